@@ -1,0 +1,36 @@
+// Start-up and exit of the workspace: directories, command line, the first-paint load, settings, arrays.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/platform.h"
+#include "core/workspace.h"
+
+namespace oreval {
+
+// Splits Scan.Path into Drive (empty on POSIX), Dir (ends with '/'), Stem and Ext (with its dot).
+void SplitPath(TScan& scan);
+
+std::string WithTrailingSlash(std::string dir);
+
+// Start-up steps 4 and 6 around the command line: StartDir and Path from the working directory,
+// then the options (argv words after the program name), then the trailing separator.
+void ReadStartupDirectoryAndCommandLine(Workspace& ws, const std::string& workingDir,
+                                        const std::vector<std::string>& words);
+
+// The option rules on words: a first word not starting with '-' names a scan; "-d DIR", "-f FILE",
+// "-t CODE" (the argument may also follow the letter directly); other letters consume their argument.
+void ParseCommandLine(Workspace& ws, const std::vector<std::string>& words);
+// The same rules on a blank-separated argument string.
+void ParseCommandLine(Workspace& ws, const std::string& arguments);
+
+// The start of the first paint: restores the last fit or loads the named scan, once.
+// Returns false while painting is held.
+bool FirstPaintLoad(Workspace& ws, const std::function<void()>& loadLastFit, const std::function<void()>& loadNew);
+
+// Start-up steps 8 to 10 and 12 to 14: settings, LambdaMean, version check, analysis arrays, row toggles.
+void FinishStartup(Workspace& ws, Platform& platform);
+
+}  // namespace oreval

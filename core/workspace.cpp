@@ -1,0 +1,75 @@
+// Workspace construction, the peak record layout and the status prompt padding.
+#include "core/workspace.h"
+
+#include "core/little_endian.h"
+
+namespace oreval {
+namespace {
+
+// One row per field of the 86-byte peak record: offset and member.
+struct FloatField {
+  std::size_t Offset;
+  float TPeak::*Member;
+};
+struct Int16Field {
+  std::size_t Offset;
+  int16_t TPeak::*Member;
+};
+
+constexpr FloatField kFloatFields[] = {
+    {0, &TPeak::Position},   {10, &TPeak::Intensity}, {20, &TPeak::Area},       {26, &TPeak::Fwhm},
+    {32, &TPeak::WhmLeft},   {42, &TPeak::WhmRight},  {52, &TPeak::ExpoLeft},   {62, &TPeak::ExpoRight},
+    {72, &TPeak::IntBreadth}, {78, &TPeak::BetaLeft}, {82, &TPeak::BetaRight},
+};
+constexpr Int16Field kInt16Fields[] = {
+    {4, &TPeak::RefinePosition},     {6, &TPeak::PositionEditId},     {8, &TPeak::PositionButtonId},
+    {14, &TPeak::RefineIntensity},   {16, &TPeak::IntensityEditId},   {18, &TPeak::IntensityButtonId},
+    {24, &TPeak::AreaEditId},        {30, &TPeak::FwhmEditId},        {36, &TPeak::WhmLeftEditId},
+    {38, &TPeak::WhmLeftButtonId},   {40, &TPeak::RefineWhmLeft},     {46, &TPeak::RefineWhmRight},
+    {48, &TPeak::WhmRightEditId},    {50, &TPeak::WhmRightButtonId},  {56, &TPeak::RefineExpoLeft},
+    {58, &TPeak::ExpoLeftEditId},    {60, &TPeak::ExpoLeftButtonId},  {66, &TPeak::RefineExpoRight},
+    {68, &TPeak::ExpoRightEditId},   {70, &TPeak::ExpoRightButtonId}, {76, &TPeak::IntBreadthEditId},
+};
+
+}  // namespace
+
+TPeakRecord PeakToRecord(const TPeak& peak) {
+  TPeakRecord record{};
+  for (const auto& f : kFloatFields) PutFloatLE(record.data() + f.Offset, peak.*(f.Member));
+  for (const auto& f : kInt16Fields) PutInt16LE(record.data() + f.Offset, peak.*(f.Member));
+  return record;
+}
+
+TPeak PeakFromRecord(const uint8_t* record) {
+  TPeak peak;
+  for (const auto& f : kFloatFields) peak.*(f.Member) = GetFloatLE(record + f.Offset);
+  for (const auto& f : kInt16Fields) peak.*(f.Member) = GetInt16LE(record + f.Offset);
+  return peak;
+}
+
+std::string PaddedStatus(const std::string& prompt, std::size_t width) {
+  std::string text = prompt;
+  if (text.size() < width) text.append(width - text.size(), ' ');
+  return text;
+}
+
+Workspace::Workspace() {
+  State.StatusText = PaddedStatus(kPromptLoad);
+  // The main window's constructor refines every parameter of every peak entry by default.
+  for (int i = 0; i < kMaxPeaks; ++i) {
+    TPeak& p = Fit.Peaks[i];
+    p.RefinePosition = p.RefineIntensity = p.RefineWhmLeft = p.RefineWhmRight = 1;
+    p.RefineExpoLeft = p.RefineExpoRight = 1;
+  }
+}
+
+void Workspace::AllocateAnalysisArrays() {
+  AnalysisShort.assign(kAnalysisShortLength, 0.0);
+  for (int a = 0; a < kAnalysisArrayCount; ++a) {
+    AnalysisArrays[a].assign(kAnalysisLength, 0.0);
+    if (a < 5)
+      for (int k = 1; k < kAnalysisLength; ++k) AnalysisArrays[a][k] = k;
+  }
+}
+
+}  // namespace oreval

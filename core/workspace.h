@@ -1,0 +1,166 @@
+// The workspace records: the loaded scan, the peak table, the settings and the user-interface state.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace oreval {
+
+// Readers store indices up to 15001 (some complete a partial line beyond that);
+// every reader bounds its stores by this capacity.
+inline constexpr int kScanCapacity = 16384;
+inline constexpr int kMaxPeaks = 10;
+inline constexpr int kPeakEntries = 11;     // fit files store entry 10 too
+inline constexpr int kMaxParams = 64;       // 1-based parameter vector
+inline constexpr int kAnalysisLength = 2080;  // analysis work arrays, indices 1..2079 used
+inline constexpr int kAnalysisShortLength = 21;
+inline constexpr int kAnalysisArrayCount = 7;
+inline constexpr std::size_t kStatusWidth = 54;  // status prompts are padded to this width
+
+struct TScan {
+  std::vector<float> Angles = std::vector<float>(kScanCapacity, 0.0f);       // degrees 2θ, 0-based
+  std::vector<float> Intensities = std::vector<float>(kScanCapacity, 0.0f);  // counts, same indexing
+  int16_t Count = 0;
+  float FirstAngle = 0.0f;
+  float LastAngle = 0.0f;
+  float Step = 0.05f;
+  float Lambda1 = 1.540562f;  // Å
+  float Lambda2 = 1.544390f;  // Å
+  float Lambda2Lambda1 = 0.5f;
+  float LambdaMean = 1.541838f;
+  int16_t FileFormat = 2;
+  std::string Path;           // full POSIX path of the scan file
+  std::string Drive;          // empty on POSIX
+  std::string Dir;            // ends with '/'
+  std::string Stem = "test";
+  std::string Ext = ".dfa";   // with its leading dot
+  std::string DialogName;
+};
+
+struct TPeak {
+  float Position = 0;
+  int16_t RefinePosition = 0;
+  int16_t PositionEditId = 0;
+  int16_t PositionButtonId = 0;
+  float Intensity = 0;
+  int16_t RefineIntensity = 0;
+  int16_t IntensityEditId = 0;
+  int16_t IntensityButtonId = 0;
+  float Area = 0;
+  int16_t AreaEditId = 0;
+  float Fwhm = 0;
+  int16_t FwhmEditId = 0;
+  float WhmLeft = 0;
+  int16_t WhmLeftEditId = 0;
+  int16_t WhmLeftButtonId = 0;
+  int16_t RefineWhmLeft = 0;
+  float WhmRight = 0;
+  int16_t RefineWhmRight = 0;
+  int16_t WhmRightEditId = 0;
+  int16_t WhmRightButtonId = 0;
+  float ExpoLeft = 0;
+  int16_t RefineExpoLeft = 0;
+  int16_t ExpoLeftEditId = 0;
+  int16_t ExpoLeftButtonId = 0;
+  float ExpoRight = 0;
+  int16_t RefineExpoRight = 0;
+  int16_t ExpoRightEditId = 0;
+  int16_t ExpoRightButtonId = 0;
+  float IntBreadth = 0;
+  int16_t IntBreadthEditId = 0;
+  float BetaLeft = 0;
+  float BetaRight = 0;
+
+  bool operator==(const TPeak&) const = default;
+};
+
+inline constexpr std::size_t kPeakRecordSize = 86;
+using TPeakRecord = std::array<uint8_t, kPeakRecordSize>;
+
+// The little-endian record that fit files store for one peak.
+TPeakRecord PeakToRecord(const TPeak& peak);
+TPeak PeakFromRecord(const uint8_t* record);
+
+struct TFitModel {
+  std::array<TPeak, kPeakEntries> Peaks{};
+  int16_t PeakCount = 0;
+  std::array<float, 4> Background{0, 0, 0, 0};  // x³, x², x, 1 with x in degrees 2θ
+  std::array<int16_t, 4> BackgroundRefine{0, 0, 1, 1};
+  float FitFileSpare = 0;
+  int16_t ProfileType = 1;  // 1 Pearson VII, 2 Cauchy, 3 Gauss
+  int16_t Symmetric = 0;
+  int16_t SameShape = 0;
+  uint8_t SeparateAlpha2 = 0;
+  int16_t DataSpacing = 1;
+  float FitLow = 6;
+  float FitHigh = 9;
+  int16_t NoRange = 1;
+  std::array<int16_t, kMaxPeaks> PeakFlags{1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  std::array<float, kMaxParams + 1> Params{};  // 1-based
+  float Chisq = 0;
+  float ChisqOld = 0;
+  float Reliability = 0;    // percent
+  float ResidualError = 0;  // percent
+  int16_t TotalIterations = 0;
+  int16_t StopRequested = 0;
+  std::array<int16_t, kPeakEntries> RowToggle{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+};
+
+struct TSettings {
+  std::string StartDir;  // ends with '/' once start-up is complete
+  std::string ConvertedTitle = "Oreval converted file";
+  float MinimumFwhm = 0.030f;
+  float MinimumPearsonExponent = 0.8f;
+  int16_t Iterations = 12;
+  int16_t MaxTotalIterations = 50;
+  float Convergence = 0.0005f;
+  float MaxCountRate = 3000000.0f;
+};
+
+struct TWorkspaceState {
+  int16_t NoData = 1;
+  int16_t FileNameGiven = 0;
+  int16_t StartupLoad = 0;  // 0 last fit, 2 file from the command line, 1 done
+  int16_t PaintHold = 1;
+  int16_t FitShown = 0;
+  std::string StatusText;
+  float DispXMin = 2;
+  float DispYMin = 0;
+  float DispXMax = 15;
+  float DispYMax = 1000;
+  bool FileFormatFromCommandLine = false;  // the command line's -t wins over the settings file
+};
+
+// In-memory settings of the line analyses; their fields come with the analyses.
+struct TLineAnalysisSettings {};
+
+// Status prompts are shown padded with blanks to the status field's width.
+std::string PaddedStatus(const std::string& prompt, std::size_t width = kStatusWidth);
+
+inline constexpr const char* kPromptLoad = "Load a File   <F5>";
+inline constexpr const char* kPromptDefineRange = "Define the fitting range!  <F8>";
+inline constexpr const char* kPromptSelectPeaks = "Select peaks to fit!  <F9>";
+inline constexpr const char* kPromptStartFit = "Start fit!<F10>";
+inline constexpr const char* kPromptUnzoom = "unzoom with right mouse button!";
+inline constexpr const char* kPromptFitDone = "Edit, restart fit or load new file!";
+
+struct Workspace {
+  Workspace();
+
+  TScan Scan;
+  TFitModel Fit;
+  TSettings Settings;
+  TWorkspaceState State;
+  TLineAnalysisSettings LineAnalysis;
+
+  // Analysis work area: seven arrays of 2080 doubles (index 0 unused) and one of 21.
+  std::array<std::vector<double>, kAnalysisArrayCount> AnalysisArrays;
+  std::vector<double> AnalysisShort;
+
+  // Allocates the analysis arrays; five of them hold k at entry k.
+  void AllocateAnalysisArrays();
+};
+
+}  // namespace oreval
