@@ -1,0 +1,182 @@
+// The two-column ASCII reader and the load commands around it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "scanio/ascii_reader.h"
+#include "scanio/load_driver.h"
+#include "tests/support/scripted_platform.h"
+
+namespace oreval {
+namespace {
+
+using testing::ScriptedPlatform;
+using testing::TempDir;
+
+constexpr const char* kFivePairs = "10 100\n10.02 120\n10.04 130\n10.06 110\n10.08 90\n";
+
+bool Read(Workspace& ws, const std::string& text) {
+  ScriptedPlatform platform;
+  const std::vector<uint8_t> bytes(text.begin(), text.end());
+  return ReadAsciiScan(bytes, ws, platform);
+}
+
+struct LayoutCase {
+  const char* Name;
+  const char* Text;
+};
+
+class AsciiLayouts : public ::testing::TestWithParam<LayoutCase> {};
+
+// However the numbers are spread over lines, the same five pairs come out.
+TEST_P(AsciiLayouts, GiveTheFivePairs) {
+  Workspace ws;
+  ASSERT_TRUE(Read(ws, GetParam().Text));
+  EXPECT_EQ(ws.Scan.Count, 5);
+  EXPECT_FLOAT_EQ(ws.Scan.FirstAngle, 10.0f);
+  EXPECT_FLOAT_EQ(ws.Scan.LastAngle, 10.04f) << "the third-last angle";
+  EXPECT_NEAR(ws.Scan.Step, 0.02f, 1e-5);
+  const float angles[] = {10, 10.02f, 10.04f, 10.06f, 10.08f};
+  const float counts[] = {100, 120, 130, 110, 90};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_FLOAT_EQ(ws.Scan.Angles[i], angles[i]) << i;
+    EXPECT_FLOAT_EQ(ws.Scan.Intensities[i], counts[i]) << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spreads, AsciiLayouts,
+    ::testing::Values(LayoutCase{"TwoPerLine", kFivePairs},
+                      LayoutCase{"CrLf", "10 100\r\n10.02 120\r\n10.04 130\r\n10.06 110\r\n10.08 90\r\n"},
+                      LayoutCase{"OnePerLine", "10\n100\n10.02\n120\n10.04\n130\n10.06\n110\n10.08\n90"},
+                      LayoutCase{"FourPerLine", "10 100 10.02 120\n10.04\t130 10.06 110\n10.08 90\n"},
+                      LayoutCase{"OddTrailingAngleIgnored", "10 100\n10.02 120\n10.04 130\n10.06 110\n10.08 90\n10.10\n"},
+                      LayoutCase{"StopsAtText", "10 100\n10.02 120\n10.04 130\n10.06 110\n10.08 90\nend 5 5\n"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(AsciiReader, ALastValueWithoutPartnerLandsInTheNextAngleOnly) {
+  Workspace ws;
+  ws.Scan.Intensities[5] = -7;
+  ASSERT_TRUE(Read(ws, std::string(kFivePairs) + "10.10\n"));
+  EXPECT_FLOAT_EQ(ws.Scan.Angles[5], 10.10f);
+  EXPECT_FLOAT_EQ(ws.Scan.Intensities[5], -7) << "the failed pair leaves its intensity unchanged";
+}
+
+TEST(AsciiReader, StopsAfterIndex15000) {
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += std::to_string(i) + " 1\n";
+  Workspace ws;
+  ASSERT_TRUE(Read(ws, text));
+  EXPECT_EQ(ws.Scan.Count, 15000);
+  EXPECT_FLOAT_EQ(ws.Scan.Angles[15000], 15000.0f);
+  EXPECT_FLOAT_EQ(ws.Scan.Angles[15001], 0.0f);
+}
+
+TEST(AsciiReader, FewPairsKeepTheRangeInsideThisLoad) {
+  Workspace ws;
+  ws.Scan.Angles[2] = 99;  // stale entries from an earlier scan must not become the range
+  ws.Scan.Angles[3] = 100;
+  ASSERT_TRUE(Read(ws, "5 1\n6 2\n"));
+  EXPECT_EQ(ws.Scan.Count, 2);
+  EXPECT_FLOAT_EQ(ws.Scan.FirstAngle, 5);
+  EXPECT_FLOAT_EQ(ws.Scan.LastAngle, 6);
+  EXPECT_FLOAT_EQ(ws.Scan.Step, 1);
+  Workspace empty;
+  EXPECT_FALSE(Read(empty, "angle intensity\n5 1\n"));
+  EXPECT_EQ(empty.Scan.Count, 0);
+}
+
+class LoadCommands : public ::testing::Test {
+ protected:
+  TempDir Dir;
+  Workspace Ws;
+  ScriptedPlatform Platform;
+  void SetUp() override {
+    Dir.Write("five.xy", kFivePairs);
+    Ws.Scan.FileFormat = 3;
+    Ws.Scan.Dir = Dir.Path();
+  }
+};
+
+TEST_F(LoadCommands, LoadNewChoosesTheFileAndResetsTheFit) {
+  Ws.Fit.PeakCount = 3;
+  Ws.Fit.PeakFlags = {1, 1, 1, 0, 0, 0, 0, 0, 0, 0};
+  Ws.State.FitShown = 1;
+  Platform.FileAnswers.push_back(Dir.File("five.xy"));
+  int adjusted = 0;
+  CMLoadNew(Ws, Platform, [&] { ++adjusted; });
+  ASSERT_EQ(Platform.FileDialogs.size(), 1u);
+  EXPECT_EQ(Platform.FileDialogs[0].Caption, "Load a File:");
+  EXPECT_EQ(Platform.FileDialogs[0].Pattern, "*");
+  EXPECT_EQ(Ws.State.NoData, 0);
+  EXPECT_EQ(Ws.Scan.Count, 5);
+  EXPECT_EQ(Ws.Fit.PeakCount, 0);
+  EXPECT_EQ(Ws.Fit.PeakFlags, (std::array<int16_t, 10>{1, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(Ws.State.FitShown, 0);
+  EXPECT_EQ(Ws.Fit.NoRange, 1);
+  EXPECT_FLOAT_EQ(Ws.Fit.FitLow, 10.02f);
+  EXPECT_FLOAT_EQ(Ws.Fit.FitHigh, 10.08f);
+  EXPECT_FLOAT_EQ(Ws.State.DispXMin, 10.0f);
+  EXPECT_FLOAT_EQ(Ws.State.DispXMax, 10.04f);
+  EXPECT_EQ(adjusted, 1);
+  EXPECT_EQ(Ws.State.StatusText, PaddedStatus("Define the fitting range!  <F8>"));
+  EXPECT_EQ(Ws.Scan.Stem, "five");
+  EXPECT_EQ(Ws.Scan.Ext, ".xy");
+  EXPECT_NE(Platform.Captions.back().find(Dir.File("five.xy")), std::string::npos);
+}
+
+TEST_F(LoadCommands, LoadRetainKeepsPeaksAndRange) {
+  Ws.Fit.PeakCount = 2;
+  Ws.Fit.PeakFlags = {1, 1, 0, 0, 0, 0, 0, 0, 0, 0};
+  Ws.Fit.FitLow = 10.01f;
+  Ws.Fit.FitHigh = 10.07f;
+  Ws.Fit.NoRange = 0;
+  Ws.State.FitShown = 1;
+  Platform.FileAnswers.push_back(Dir.File("five.xy"));
+  CMLoadRetain(Ws, Platform);
+  EXPECT_EQ(Ws.State.NoData, 0);
+  EXPECT_EQ(Ws.Fit.PeakCount, 2);
+  EXPECT_EQ(Ws.Fit.PeakFlags[1], 1);
+  EXPECT_FLOAT_EQ(Ws.Fit.FitLow, 10.01f);
+  EXPECT_FLOAT_EQ(Ws.Fit.FitHigh, 10.07f);
+  EXPECT_EQ(Ws.Fit.NoRange, 1);
+  EXPECT_EQ(Ws.State.FitShown, 0);
+}
+
+TEST_F(LoadCommands, CancelAndUnreadableFilesLeaveNoData) {
+  Platform.FileAnswers.push_back(std::nullopt);
+  CMLoadNew(Ws, Platform);
+  EXPECT_EQ(Ws.State.NoData, 1);
+  EXPECT_EQ(Ws.Scan.Count, 0);
+  EXPECT_EQ(Ws.Fit.NoRange, 1);
+
+  Platform.FileAnswers.push_back(Dir.File("missing.xy"));
+  CMLoadNew(Ws, Platform);
+  EXPECT_EQ(Ws.State.NoData, 1);
+  EXPECT_NE(Ws.State.StatusText.find("Cannot open"), std::string::npos);
+
+  Platform.FileAnswers.push_back(Dir.Path());  // a directory is not a scan
+  CMLoadNew(Ws, Platform);
+  EXPECT_EQ(Ws.State.NoData, 1);
+}
+
+TEST_F(LoadCommands, DroppedFileIsReadWithTheCurrentFormatAndNoDialog) {
+  Dir.Write("looks_binary.raw", kFivePairs);
+  LoadDroppedFile(Ws, Platform, Dir.File("looks_binary.raw"));
+  EXPECT_TRUE(Platform.FileDialogs.empty());
+  EXPECT_EQ(Ws.State.NoData, 0);
+  EXPECT_EQ(Ws.Scan.Count, 5);
+  EXPECT_EQ(Ws.State.FileNameGiven, 0);
+}
+
+TEST_F(LoadCommands, FormatWithoutReaderSaysSoInTheStatus) {
+  Ws.Scan.FileFormat = 15;
+  Ws.State.FileNameGiven = 1;
+  Ws.Scan.Path = Dir.File("five.xy");
+  CMLoadNew(Ws, Platform);
+  EXPECT_EQ(Ws.State.NoData, 1);
+  EXPECT_NE(Ws.State.StatusText.find("No reader"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace oreval
