@@ -131,6 +131,25 @@ struct TWorkspaceState {
   float DispXMax = 15;
   float DispYMax = 1000;
   bool FileFormatFromCommandLine = false;  // the command line's -t wins over the settings file
+
+  // Scales of the scan plot, derived from the display range.
+  float XScale = 50;      // plot units per degree
+  float YScale = 3.6f;    // plot units per count
+  float XTickStep = 1;    // degrees between x grid lines
+  float YTickStep = 10;   // counts between y grid lines
+
+  // Derivative shown under the scan; not kept in the settings file.
+  int16_t PlotDerivPoints = 3;  // half window
+  int16_t PlotDerivDegree = 3;
+  int16_t PlotDerivOrder = 2;
+  float PlotDerivScale = 5.0f;
+  int16_t ShowDerivative = 0;
+
+  // Mouse modes of the scan plot.
+  int16_t PickingRange = 0;
+  int16_t RangeFirstPending = 0;
+  int16_t RangeSecondPending = 0;
+  int16_t PickingPeaks = 0;
 };
 
 // In-memory settings of the line analyses; their fields come with the analyses.
