@@ -11,8 +11,8 @@ namespace {
 constexpr std::size_t kValueChars = 19;      // a 20-character value buffer
 constexpr std::size_t kRawStringChars = 79;  // the title buffer
 
-TIniFile LoadIni(const Workspace& ws) {
-  const auto bytes = ReadWholeFile(SettingsPath(ws));
+TIniFile LoadIni(const std::string& path) {
+  const auto bytes = ReadWholeFile(path);
   if (!bytes) return TIniFile();
   return TIniFile(std::string(bytes->begin(), bytes->end()));
 }
@@ -32,14 +32,18 @@ int16_t IntValue(const TIniFile& ini, const char* key, const char* fallback) {
   return ToInt16(AtoL(Value(ini, kSettingsSection, key, fallback)));
 }
 
+TIniFile LoadIni(const Workspace& ws) { return LoadIni(SettingsPath(ws)); }
+
 bool SaveIni(const Workspace& ws, const TIniFile& ini) { return WriteFileAtomically(SettingsPath(ws), ini.Text()); }
 
 }  // namespace
 
 std::string SettingsPath(const Workspace& ws) { return ws.Settings.StartDir + kSettingsFileName; }
 
-void ReadSettings(Workspace& ws) {
-  const TIniFile ini = LoadIni(ws);
+void ReadSettings(Workspace& ws) { ReadSettings(ws, SettingsPath(ws)); }
+
+void ReadSettings(Workspace& ws, const std::string& path) {
+  const TIniFile ini = LoadIni(path);
   ws.Settings.ConvertedTitle = Value(ini, kRawStringSection, "rawstring", "Oreval converted file", kRawStringChars);
   if (!ws.State.FileFormatFromCommandLine) ws.Scan.FileFormat = IntValue(ini, "FileFormat", "2");
   ws.Settings.MinimumFwhm = FloatValue(ini, "MinimumFWHM", ".030");

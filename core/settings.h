@@ -19,6 +19,8 @@ std::string SettingsPath(const Workspace& ws);
 // Fills the settings fields from the file (missing file or keys: defaults); FileFormat is skipped
 // when the command line set it.
 void ReadSettings(Workspace& ws);
+// The same read from another file (the batch tool's --settings).
+void ReadSettings(Workspace& ws, const std::string& path);
 // Writes "Version" = "1.2" and opens help context 18 when the stored version differs.
 void CheckSettingsVersion(Workspace& ws, Platform& platform);
 // The exit write of the seven keys, in their fixed order. Failure is not reported.

@@ -21,6 +21,7 @@ struct TFormatDescriptor {
   const char* Extension;  // pattern of the file dialog; "*" for any
   bool Binary;
   TScanReader Reader;     // nullptr while the format's reader is not built
+  int FirstIndex = 0;     // the first entry a load fills: points are FirstIndex .. FirstIndex + Count - 1
 };
 
 std::span<const TFormatDescriptor> ScanFormats();

@@ -1,0 +1,47 @@
+// Subcommand dispatch and the options shared by the subcommands.
+#include "cli/batch.h"
+
+#include <functional>
+#include <map>
+#include <ostream>
+
+#include "cli/commands.h"
+
+namespace oreval::batch {
+namespace {
+
+struct TSubcommand {
+  const char* Name;
+  const char* Summary;
+  int (*Run)(const std::vector<std::string>& args, TStreams io);
+};
+
+const TSubcommand kSubcommands[] = {
+    {"info", "print what a scan file holds", &RunInfo},
+    {"demo", "load the sample scan and show what the program does with it", &RunDemo},
+};
+
+void PrintUsage(std::ostream& os) {
+  os << "usage: oreval-batch <command> [options]   (oreval-batch <command> --help for details)\n\ncommands:\n";
+  for (const auto& s : kSubcommands) os << "  " << s.Name << std::string(10 - std::string(s.Name).size(), ' ') << s.Summary << '\n';
+}
+
+}  // namespace
+
+int RunBatch(const std::vector<std::string>& args, TStreams io) {
+  if (args.empty()) {
+    PrintUsage(io.Err);
+    return kExitUsage;
+  }
+  if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+    PrintUsage(io.Out);
+    return kExitOk;
+  }
+  for (const auto& s : kSubcommands)
+    if (args[0] == s.Name) return s.Run(std::vector<std::string>(args.begin() + 1, args.end()), io);
+  io.Err << "oreval-batch: unknown command '" << args[0] << "'\n";
+  PrintUsage(io.Err);
+  return kExitUsage;
+}
+
+}  // namespace oreval::batch

@@ -1,0 +1,79 @@
+// oreval-batch info: what a scan file holds, as the load driver reads it.
+#include <charconv>
+#include <memory>
+#include <ostream>
+
+#include "cli/commands.h"
+#include "cli/options.h"
+#include "cli/scan_loading.h"
+#include "scanio/format_table.h"
+
+namespace oreval::batch {
+
+namespace {
+
+constexpr const char* kInfoHelp =
+    "usage: oreval-batch info SCAN [--format N] [--points] [--settings FILE]\n"
+    "Loads SCAN with format code N (default: by extension where only one format uses it, else the\n"
+    "settings' FileFormat) and prints Count, FirstAngle, LastAngle, Step and the wavelengths.\n"
+    "  --points          also print every loaded point as angle<TAB>intensity, in index order\n"
+    "  --settings FILE   read the settings from FILE instead of ./oreval.ini (never written)\n";
+
+template <typename T>
+std::string Shortest(T value) {
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+}  // namespace
+
+std::string ExactText(float value) { return Shortest(value); }
+std::string ExactText(double value) { return Shortest(value); }
+
+// Parses --format N shared by the loading subcommands; false after a usage message.
+bool ReadFormatOption(const TOptions& options, TLoadOptions& load, std::ostream& err) {
+  if (auto f = options.Value("--format")) {
+    const auto code = ParseInt(*f);
+    if (!code || !FindScanFormat(*code)) {
+      err << "oreval-batch: --format takes a format code from 1 to 14\n";
+      return false;
+    }
+    load.Format = *code;
+  }
+  load.SettingsFile = options.Value("--settings").value_or("");
+  return true;
+}
+
+int RunInfo(const std::vector<std::string>& args, TStreams io) {
+  TOptions options({"--format", "--settings"}, {"--points", "--help"});
+  if (!options.Parse(args, io.Err)) return kExitUsage;
+  if (options.Has("--help")) {
+    io.Out << kInfoHelp;
+    return kExitOk;
+  }
+  if (options.Positional().size() != 1) {
+    io.Err << kInfoHelp;
+    return kExitUsage;
+  }
+  TLoadOptions load;
+  load.Scan = options.Positional()[0];
+  if (!ReadFormatOption(options, load, io.Err)) return kExitUsage;
+  auto ws = std::make_unique<Workspace>();
+  HeadlessPlatform platform(io.Err);
+  if (!LoadScanForBatch(*ws, platform, load, io.Err)) return kExitFailure;
+  const TScan& s = ws->Scan;
+  const TFormatDescriptor* format = FindScanFormat(s.FileFormat);
+  io.Out << "File\t" << s.Path << "\nFormat\t" << s.FileFormat << " (" << format->Name << ")\nCount\t" << s.Count
+         << "\nFirstAngle\t" << ExactText(s.FirstAngle) << "\nLastAngle\t" << ExactText(s.LastAngle) << "\nStep\t"
+         << ExactText(s.Step) << "\nLambda1\t" << ExactText(s.Lambda1) << "\nLambda2\t" << ExactText(s.Lambda2)
+         << "\nLambda2Lambda1\t" << ExactText(s.Lambda2Lambda1) << "\nLambdaMean\t" << ExactText(s.LambdaMean) << '\n';
+  if (options.Has("--points")) {
+    const int first = format->FirstIndex;
+    for (int i = first; i < first + s.Count && i < kScanCapacity; ++i)
+      io.Out << ExactText(s.Angles[i]) << '\t' << ExactText(s.Intensities[i]) << '\n';
+  }
+  return kExitOk;
+}
+
+}  // namespace oreval::batch

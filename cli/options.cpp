@@ -1,0 +1,76 @@
+// Option parsing for the batch tool.
+#include "cli/options.h"
+
+#include "core/numtext.h"
+
+namespace oreval::batch {
+
+bool TOptions::Parse(const std::vector<std::string>& args, std::ostream& err) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a.size() > 1 && a[0] == '-' && !ParseNumber(a)) {
+      if (Flags_.count(a)) {
+        Seen_.insert(a);
+      } else if (ValueOptions_.count(a)) {
+        if (i + 1 >= args.size()) {
+          err << "oreval-batch: option " << a << " needs a value\n";
+          return false;
+        }
+        Seen_.insert(a);
+        Values_[a].push_back(args[++i]);
+      } else {
+        err << "oreval-batch: unknown option " << a << '\n';
+        return false;
+      }
+    } else {
+      Positional_.push_back(a);
+    }
+  }
+  return true;
+}
+
+std::optional<std::string> TOptions::Value(const std::string& name) const {
+  const auto it = Values_.find(name);
+  if (it == Values_.end() || it->second.empty()) return std::nullopt;
+  return it->second.back();
+}
+
+const std::vector<std::string>& TOptions::Values(const std::string& name) const {
+  static const std::vector<std::string> kNone;
+  const auto it = Values_.find(name);
+  return it == Values_.end() ? kNone : it->second;
+}
+
+std::optional<int> ParseInt(const std::string& text) {
+  if (text.empty()) return std::nullopt;
+  std::size_t i = (text[0] == '-' || text[0] == '+') ? 1 : 0;
+  if (i == text.size()) return std::nullopt;
+  for (; i < text.size(); ++i)
+    if (text[i] < '0' || text[i] > '9') return std::nullopt;
+  return static_cast<int>(AtoL(text));
+}
+
+std::optional<double> ParseNumber(const std::string& text) {
+  if (text.empty()) return std::nullopt;
+  const double v = AtoF(text);
+  // Accept only when the text is entirely a number: re-check with the same prefix rules.
+  std::size_t i = 0;
+  if (text[i] == '+' || text[i] == '-') ++i;
+  bool digits = false;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, digits = true;
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, digits = true;
+  }
+  if (digits && i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    bool expDigits = false;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, expDigits = true;
+    if (!expDigits) return std::nullopt;
+  }
+  if (!digits || i != text.size()) return std::nullopt;
+  return v;
+}
+
+}  // namespace oreval::batch

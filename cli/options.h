@@ -1,0 +1,38 @@
+// A small option reader: flags, options with values, and positional words.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace oreval::batch {
+
+class TOptions {
+ public:
+  // valueOptions take the next word (repeatable ones collect every occurrence); flags take none.
+  TOptions(std::set<std::string> valueOptions, std::set<std::string> flags)
+      : ValueOptions_(std::move(valueOptions)), Flags_(std::move(flags)) {}
+
+  // False with a message on err for an unknown option or a missing value.
+  bool Parse(const std::vector<std::string>& args, std::ostream& err);
+
+  bool Has(const std::string& name) const { return Seen_.count(name) != 0; }
+  std::optional<std::string> Value(const std::string& name) const;
+  const std::vector<std::string>& Values(const std::string& name) const;
+  const std::vector<std::string>& Positional() const { return Positional_; }
+
+ private:
+  std::set<std::string> ValueOptions_, Flags_;
+  std::set<std::string> Seen_;
+  std::map<std::string, std::vector<std::string>> Values_;
+  std::vector<std::string> Positional_;
+};
+
+// Integer and number arguments: the whole word must be a number.
+std::optional<int> ParseInt(const std::string& text);
+std::optional<double> ParseNumber(const std::string& text);
+
+}  // namespace oreval::batch

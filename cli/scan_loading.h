@@ -1,0 +1,25 @@
+// Loading a scan for the batch tool: settings, format choice and the load driver without dialogs.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "cli/headless_platform.h"
+#include "core/workspace.h"
+
+namespace oreval::batch {
+
+struct TLoadOptions {
+  std::string Scan;
+  std::optional<int> Format;     // --format N
+  std::string SettingsFile;      // --settings FILE; default oreval.ini in the working directory
+  bool RetainParameters = false; // load as "retain actual parameters" (series)
+};
+
+// Reads the settings (never writing them), picks the format and loads the scan; false after a reported error.
+bool LoadScanForBatch(Workspace& ws, HeadlessPlatform& platform, const TLoadOptions& options, std::ostream& err);
+
+// The format code for a file: by extension where only one format uses it, else the settings' code.
+int FormatForFile(const std::string& path, int settingsFormat);
+
+}  // namespace oreval::batch
