@@ -65,6 +65,7 @@ constexpr TMenuEntry kMainMenu[] = {
     {K::Item, cmd::kRachinger, "Alpha2 correction, RACHINGER", kMenuNone},
     {K::Item, cmd::kSimulation, "Pattern simulation/Structure factors ...", kMenuGrayed},
     {K::Item, cmd::kLorentzPolarization, "Lorentz-Polarization correction ...", kMenuNone},
+    {K::Item, cmd::kUndoCorrection, "Undo last correction", kMenuGrayed},
     {K::Item, cmd::kDerivatives, "Derivatives...\t<d>", kMenuNone},
     {K::Item, cmd::kQFactors, "Q-Factors...", kMenuGrayed},
     kSeparator,

@@ -55,6 +55,7 @@ inline constexpr int kDerivatives = 619;
 inline constexpr int kShowFitGraphics = 620;
 inline constexpr int kShowResults = 621;
 inline constexpr int kDivideIntensities = 630;
+inline constexpr int kUndoCorrection = 631;
 inline constexpr int kHelpIndex = 640;
 inline constexpr int kHelpKeyword = 641;
 inline constexpr int kHelpContext = 642;

@@ -150,6 +150,27 @@ struct TWorkspaceState {
   int16_t RangeFirstPending = 0;
   int16_t RangeSecondPending = 0;
   int16_t PickingPeaks = 0;
+
+  // Lorentz-polarization parameters of the last confirmed dialog; 0 until then.
+  float SollerSlit1 = 0;       // degrees
+  float SollerSlit2 = 0;       // degrees
+  float OrientationSigma = 0;  // σ*, 0.01 perfect orientation to 45 random
+  // Set only while a peak is subtracted: model evaluations leave out the background polynomial.
+  int16_t ExcludeBackground = 0;
+};
+
+// One level of undo for the intensity corrections: the data before the last correction and the intensities
+// it left. The undo lapses as soon as the scan no longer holds exactly those intensities (a load, for one).
+struct TCorrectionUndo {
+  bool Valid = false;
+  bool RestoresPeaks = false;   // a peak subtraction also changed the peak table
+  bool AdjustsDisplay = true;   // the correction ended with the display adjustment
+  std::string Path;
+  int16_t Count = 0;
+  std::vector<float> Before;    // Intensities[0..Count] before the correction
+  std::vector<float> After;     // Intensities[0..Count] it left
+  std::array<TPeak, kPeakEntries> Peaks{};
+  int16_t PeakCount = 0;
 };
 
 // In-memory settings of the line analyses; their fields come with the analyses.
@@ -173,6 +194,7 @@ struct Workspace {
   TSettings Settings;
   TWorkspaceState State;
   TLineAnalysisSettings LineAnalysis;
+  TCorrectionUndo CorrectionUndo;
 
   // Analysis work area: seven arrays of 2080 doubles (index 0 unused) and one of 21.
   std::array<std::vector<double>, kAnalysisArrayCount> AnalysisArrays;
