@@ -2,25 +2,28 @@
 #include "scanio/format_table.h"
 
 #include "scanio/ascii_reader.h"
+#include "scanio/dfa_asc.h"
+#include "scanio/mdi_dif_xda.h"
+#include "scanio/text_formats.h"
 
 namespace oreval {
 namespace {
 
 constexpr TFormatDescriptor kFormats[] = {
-    {1, "DFA", "dfa", false, nullptr},
+    {1, "DFA", "dfa", false, &ReadDfaScan},
     {2, "SIEMENS DIFFRAC-AT raw", "raw", true, nullptr},
     {3, "two-column ASCII", "*", false, &ReadAsciiScan},
-    {4, "ICDD PD3", "pd3", false, nullptr},
-    {5, "ZDS", "zds", false, nullptr},
-    {6, "CRI", "cri", false, nullptr},
-    {7, "NEWMOD TRU", "tru", false, nullptr},
+    {4, "ICDD PD3", "pd3", false, &ReadPd3Scan},
+    {5, "ZDS", "zds", false, &ReadZdsScan},
+    {6, "CRI", "cri", false, &ReadCriScan},
+    {7, "NEWMOD TRU", "tru", false, &ReadTruScan},
     {8, "PHILIPS UDF", "udf", false, nullptr},
     {9, "PHILIPS RD", "rd", true, nullptr},
     {10, "STOE raw", "raw", true, nullptr},
-    {11, "JADE MDI", "mdi", false, nullptr},
-    {12, "MacDiff DIF", "dif", true, nullptr},
-    {13, "ASC", "asc", false, nullptr},
-    {14, "XDA", "xda", false, nullptr},
+    {11, "JADE MDI", "mdi", false, &ReadMdiScan},
+    {12, "MacDiff DIF", "dif", true, &ReadMacDiffScan},
+    {13, "ASC", "asc", false, &ReadAscScan},
+    {14, "XDA", "xda", false, &ReadXdaScan},
 };
 
 }  // namespace

@@ -1,0 +1,197 @@
+// DFA and ASC readers: header fields, step rules, stop conditions and the ASC count.
+#include "scanio/dfa_asc.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/arith_fault.h"
+#include "scanio/load_driver.h"
+#include "tests/support/scripted_platform.h"
+
+namespace oreval {
+namespace {
+
+using testing::ScriptedPlatform;
+
+bool Read(TScanReader reader, Workspace& ws, const std::string& text) {
+  ScriptedPlatform platform;
+  const std::vector<uint8_t> bytes(text.begin(), text.end());
+  return reader(bytes, ws, platform);
+}
+
+constexpr const char* kDfaHeader = "20\n21\n1.5418\nx\n800\n-\n-\n-\n";
+
+TEST(DfaReader, HeaderFieldsAndFloatAccumulatedAngles) {
+  Workspace ws;
+  ws.Scan.Intensities[0] = -3;
+  ASSERT_TRUE(Read(&ReadDfaScan, ws, std::string(kDfaHeader) + "10\n20\n30\n"));
+  const TScan& s = ws.Scan;
+  EXPECT_EQ(s.Count, 3);
+  EXPECT_FLOAT_EQ(s.FirstAngle, 20.0f);
+  EXPECT_FLOAT_EQ(s.LastAngle, 21.0f);
+  EXPECT_FLOAT_EQ(s.LambdaMean, 1.5418f);
+  EXPECT_FLOAT_EQ(ws.State.DispYMax, 800.0f);
+  EXPECT_EQ(s.Lambda1, 1.540562f);
+  EXPECT_EQ(s.Lambda2, 1.54439f);
+  EXPECT_EQ(s.Lambda2Lambda1, 0.5f);
+  EXPECT_EQ(s.Step, 0.01f);
+  EXPECT_EQ(s.Angles[0], 20.0f);
+  EXPECT_EQ(s.Angles[1], 20.01f);
+  EXPECT_EQ(s.Angles[2], 20.02f);
+  EXPECT_EQ(s.Angles[3], 20.03f);
+  EXPECT_EQ(s.Intensities[1], 10);
+  EXPECT_EQ(s.Intensities[3], 30);
+  EXPECT_EQ(s.Intensities[0], -3) << "entry 0 keeps its value";
+}
+
+TEST(DfaReader, AnglesAccumulateRoundingAlongTheScan) {
+  std::string text = "10\n30\n1.54\n0\n100\n0\n0\n0\n";
+  for (int i = 0; i < 2000; ++i) text += "1\n";
+  Workspace ws;
+  ASSERT_TRUE(Read(&ReadDfaScan, ws, text));
+  EXPECT_EQ(ws.Scan.Count, 2000);
+  EXPECT_NEAR(ws.Scan.Angles[2000], 30.000458, 2e-6) << "2000 float sums, not 10 + 2000 x 0.01";
+}
+
+TEST(DfaReader, HeaderOnlyLoadsWithNoPointsAndClearsNoData) {
+  const testing::TempDir dir;
+  dir.Write("h.dfa", kDfaHeader);
+  Workspace ws;
+  ScriptedPlatform platform;
+  ws.Scan.FileFormat = 1;
+  ws.Scan.DialogName = dir.File("h.dfa");
+  EXPECT_TRUE(ReadScanFile(ws, platform));
+  EXPECT_EQ(ws.Scan.Count, 0);
+  EXPECT_EQ(ws.State.NoData, 0);
+}
+
+TEST(DfaReader, MissingHeaderLinesGiveZeros) {
+  Workspace ws;
+  ws.Scan.LambdaMean = 9;
+  ASSERT_TRUE(Read(&ReadDfaScan, ws, "12.5\n"));
+  EXPECT_FLOAT_EQ(ws.Scan.FirstAngle, 12.5f);
+  EXPECT_EQ(ws.Scan.LambdaMean, 0);
+  EXPECT_EQ(ws.State.DispYMax, 0);
+  EXPECT_EQ(ws.Scan.Count, 0);
+}
+
+TEST(DfaReader, ALineLongerThanTheBufferGoesOnAsTheNextLine) {
+  // 38 characters fit; the rest of the line is read as one more intensity.
+  Workspace ws;
+  ASSERT_TRUE(Read(&ReadDfaScan, ws, std::string(kDfaHeader) + std::string(37, ' ') + "1" + "25\n7\n"));
+  EXPECT_EQ(ws.Scan.Count, 3);
+  EXPECT_EQ(ws.Scan.Intensities[1], 1);
+  EXPECT_EQ(ws.Scan.Intensities[2], 25);
+  EXPECT_EQ(ws.Scan.Intensities[3], 7);
+}
+
+TEST(DfaReader, StopsAfterEntry15001WithCount15000) {
+  std::string text = kDfaHeader;
+  for (int i = 0; i < 16000; ++i) text += "5\n";
+  Workspace ws;
+  ASSERT_TRUE(Read(&ReadDfaScan, ws, text));
+  EXPECT_EQ(ws.Scan.Count, 15000);
+  EXPECT_EQ(ws.Scan.Intensities[15001], 5);
+  EXPECT_EQ(ws.Scan.Intensities[15002], 0);
+}
+
+// Ten 7-character fields per line.
+std::string AscData(int values, int stopAt = -1) {
+  std::string text;
+  for (int v = 1; v <= values; ++v) {
+    char field[16];
+    std::snprintf(field, sizeof field, "%7d", v == stopAt ? -1 : 100 * v);
+    text += field;
+    if (v % 10 == 0 || v == values) text += "\n";
+  }
+  return text;
+}
+
+TEST(AscReader, CountIsTruncatedRangeOverStepWithoutTheEndPoint) {
+  Workspace ws;
+  ws.Scan.Intensities[0] = -3;
+  ws.Scan.Lambda1 = 2;
+  ASSERT_TRUE(Read(&ReadAscScan, ws, "title\nx\n  10.0   20.0 0.5 trailing words\n" + AscData(25)));
+  const TScan& s = ws.Scan;
+  EXPECT_EQ(s.Count, 20);
+  EXPECT_FLOAT_EQ(s.FirstAngle, 10);
+  EXPECT_FLOAT_EQ(s.LastAngle, 20);
+  EXPECT_FLOAT_EQ(s.Step, 0.5f);
+  EXPECT_FLOAT_EQ(s.Angles[1], 10.0f);
+  EXPECT_FLOAT_EQ(s.Angles[20], 19.5f);
+  EXPECT_EQ(s.Intensities[1], 100);
+  EXPECT_EQ(s.Intensities[20], 2000);
+  EXPECT_EQ(s.Intensities[21], 0) << "nothing beyond Count";
+  EXPECT_EQ(s.Intensities[0], -3);
+  EXPECT_EQ(s.Lambda1, 2) << "the wavelengths stay";
+}
+
+TEST(AscReader, ANegativeValueEndsTheDataAndStaysWhileCountStays) {
+  Workspace ws;
+  ASSERT_TRUE(Read(&ReadAscScan, ws, "t\nt\n10.0 20.0 0.5\n" + AscData(20, 5)));
+  EXPECT_EQ(ws.Scan.Count, 20);
+  EXPECT_EQ(ws.Scan.Intensities[4], 400);
+  EXPECT_EQ(ws.Scan.Intensities[5], -1);
+  EXPECT_EQ(ws.Scan.Intensities[6], 0) << "not read";
+}
+
+struct AscHeaderCase {
+  const char* Name;
+  const char* Line3;
+  int Count;
+};
+
+class AscHeaders : public ::testing::TestWithParam<AscHeaderCase> {};
+
+TEST_P(AscHeaders, GiveTheCount) {
+  Workspace ws;
+  ASSERT_TRUE(Read(&ReadAscScan, ws, std::string("t\nt\n") + GetParam().Line3 + "\n" + AscData(40)));
+  EXPECT_EQ(ws.Scan.Count, GetParam().Count);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AscHeaders,
+                         ::testing::Values(
+                             // A tab does not separate: "10.0\t15.0" is one token, so the end is 20 and the step 0.5.
+                             AscHeaderCase{"TabIsPartOfAToken", "10.0\t15.0 20.0 0.5", 20},
+                             AscHeaderCase{"BlanksSeparate", "10.0 15.0 20.0 0.5", 0},
+                             AscHeaderCase{"CrLfHeader", "10.0 20.0 0.5\r", 20},
+                             AscHeaderCase{"Truncated", "10.0 19.99 0.5", 19},
+                             AscHeaderCase{"EndBelowStartReadsNothing", "20.0 10.0 0.5", 0},
+                             AscHeaderCase{"CappedAt14998", "0 100000 1", 14998}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(AscReader, ShortDataConvertAsZeroUntilCountIsFilled) {
+  Workspace ws;
+  ws.Scan.Intensities[7] = 5;
+  ws.Scan.Intensities[18] = 5;
+  ASSERT_TRUE(Read(&ReadAscScan, ws, "t\nt\n10.0 20.0 0.5\n    100    200    300\n"));
+  EXPECT_EQ(ws.Scan.Count, 20);
+  EXPECT_EQ(ws.Scan.Intensities[3], 300);
+  EXPECT_EQ(ws.Scan.Intensities[7], 0) << "a field past the line's end";
+  EXPECT_EQ(ws.Scan.Intensities[18], 0) << "a line past the file's end";
+  EXPECT_FLOAT_EQ(ws.Scan.Angles[20], 19.5f);
+}
+
+TEST(AscReader, AFieldFullOfDigitsRunsIntoTheNext) {
+  Workspace ws;
+  ASSERT_TRUE(Read(&ReadAscScan, ws, "t\nt\n0 2 1\n1234567890    \n"));
+  EXPECT_EQ(ws.Scan.Intensities[1], 1234567890.0f);
+  EXPECT_EQ(ws.Scan.Intensities[2], 890);
+}
+
+TEST(AscReader, AZeroStepIsTheFloatingPointFault) {
+  const testing::TempDir dir;
+  dir.Write("z.asc", "t\nt\n10.0 20.0\n    100\n");
+  Workspace ws;
+  ScriptedPlatform platform;
+  ws.Scan.FileFormat = 13;
+  ws.Scan.DialogName = dir.File("z.asc");
+  EXPECT_FALSE(ReadScanFile(ws, platform));
+  ASSERT_EQ(platform.Messages.size(), 1u);
+  EXPECT_EQ(platform.Messages[0].Text, kFloatingPointErrorText);
+  EXPECT_EQ(ws.State.NoData, 1);
+}
+
+}  // namespace
+}  // namespace oreval
