@@ -103,6 +103,11 @@ bool FirstPaintLoad(Workspace& ws, const std::function<void()>& loadLastFit, con
   return true;
 }
 
+std::string MainCaption(const Workspace& ws) {
+  if (ws.State.NoData) return kProgramCaption;
+  return std::string(kProgramCaption) + "  [" + ws.Scan.Path + "]";
+}
+
 void FinishStartup(Workspace& ws, Platform& platform) {
   ReadSettings(ws);
   ws.Scan.LambdaMean = (2 * ws.Scan.Lambda1 + ws.Scan.Lambda2) / 3;

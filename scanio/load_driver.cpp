@@ -119,9 +119,4 @@ void LoadDroppedFile(Workspace& ws, Platform& platform, const std::string& path,
   CMLoadNew(ws, platform, adjust);
 }
 
-std::string MainCaption(const Workspace& ws) {
-  if (ws.State.NoData) return kProgramCaption;
-  return std::string(kProgramCaption) + "  [" + ws.Scan.Path + "]";
-}
-
 }  // namespace oreval

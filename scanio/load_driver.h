@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/platform.h"
+#include "core/startup.h"
 #include "core/workspace.h"
 
 namespace oreval {
@@ -29,9 +30,5 @@ bool ChooseScanFile(Workspace& ws, Platform& platform);
 bool ReadScanFile(Workspace& ws, Platform& platform);
 // The closing steps of every reader; success clears NoData and sets the range prompt.
 void FinishScanLoad(Workspace& ws, Platform& platform, bool success);
-
-// The caption of the main window: the program's name, then the scan's path once one is loaded.
-std::string MainCaption(const Workspace& ws);
-inline constexpr const char* kProgramCaption = "Oreval! R 1.1  \u2014 line-profile analysis";
 
 }  // namespace oreval
