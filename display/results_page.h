@@ -1,0 +1,21 @@
+// The numerical results page: title, date, file, the peak table with its grid, background and quality lines.
+#pragma once
+
+#include <ctime>
+
+#include "core/workspace.h"
+#include "display/surface.h"
+
+namespace oreval {
+
+// The page is laid out in tenths of a millimetre on an A4 sheet, origin at the top left; the layout's own
+// coordinates grow upwards, so a layout y of −340 is drawn 34 mm down the page.
+inline constexpr double kResultsPageWidth = 2100;
+inline constexpr double kResultsPageHeight = 2970;
+inline constexpr const char* kResultsTitle = "Oreval! R.1.2  \u2014  \u00a9 the Oreval authors";
+
+void DrawResultsPage(Surface& surface, const Workspace& ws, const std::tm& now);
+// With the current local time.
+void DrawResultsPage(Surface& surface, const Workspace& ws);
+
+}  // namespace oreval

@@ -1,0 +1,285 @@
+// Start-fit command and fit run: data selection, refine flags, five passes, convergence, reports.
+#include "fit/fit_driver.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "core/arith_fault.h"
+#include "core/numtext.h"
+#include "fit/peak_results.h"
+
+namespace oreval {
+
+namespace {
+
+int PeaksInUse(const Workspace& ws) { return std::clamp<int>(ws.Fit.PeakCount, 0, kMaxPeaks); }
+
+TFitProgress ProgressOf(const TFitModel& fit) {
+  return {fit.TotalIterations, fit.Chisq, fit.ChisqOld, fit.Reliability};
+}
+
+std::array<int16_t*, 6> RefineFlagsOf(TPeak& p) {
+  return {&p.RefinePosition, &p.RefineIntensity, &p.RefineWhmLeft,
+          &p.RefineWhmRight, &p.RefineExpoLeft,  &p.RefineExpoRight};
+}
+
+// Notices become message boxes; captions and states have nowhere to go without a dialog.
+class TPlatformNotices : public TFitReporter {
+ public:
+  explicit TPlatformNotices(Platform& platform) : Platform_(platform) {}
+  void Notice(const std::string& text, const std::string& caption) override {
+    Platform_.MessageBox(text, caption, TMsgIcon::None, TMsgButtons::Ok, false);
+  }
+
+ private:
+  Platform& Platform_;
+};
+
+// Fit points: every s-th scan point after the first angle above FitLow, never past the last loaded point.
+int CountFitPoints(const Workspace& ws, int spacing, int& first) {
+  const int count = std::clamp<int>(ws.Scan.Count, 0, kScanCapacity);
+  const auto& angles = ws.Scan.Angles;
+  int ndata = 1;
+  for (int k = 1; k < count; k += spacing)
+    if (ws.Fit.FitLow <= angles[static_cast<std::size_t>(k)] && angles[static_cast<std::size_t>(k)] <= ws.Fit.FitHigh)
+      ++ndata;
+  first = 0;
+  while (first < count && !(angles[static_cast<std::size_t>(first)] > ws.Fit.FitLow)) ++first;
+  const int available = first < count ? (count - 1 - first) / spacing : 0;
+  return std::min(ndata, available);
+}
+
+void RestoreRefineFlags(Workspace& ws, const TFitSession& session) {
+  for (int j = 0; j < session.PeakCount; ++j) {
+    const auto flags = RefineFlagsOf(ws.Fit.Peaks[static_cast<std::size_t>(j)]);
+    for (std::size_t f = 0; f < flags.size(); ++f) *flags[f] = session.RefineFlags[static_cast<std::size_t>(j)][f];
+  }
+}
+
+bool StopNow(TFitModel& fit, std::atomic<bool>* stop) {
+  if (stop && stop->load(std::memory_order_relaxed)) fit.StopRequested = 1;
+  return fit.StopRequested != 0;
+}
+
+}  // namespace
+
+void RunFitPasses(Workspace& ws, TFitReporter& dialog, std::atomic<bool>* stop) {
+  TFitModel& fit = ws.Fit;
+  fit.StopRequested = 0;
+  fit.Chisq = 0;
+  fit.Reliability = 0;
+  fit.TotalIterations = 0;
+  if (stop) stop->store(false);
+  dialog.State(ProgressOf(fit));
+
+  const int peaks = PeaksInUse(ws);
+  const int ma = 6 * peaks + 4;
+  const int spacing = std::max<int>(1, fit.DataSpacing);
+  int first = 0;
+  const int ndata = CountFitPoints(ws, spacing, first);
+
+  auto ia = nr::ivector(ma);
+  auto x = nr::vector(ndata), y = nr::vector(ndata), sig = nr::vector(ndata);
+  auto covar = nr::dmatrix(1, ma + 1, 1, ma + 1), alpha = nr::dmatrix(1, ma + 1, 1, ma + 1);
+  nr::Require(ia), nr::Require(x), nr::Require(y), nr::Require(sig), nr::Require(covar), nr::Require(alpha);
+
+  for (int j = 1; j <= ndata; ++j) {
+    const auto i = static_cast<std::size_t>(first + j * spacing);
+    x[j] = ws.Scan.Angles[i];
+    y[j] = ws.Scan.Intensities[i];
+    sig[j] = static_cast<float>(std::sqrt(std::fabs(static_cast<double>(y[j]) + 0.001)));
+  }
+  for (int j = 0; j < peaks; ++j) {
+    const TPeak& p = fit.Peaks[static_cast<std::size_t>(j)];
+    ia[6 * j + 1] = p.RefineIntensity;
+    ia[6 * j + 2] = p.RefinePosition;
+    ia[6 * j + 3] = p.RefineWhmLeft;
+    ia[6 * j + 4] = 0;
+    ia[6 * j + 5] = p.RefineWhmRight;
+    ia[6 * j + 6] = 0;
+  }
+  for (int b = 0; b < 4; ++b) ia[ma - 3 + b] = fit.BackgroundRefine[static_cast<std::size_t>(b)];
+
+  TEngineOptions options;
+  options.Model = ProfileOptionsOf(ws);
+  options.MinimumPearsonExponent = ws.Settings.MinimumPearsonExponent;
+  const TFitData data{x.Base(), y.Base(), sig.Base(), ndata};
+  float* a = fit.Params.data();
+
+  for (int pass = 1; pass <= kPasses; ++pass) {
+    int failed = 0;
+    float lambda = -1;
+    if (pass >= 2)
+      for (int j = 0; j < peaks; ++j) {
+        ia[6 * j + 4] = fit.Peaks[static_cast<std::size_t>(j)].RefineExpoLeft;
+        ia[6 * j + 6] = fit.Peaks[static_cast<std::size_t>(j)].RefineExpoRight;
+      }
+    TMarquardtState state;
+    MarquardtStep(state, dialog, data, a, ia.Base(), ma, covar, alpha, fit.Chisq, options, lambda);
+    fit.Reliability = state.Quality.Reliability;
+    fit.ResidualError = state.Quality.ResidualError;
+    while (failed < ws.Settings.Iterations && fit.TotalIterations < ws.Settings.MaxTotalIterations &&
+           !StopNow(fit, stop)) {
+      ++fit.TotalIterations;
+      fit.ChisqOld = fit.Chisq;
+      const float reliability = fit.Reliability;
+      MarquardtStep(state, dialog, data, a, ia.Base(), ma, covar, alpha, fit.Chisq, options, lambda);
+      fit.Reliability = std::max(state.Quality.Reliability, reliability);
+      fit.ResidualError = state.Quality.ResidualError;
+      dialog.State(ProgressOf(fit));
+      const float gain = fit.ChisqOld - fit.Chisq;
+      if (fit.Chisq > fit.ChisqOld)
+        failed = 0;
+      else if (fit.Chisq == 0 ? gain == 0 : gain / fit.Chisq < ws.Settings.Convergence)
+        ++failed;  // an exact fit (χ² 0 twice) cannot improve: counted as failed instead of dividing 0 by 0
+    }
+    MarquardtRelease(state);
+  }
+  for (int b = 0; b < 4; ++b) fit.Background[static_cast<std::size_t>(b)] = a[ma - 3 + b];
+  ParamsToPeaks(ws);
+}
+
+bool BeginFit(Workspace& ws, Platform* platform, TFitSession& session) {
+  TFitModel& fit = ws.Fit;
+  if (fit.PeakCount < 1) {
+    if (platform) platform->Message(kNoPeaksText, "Error", TMsgIcon::Stop, true);
+    return false;
+  }
+  const int peaks = PeaksInUse(ws);
+  if (fit.SameShape == 1 && peaks > 1)
+    for (int j = 1; j < peaks; ++j) {
+      TPeak& p = fit.Peaks[static_cast<std::size_t>(j)];
+      p.RefineWhmLeft = p.RefineWhmRight = p.RefineExpoLeft = p.RefineExpoRight = 0;
+    }
+  if (fit.Symmetric == 1)
+    for (int j = 0; j < kMaxPeaks; ++j) {
+      TPeak& p = fit.Peaks[static_cast<std::size_t>(j)];
+      p.RefineWhmRight = p.RefineExpoRight = 0;
+    }
+  session.PeakCount = peaks;
+  for (int j = 0; j < peaks; ++j) {
+    TPeak& p = fit.Peaks[static_cast<std::size_t>(j)];
+    const auto flags = RefineFlagsOf(p);
+    const bool outside = !(fit.FitLow <= p.Position && p.Position <= fit.FitHigh);
+    for (std::size_t f = 0; f < flags.size(); ++f) {
+      session.RefineFlags[static_cast<std::size_t>(j)][f] = *flags[f];
+      if (outside) *flags[f] = 0;
+    }
+  }
+  if (platform) platform->EnableMenus(false);
+  return true;
+}
+
+TFitRunResult RunFit(Workspace& ws, TFitReporter& dialog, std::atomic<bool>* stop) {
+  ClearFloatingPointFlags();
+  try {
+    PeaksToParams(ws);
+    CheckFloatingPoint();
+    RunFitPasses(ws, dialog, stop);
+    return {};
+  } catch (const ArithmeticFault&) {
+    ClearFloatingPointFlags();
+    return {TFitRunStatus::ArithmeticFault, {}};
+  } catch (const nr::AllocationFailure& failure) {
+    return {TFitRunStatus::OutOfMemory, failure.what()};
+  } catch (const std::bad_alloc&) {
+    return {TFitRunStatus::OutOfMemory, "allocation failure"};
+  }
+}
+
+void AdoptFitResults(Workspace& ws, const Workspace& run) {
+  TFitModel& to = ws.Fit;
+  const TFitModel& from = run.Fit;
+  to.Params = from.Params;
+  to.Peaks = from.Peaks;
+  to.Background = from.Background;
+  to.Chisq = from.Chisq;
+  to.ChisqOld = from.ChisqOld;
+  to.Reliability = from.Reliability;
+  to.ResidualError = from.ResidualError;
+  to.TotalIterations = from.TotalIterations;
+  to.StopRequested = from.StopRequested;
+}
+
+bool AskRepeatFit(Platform& platform) {
+  return platform.MessageBox(kFitCompleteText, kFitCompleteCaption, TMsgIcon::Question, TMsgButtons::YesNo, true) ==
+         TMsgResult::Yes;
+}
+
+void ReportFitFailure(Platform& platform, const TFitRunResult& result) {
+  if (result.Status == TFitRunStatus::ArithmeticFault) {
+    platform.Message(kFloatingPointErrorText, kFloatingPointErrorCaption, TMsgIcon::Stop, true);
+    platform.Message(kFitFaultText, kFitFaultCaption, TMsgIcon::Stop, true);
+  } else if (result.Status == TFitRunStatus::OutOfMemory) {
+    platform.Message(result.FailureText, kFitMemoryCaption, TMsgIcon::Stop, true);
+  }
+}
+
+void EndFit(Workspace& ws, Platform& platform, const TFitSession& session, bool completed, const TFitHooks& hooks) {
+  if (completed) {
+    ws.State.FitShown = 1;
+    if (hooks.SaveFitFiles) hooks.SaveFitFiles(ws, platform);
+    platform.ShowWindow(TChildWindow::FitGraphics, TWindowShow::Show);
+    WriteFitTempFile(ws, hooks.TempFileDirectory);
+    ws.State.StatusText = PaddedStatus(kPromptFitDone);
+    platform.UpdateStatus();
+  }
+  RestoreRefineFlags(ws, session);
+  platform.EnableMenus(true);
+}
+
+void CMStartFit(Workspace& ws, Platform& platform, const TFitHooks& hooks, TFitReporter* dialog) {
+  TFitSession session;
+  if (!BeginFit(ws, &platform, session)) return;
+  TPlatformNotices notices(platform);
+  TFitReporter& reporter = dialog ? *dialog : notices;
+  platform.SetCursor(TCursor::Wait);
+  bool completed = false;
+  for (;;) {
+    const TFitRunResult result = RunFit(ws, reporter, nullptr);
+    if (result.Status != TFitRunStatus::Completed) {
+      platform.SetCursor(TCursor::Arrow);
+      ReportFitFailure(platform, result);
+      break;
+    }
+    if (!AskRepeatFit(platform)) {
+      completed = true;
+      break;
+    }
+    platform.Repaint();
+    reporter.Caption(kCaptionFitting, false);
+  }
+  platform.SetCursor(TCursor::Arrow);
+  EndFit(ws, platform, session, completed, hooks);
+}
+
+TFitHeadlessStatus FitHeadless(Workspace& ws, TFitReporter& progress, std::atomic<bool>* stop) {
+  TFitSession session;
+  if (!BeginFit(ws, nullptr, session)) return TFitHeadlessStatus::NoPeaks;
+  const TFitRunResult result = RunFit(ws, progress, stop);
+  RestoreRefineFlags(ws, session);
+  switch (result.Status) {
+    case TFitRunStatus::Completed:
+      return TFitHeadlessStatus::Completed;
+    case TFitRunStatus::ArithmeticFault:
+      return TFitHeadlessStatus::ArithmeticFault;
+    case TFitRunStatus::OutOfMemory:
+      break;
+  }
+  return TFitHeadlessStatus::OutOfMemory;
+}
+
+std::array<std::string, 6> FitStateTexts(const TFitProgress& p) {
+  const auto blankIfZero = [](double v, const char* format) { return v == 0 ? std::string() : CFormat(format, v); };
+  std::array<std::string, 6> t;
+  t[0] = blankIfZero(p.TotalIterations, "%3.0f");
+  t[1] = p.Chisq == 0 ? "preparing, please wait!" : (p.Chisq < p.ChisqOld ? "success!" : "failed!");
+  t[2] = blankIfZero(p.Reliability, "%6.2f");
+  t[3] = blankIfZero(p.Chisq, "%3.0f");
+  t[4] = CFormat("%3.0f", static_cast<double>(p.ChisqOld));
+  t[5] = CFormat("%3.3f", static_cast<double>(p.ChisqOld) - static_cast<double>(p.Chisq));
+  return t;
+}
+
+}  // namespace oreval

@@ -1,0 +1,119 @@
+// The "Start fit" command (202) and the fit run: five passes of Levenberg–Marquardt steps, the repeat
+// question, and the results written back and reported.
+//
+// Running the fit from a user interface. The run itself is plain C++ that reports only through a
+// TFitReporter and reads a stop flag once per iteration, so a desktop program can keep its window alive by
+// running it on a worker thread:
+//   1. UI thread: TFitSession session; if (!BeginFit(ws, platform, session)) return;   // checks, flags, menus
+//   2. Worker thread, over a copy: Workspace run = ws; TFitRunResult r = RunFit(run, reporter, &stopFlag);
+//      The reporter is called on the worker thread: forward its calls to the UI thread as queued updates
+//      (Notice must block until its message box is closed). The stop button stores true in stopFlag.
+//      The UI must leave the peak set, the range and the scan alone meanwhile (menus are disabled by
+//      BeginFit; mouse input to the scan plot is to be ignored).
+//   3. UI thread, when the worker ends: if r.Status is Completed, AdoptFitResults(ws, run) and ask
+//      AskRepeatFit(platform); on Yes set the dialog caption to kCaptionFitting and go to 2 again.
+//      Otherwise ReportFitFailure(platform, r).
+//   4. UI thread: EndFit(ws, platform, session, completed, hooks) — fit files, "oreval.tmp", status text,
+//      refine flags and menus restored.
+// CMStartFit does exactly this synchronously; FitHeadless is the same run without any platform.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "core/platform.h"
+#include "core/workspace.h"
+#include "fit/marquardt.h"
+
+namespace oreval {
+
+inline constexpr const char* kNoPeaksText = "No peaks selected!\nUse <F9> and try again!";
+inline constexpr const char* kFitFaultText =
+    "One of the parameters is probably zero, negative or out of range.\nCheck the starting model! Use \u00b4edit "
+    "peaks\u00b4 to correct!";
+inline constexpr const char* kFitFaultCaption = "Recommendation";
+inline constexpr const char* kFitCompleteText = "Fit complete!\nShall we try it again with the\nrefined parameters?";
+inline constexpr const char* kFitCompleteCaption = "Complete!";
+inline constexpr const char* kFitMemoryCaption = "Memory Allocation Error";
+inline constexpr int kPasses = 5;
+
+enum class TFitRunStatus { Completed, ArithmeticFault, OutOfMemory };
+
+struct TFitRunResult {
+  TFitRunStatus Status = TFitRunStatus::Completed;
+  std::string FailureText;  // the allocation helper's text when memory was short
+};
+
+// What BeginFit saved and EndFit restores.
+struct TFitSession {
+  std::array<std::array<int16_t, 6>, kMaxPeaks> RefineFlags{};  // of the peaks in use
+  int PeakCount = 0;
+};
+
+// Calls into parts of the program that the fit command triggers but does not own.
+struct TFitHooks {
+  std::function<void(Workspace&, Platform&)> SaveFitFiles;  // both fit files
+  std::string TempFileDirectory;                            // where "oreval.tmp" goes; "" = working directory
+};
+
+// Steps before the run: the peak check (message through platform when given), the shape-flag changes that
+// stay, the saved refine flags with out-of-range peaks held, and (with a platform) the menus disabled.
+bool BeginFit(Workspace& ws, Platform* platform, TFitSession& session);
+
+// One run (PeaksToParams, then RunFitPasses); faults and memory shortage end it with their status. The
+// floating-point flags are cleared first, so it can run on any thread. stop may be null.
+TFitRunResult RunFit(Workspace& ws, TFitReporter& dialog, std::atomic<bool>* stop);
+
+// The five passes on the current Params; throws ArithmeticFault or nr::AllocationFailure.
+void RunFitPasses(Workspace& ws, TFitReporter& dialog, std::atomic<bool>* stop);
+
+// Copies what a run produced from the worker's copy into the program's workspace.
+void AdoptFitResults(Workspace& ws, const Workspace& run);
+
+// "Fit complete!" question; true for Yes.
+bool AskRepeatFit(Platform& platform);
+
+// The fault's two message boxes, or the memory message.
+void ReportFitFailure(Platform& platform, const TFitRunResult& result);
+
+// Steps after the runs: on completion FitShown, fit files, fit graphics shown, "oreval.tmp", status text;
+// always the refine flags and the menus restored.
+void EndFit(Workspace& ws, Platform& platform, const TFitSession& session, bool completed, const TFitHooks& hooks);
+
+// Command 202, synchronous. dialog receives the run's captions, states and notices; without one, notices
+// go to message boxes and the rest is dropped.
+void CMStartFit(Workspace& ws, Platform& platform, const TFitHooks& hooks = {}, TFitReporter* dialog = nullptr);
+
+// The fit without any user interface, for the batch tool and tests: checks, one run, refine flags restored.
+// Writes no files and asks nothing; progress goes to the reporter, and stop (when given) ends the run
+// after the iteration in progress.
+enum class TFitHeadlessStatus { Completed, NoPeaks, ArithmeticFault, OutOfMemory };
+TFitHeadlessStatus FitHeadless(Workspace& ws, TFitReporter& progress, std::atomic<bool>* stop = nullptr);
+
+// A reporter over plain callbacks (any may be empty).
+class TCallbackReporter : public TFitReporter {
+ public:
+  std::function<void(const std::string&, bool)> OnCaption;
+  std::function<void(const std::string&, const std::string&)> OnNotice;
+  std::function<void(const TFitProgress&)> OnState;
+  void Caption(const std::string& caption, bool flashing) override {
+    if (OnCaption) OnCaption(caption, flashing);
+  }
+  void Notice(const std::string& text, const std::string& caption) override {
+    if (OnNotice) OnNotice(text, caption);
+  }
+  void State(const TFitProgress& progress) override {
+    if (OnState) OnState(progress);
+  }
+};
+
+// The fitting-state dialog's texts for the controls 1501..1506 (iteration, state word, reliability, χ²,
+// old χ², difference), formatted as the dialog shows them.
+std::array<std::string, 6> FitStateTexts(const TFitProgress& progress);
+inline constexpr int kFitStateFirstControl = 1501;
+inline constexpr const char* kStopCaption = "Stop after this iteration...  ";
+
+}  // namespace oreval

@@ -1,0 +1,108 @@
+// Levenberg–Marquardt engine: one damped Gauss–Newton step per call with the fit's ties, trial limits and
+// quality figures; Gauss–Jordan solver and covariance sort. Method after Levenberg (1944) and Marquardt (1963),
+// in the step-per-call form that keeps its working arrays between the calls of one pass.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "fit/nr_arrays.h"
+#include "fit/profile_model.h"
+
+namespace oreval {
+
+inline constexpr float kInitialLambda = 0.001f;
+inline constexpr float kLambdaFactor = 25.0f;
+inline constexpr float kMaximumExponent = 100.0f;
+inline constexpr float kMinimumLeftK = 5e-11f;
+inline constexpr float kMinimumRightK = 5e-10f;
+
+inline constexpr const char* kCaptionPreparing = "Preparing may take a while ...";
+inline constexpr const char* kCaptionFitting = "Fitting State";
+
+// What the fitting-state dialog shows.
+struct TFitProgress {
+  int16_t TotalIterations = 0;
+  float Chisq = 0;
+  float ChisqOld = 0;
+  float Reliability = 0;
+};
+
+// The engine and the driver reach the user only through this. The desktop program implements it over its
+// fitting-state dialog; calls come from the thread that runs the fit (see fit/fit_driver.h).
+class TFitReporter {
+ public:
+  virtual ~TFitReporter() = default;
+  // The dialog's caption; flashing while a pass prepares.
+  virtual void Caption(const std::string& /*caption*/, bool /*flashing*/) {}
+  // A message box with an OK button; the computation continues when it returns.
+  virtual void Notice(const std::string& /*text*/, const std::string& /*caption*/) {}
+  // New values for the dialog.
+  virtual void State(const TFitProgress& /*progress*/) {}
+};
+
+// Fit points, 1-based, entries 1..Ndata.
+struct TFitData {
+  const float* X = nullptr;    // degrees 2θ
+  const float* Y = nullptr;    // counts
+  const float* Sig = nullptr;  // standard deviations
+  int Ndata = 0;
+};
+
+struct TEngineOptions {
+  TProfileOptions Model;
+  float MinimumPearsonExponent = 0.8f;
+  int Threads = 0;  // 0: both cores once the work is worth it; 1: never split
+};
+
+struct TFitQuality {
+  float Reliability = 0;    // percent
+  float ResidualError = 0;  // percent
+};
+
+// Per-pass buffers of the coefficient evaluation (data in double, Jacobian chunks, per-thread sums).
+struct TCoefficientScratch;
+struct TCoefficientScratchDeleter {
+  void operator()(TCoefficientScratch* s) const;
+};
+using TCoefficientScratchPtr = std::unique_ptr<TCoefficientScratch, TCoefficientScratchDeleter>;
+
+// Engine state of one pass, made by the initialising call and released by MarquardtRelease.
+struct TMarquardtState {
+  nr::TNrVector<float> trial;   // 1..ma
+  nr::TNrVector<double> beta;   // 1..ma, first mfit used
+  nr::TNrVector<double> delta;  // 1..ma
+  nr::TNrMatrix<double> rhs;    // 1..mfit × 1..1
+  int16_t mfit = 0;
+  float chisqOld = 0;
+  TFitQuality Quality;  // of the last evaluation, accepted or not
+  TCoefficientScratchPtr Scratch;
+};
+
+// One step. lambda < 0 initialises the pass; lambda = 0 computes the covariance into covar and releases.
+// Matrices hold doubles (rows and columns 1..ma at least); the parameters stay floats.
+// Throws ArithmeticFault on a floating-point fault and nr::AllocationFailure when memory is short.
+void MarquardtStep(TMarquardtState& state, TFitReporter& dialog, const TFitData& data, float* a, const int16_t* ia,
+                   int ma, nr::TNrMatrix<double>& covar, nr::TNrMatrix<double>& alpha, float& chisq,
+                   const TEngineOptions& model, float& lambda);
+
+// χ², the curvature matrix alpha (mfit × mfit, symmetric), the gradient beta[1..mfit] and the quality figures
+// for the parameter vector a. Sums run in double.
+void MarquardtCoefficients(const TFitData& data, const float* a, const int16_t* ia, int ma,
+                           nr::TNrMatrix<double>& alpha, double* beta, float& chisq, const TEngineOptions& model,
+                           TFitQuality& quality, TCoefficientScratchPtr& scratch);
+void MarquardtCoefficients(const TFitData& data, const float* a, const int16_t* ia, int ma,
+                           nr::TNrMatrix<double>& alpha, double* beta, float& chisq, const TEngineOptions& model,
+                           TFitQuality& quality);
+
+// Solves a·x = b in place by Gauss–Jordan elimination with full pivoting: a becomes its inverse, b the
+// solutions. A singular system is reported ("gaussj error 2") and then throws ArithmeticFault.
+void gaussj(nr::TNrMatrix<double>& a, int n, nr::TNrMatrix<double>& b, int m, TFitReporter& notices);
+
+// Spreads the mfit × mfit covariance into the full ma × ma order, zero for held parameters.
+void SortCovariance(nr::TNrMatrix<double>& covar, int ma, const int16_t* ia, int mfit);
+
+void MarquardtRelease(TMarquardtState& state);
+
+}  // namespace oreval

@@ -1,0 +1,95 @@
+// Profile-option commands: their effect on the peak table and the menu marks.
+#include "fit/profile_options.h"
+
+#include "core/commands.h"
+
+namespace oreval {
+
+namespace {
+
+void SetType(Workspace& ws, Platform& platform, int16_t type) {
+  ws.Fit.ProfileType = type;
+  platform.SetMenuCheck(cmd::kPearson7, type == 1);
+  platform.SetMenuCheck(cmd::kCauchy, type == 2);
+  platform.SetMenuCheck(cmd::kGauss, type == 3);
+}
+
+void FixExponents(Workspace& ws, float exponent) {
+  for (int j = 0; j < kMaxPeaks; ++j) {
+    TPeak& p = ws.Fit.Peaks[static_cast<std::size_t>(j)];
+    p.ExpoLeft = p.ExpoRight = exponent;
+    p.RefineExpoLeft = p.RefineExpoRight = 0;
+  }
+}
+
+}  // namespace
+
+void CMPearson7(Workspace& ws, Platform& platform) {
+  SetType(ws, platform, 1);
+  const bool right = ws.Fit.Symmetric == 0 && ws.Fit.SameShape == 0;
+  for (int j = 0; j < kMaxPeaks; ++j) {
+    TPeak& p = ws.Fit.Peaks[static_cast<std::size_t>(j)];
+    p.RefineExpoLeft = 1;
+    if (right) p.RefineExpoRight = 1;
+  }
+}
+
+void CMCauchy(Workspace& ws, Platform& platform) {
+  SetType(ws, platform, 2);
+  FixExponents(ws, 1.0f);
+}
+
+void CMGauss(Workspace& ws, Platform& platform) {
+  SetType(ws, platform, 3);
+  FixExponents(ws, 10.0f);
+}
+
+void CMAsymmetric(Workspace& ws, Platform& platform) {
+  ws.Fit.Symmetric = ws.Fit.Symmetric == 1 ? 0 : 1;
+  const int16_t refine = ws.Fit.Symmetric == 0 ? 1 : 0;
+  for (int j = 0; j < kMaxPeaks; ++j) {
+    TPeak& p = ws.Fit.Peaks[static_cast<std::size_t>(j)];
+    p.RefineWhmRight = p.RefineExpoRight = refine;
+  }
+  platform.SetMenuCheck(cmd::kAsymmetric, ws.Fit.Symmetric == 0);
+}
+
+void CMSameShape(Workspace& ws, Platform& platform, const std::function<void()>& editPeaks) {
+  TFitModel& fit = ws.Fit;
+  if (fit.SameShape != 1) {
+    fit.SameShape = 1;
+    for (int j = 0; j < kMaxPeaks; ++j) {
+      TPeak& p = fit.Peaks[static_cast<std::size_t>(j)];
+      p.RefineWhmLeft = p.RefineWhmRight = p.RefineExpoLeft = p.RefineExpoRight = 0;
+    }
+    TPeak& first = fit.Peaks[0];
+    first.RefineWhmLeft = 1;
+    if (fit.ProfileType == 1) {
+      first.RefineExpoLeft = 1;
+      if (fit.Symmetric == 0) first.RefineExpoRight = first.RefineWhmRight = 1;
+    }
+    platform.SetMenuCheck(cmd::kSameShape, true);
+    return;
+  }
+  fit.SameShape = 0;
+  platform.SetMenuCheck(cmd::kSameShape, false);
+  platform.SetMenuEnabled(cmd::kAsymmetric, true);
+  platform.Message(kSymmetryOffText, kSymmetryOffCaption, TMsgIcon::Information);
+  if (editPeaks) editPeaks();
+}
+
+void CMSeparateAlpha2(Workspace& ws, Platform& platform) {
+  ws.Fit.SeparateAlpha2 = ws.Fit.SeparateAlpha2 == 1 ? 0 : 1;
+  platform.SetMenuCheck(cmd::kSeparateAlpha2, ws.Fit.SeparateAlpha2 == 1);
+}
+
+void ShowProfileMarks(const Workspace& ws, Platform& platform) {
+  platform.SetMenuCheck(cmd::kPearson7, ws.Fit.ProfileType == 1);
+  platform.SetMenuCheck(cmd::kCauchy, ws.Fit.ProfileType == 2);
+  platform.SetMenuCheck(cmd::kGauss, ws.Fit.ProfileType == 3);
+  platform.SetMenuCheck(cmd::kAsymmetric, ws.Fit.Symmetric == 0);
+  platform.SetMenuCheck(cmd::kSameShape, ws.Fit.SameShape == 1);
+  platform.SetMenuCheck(cmd::kSeparateAlpha2, ws.Fit.SeparateAlpha2 == 1);
+}
+
+}  // namespace oreval
