@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "fit/nr_arrays.h"
+
 namespace oreval {
 
 namespace {
@@ -177,8 +179,9 @@ void convlv(std::span<const double> data, uint32_t n, std::span<const double> re
         ans[i - 1] = (fr * gr + fi * gi) / mag2 / no2;
         ans[i] = (fi * gr - fr * gi) / mag2 / no2;
       }
+    } else {
+      nr::NumericalError("No meaning for isign in convlv");  // shows nothing; the pair stays as it is
     }
-    // Any other isign has no meaning; the numerical error reporter shows nothing, so the pair stays as it is.
   }
   ans[2] = ans[n + 1];
   RealFft(ans, n, -1);

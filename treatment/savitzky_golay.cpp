@@ -5,6 +5,8 @@
 #include <cmath>
 #include <utility>
 
+#include "fit/nr_arrays.h"
+
 namespace oreval {
 
 namespace {
@@ -21,6 +23,7 @@ bool ludcmp(TLuMatrix& a, int n, std::span<int> indx, double& d) {
     for (int j = 1; j <= n; ++j) big = std::max(big, std::fabs(a[i][j]));
     // A zero row would make the row scale infinite and leave the pivot undefined; nothing sensible can follow.
     if (big == 0.0) {
+      nr::NumericalError("Singular matrix in routine ludcmp");
       for (int k = 1; k <= n; ++k) indx[k] = k;
       return false;
     }
@@ -80,10 +83,16 @@ void LuBackSubstitute(const TLuMatrix& a, int n, std::span<const int> indx, std:
 }
 
 bool savgol(std::span<double> c, int16_t np, int16_t nl, int16_t nr, int16_t ld, int16_t m) {
-  if (np < 1 || c.size() < static_cast<std::size_t>(np) + 1) return false;
+  if (np < 1 || c.size() < static_cast<std::size_t>(np) + 1) {
+    nr::NumericalError("bad args in savgol");
+    return false;
+  }
   std::fill(c.begin() + 1, c.begin() + np + 1, 0.0);
   // Arguments outside these bounds give a singular system or index past the work arrays.
-  if (np < nl + nr + 1 || nl < 0 || nr < 0 || ld < 0 || ld > m || nl + nr < m) return false;
+  if (np < nl + nr + 1 || nl < 0 || nr < 0 || ld < 0 || ld > m || nl + nr < m) {
+    nr::NumericalError("bad args in savgol");
+    return false;
+  }
 
   const int size = m + 1;
   TLuMatrix a = MakeLuMatrix(size);

@@ -7,6 +7,8 @@
 #include <complex>
 #include <vector>
 
+#include "fit/nr_arrays.h"
+
 namespace oreval {
 namespace {
 
@@ -118,13 +120,13 @@ TEST(Convlv, ConvolvesCircularlyWithWrapAroundResponseAndDeconvolutionUndoesIt) 
   const std::vector<double> data = Sequence(n, 0.5);
   // Lags 0, +1 and −1 (the last element) in wrap-around order.
   std::vector<double> response(n + 1, 0.0);
-  response[1] = 0.5;
+  response[1] = 0.6;
   response[2] = 0.3;
-  response[n] = 0.2;
+  response[n] = 0.1;
   std::vector<double> ans(2 * n + 1, 0.0);
   convlv(data, n, response, 1, ans);
   for (uint32_t j = 0; j < n; ++j) {
-    const double expected = 0.5 * data[j + 1] + 0.3 * data[(j + n - 1) % n + 1] + 0.2 * data[(j + 1) % n + 1];
+    const double expected = 0.6 * data[j + 1] + 0.3 * data[(j + n - 1) % n + 1] + 0.1 * data[(j + 1) % n + 1];
     EXPECT_NEAR(ans[j + 1], expected, 1e-10) << "j " << j;
   }
   const std::vector<double> convolved(ans.begin(), ans.begin() + n + 1);
@@ -159,6 +161,16 @@ TEST(Convlv, VanishingResponseHarmonicGivesZeroNotAFault) {
   for (uint32_t j = 1; j <= n; ++j) {
     EXPECT_NEAR(again[j], data[j] - (j % 2 ? 1.0 : -1.0) * dataNyquist / n, 1e-6) << "j " << j;
   }
+}
+
+TEST(Convlv, MeaninglessSignIsReportedAndTheComputationGoesOn) {
+  const uint32_t n = 8;
+  std::vector<double> data(n + 1, 1.0), unit(n + 1, 0.0), ans(2 * n + 1, 0.0);
+  unit[1] = 1.0;
+  nr::NumericalError("");
+  convlv(data, n, unit, 0, ans);
+  EXPECT_EQ(nr::LastNumericalError(), "No meaning for isign in convlv");
+  for (uint32_t j = 1; j <= n; ++j) EXPECT_TRUE(std::isfinite(ans[j])) << j;
 }
 
 TEST(Fourier, ShortVectorsAreRefusedInsteadOfOverrun) {

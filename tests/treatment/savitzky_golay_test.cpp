@@ -7,6 +7,8 @@
 #include <numeric>
 #include <vector>
 
+#include "fit/nr_arrays.h"
+
 namespace oreval {
 namespace {
 
@@ -68,7 +70,9 @@ TEST(Savgol, ArgumentsThatDefineNoFilterGiveZerosAndFalse) {
                {"np below the window", 5, 3, 3, 0, 2}};
   for (const Case& t : cases) {
     std::vector<double> c(t.np + 1, 7.0);
+    nr::NumericalError("");
     EXPECT_FALSE(savgol(c, t.np, t.nl, t.nr, t.ld, t.m)) << t.name;
+    EXPECT_EQ(nr::LastNumericalError(), "bad args in savgol") << t.name;
     for (int i = 1; i <= t.np; ++i) EXPECT_EQ(c[i], 0.0) << t.name << " c[" << i << "]";
   }
   std::vector<double> tooShort(5, 0.0);
