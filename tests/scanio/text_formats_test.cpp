@@ -1,0 +1,173 @@
+// PD3, ZDS, CRI and TRU readers: header keys, where the data start, counts and the end of the data.
+#include "scanio/text_formats.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/scripted_platform.h"
+
+namespace oreval {
+namespace {
+
+using testing::ScriptedPlatform;
+
+bool Read(TScanReader reader, Workspace& ws, const std::string& text) {
+  ScriptedPlatform platform;
+  const std::vector<uint8_t> bytes(text.begin(), text.end());
+  return reader(bytes, ws, platform);
+}
+
+constexpr const char* kPd3Header =
+    "&ID=sample\n&FIRSTX=10.0 &LASTX=10.18\n&STEP SIZE=0.02\n&NPOINTS=20\n&XYDATA=(X++(Y..Y))\n";
+
+TEST(Pd3Reader, KeysAnywhereAndCountIsNpointsMinusTen) {
+  Workspace ws;
+  ASSERT_TRUE(Read(&ReadPd3Scan, ws, std::string(kPd3Header) + "10.00 1 2 3 4 5\n10.10 6 7 8 9 10\n"));
+  const TScan& s = ws.Scan;
+  EXPECT_EQ(s.Count, 10);
+  EXPECT_FLOAT_EQ(s.FirstAngle, 10.0f);
+  EXPECT_FLOAT_EQ(s.LastAngle, 10.0f) << "the first '=' of the line holds the value of every key on it";
+  EXPECT_FLOAT_EQ(s.Step, 0.02f);
+  // Five intensities per line fill consecutive entries from 0; the line's angle has no effect.
+  for (int j = 0; j < 10; ++j) {
+    EXPECT_EQ(s.Intensities[j], j + 1) << j;
+    EXPECT_FLOAT_EQ(s.Angles[j], 10.0f + 0.02f * j) << j;
+  }
+}
+
+TEST(Pd3Reader, NpointsOf110GivesCount100) {
+  Workspace ws;
+  ASSERT_TRUE(Read(&ReadPd3Scan, ws, "&NPOINTS= 110\n&XYDATA\n"));
+  EXPECT_EQ(ws.Scan.Count, 100);
+}
+
+TEST(Pd3Reader, OnlyBlanksSeparateTokens) {
+  Workspace ws;
+  ASSERT_TRUE(Read(&ReadPd3Scan, ws, "&NPOINTS=12\n&XYDATA\n5.0 7\t8 9\n"));
+  EXPECT_EQ(ws.Scan.Intensities[0], 7) << "'7\\t8' is one token";
+  EXPECT_EQ(ws.Scan.Intensities[1], 9);
+}
+
+TEST(Pd3Reader, EndsWithTheFileWhenHeaderOrDataAreShort) {
+  // No "&XYDATA": the header runs to the end and the missing data read as 0.
+  Workspace ws;
+  ws.Scan.Intensities[1] = 5;
+  ASSERT_TRUE(Read(&ReadPd3Scan, ws, "&NPOINTS=13\n&FIRSTX=2\n1 2 3\n"));
+  EXPECT_EQ(ws.Scan.Count, 3);
+  EXPECT_EQ(ws.Scan.Intensities[1], 0);
+  // Data shorter than the count.
+  ASSERT_TRUE(Read(&ReadPd3Scan, ws, "&NPOINTS=16\n&XYDATA\n1 2 3\n"));
+  EXPECT_EQ(ws.Scan.Count, 6);
+  EXPECT_EQ(ws.Scan.Intensities[1], 3);
+  EXPECT_EQ(ws.Scan.Intensities[5], 0);
+}
+
+TEST(Pd3Reader, KeyWithoutEqualsSignLeavesItsField) {
+  Workspace ws;
+  ws.Scan.FirstAngle = 7;
+  ASSERT_TRUE(Read(&ReadPd3Scan, ws, "&FIRSTX 12\n&NPOINTS=5\n&XYDATA\n"));
+  EXPECT_EQ(ws.Scan.FirstAngle, 7);
+  EXPECT_EQ(ws.Scan.Count, 0) << "a count below 10 declares no points";
+}
+
+TEST(ZdsReader, FirstIntensityLineBelongsToTheStartAngleAndTheLastIsRead) {
+  for (const char* text : {"0.02,5,4,sample\n7\n8\n9\n10\n", "0.02,5,4,\r\n7\r\n8\r\n9\r\n10\r\n"}) {
+    Workspace ws;
+    ASSERT_TRUE(Read(&ReadZdsScan, ws, text));
+    const TScan& s = ws.Scan;
+    EXPECT_EQ(s.Count, 4);
+    const float counts[] = {7, 8, 9, 10};
+    const float angles[] = {5.00f, 5.02f, 5.04f, 5.06f};
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(s.Intensities[i], counts[i]) << i;
+      EXPECT_FLOAT_EQ(s.Angles[i], angles[i]) << i;
+    }
+    EXPECT_FLOAT_EQ(s.FirstAngle, 5.0f);
+    EXPECT_FLOAT_EQ(s.LastAngle, 5.06f);
+    EXPECT_FLOAT_EQ(s.Step, 0.02f);
+  }
+}
+
+TEST(ZdsReader, ShortDataReadAsZeroAndLargeCountsAreCapped) {
+  Workspace ws;
+  ws.Scan.Intensities[2] = 5;
+  ASSERT_TRUE(Read(&ReadZdsScan, ws, "1,0,3,\n4\n"));
+  EXPECT_EQ(ws.Scan.Count, 3);
+  EXPECT_EQ(ws.Scan.Intensities[2], 0);
+  ASSERT_TRUE(Read(&ReadZdsScan, ws, "1,0,20000,\n4\n"));
+  EXPECT_EQ(ws.Scan.Count, 14998);
+}
+
+struct CriCase {
+  const char* Name;
+  const char* Text;
+  int Count;
+};
+
+class CriFiles : public ::testing::TestWithParam<CriCase> {};
+
+TEST_P(CriFiles, CountDependsOnTheFinalLineEnd) {
+  Workspace ws;
+  ASSERT_TRUE(Read(&ReadCriScan, ws, GetParam().Text));
+  const TScan& s = ws.Scan;
+  EXPECT_EQ(s.Count, GetParam().Count);
+  EXPECT_FLOAT_EQ(s.Angles[3], 10.06f) << "the last pair is stored either way";
+  EXPECT_EQ(s.Intensities[3], 110);
+  EXPECT_FLOAT_EQ(s.FirstAngle, 10.0f);
+  EXPECT_FLOAT_EQ(s.LastAngle, s.Angles[s.Count - 3]) << "the third-last angle";
+  EXPECT_NEAR(s.Step, 0.02f, 1e-5);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CriFiles,
+    ::testing::Values(CriCase{"FinalLineEnd", "CRI title\n10.00,100\n10.02,120\n10.04,130\n10.06,110\n", 4},
+                      CriCase{"FinalCrLf", "CRI title\r\n10.00,100\r\n10.02,120\r\n10.04,130\r\n10.06,110\r\n", 4},
+                      CriCase{"NoFinalLineEnd", "CRI title\n10.00,100\n10.02,120\n10.04,130\n10.06,110", 3},
+                      CriCase{"EmptyTitle", "\n10.00,100\n10.02,120\n10.04,130\n10.06,110\n", 4}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(CriReader, FewPairsKeepTheRangeInsideThisLoad) {
+  Workspace ws;
+  ws.Scan.Angles[3] = 99;
+  ASSERT_TRUE(Read(&ReadCriScan, ws, "t\n5,1\n6,2\n"));
+  EXPECT_EQ(ws.Scan.Count, 2);
+  EXPECT_FLOAT_EQ(ws.Scan.LastAngle, 6);
+  EXPECT_FLOAT_EQ(ws.Scan.Step, 1);
+  ASSERT_TRUE(Read(&ReadCriScan, ws, ""));
+  EXPECT_EQ(ws.Scan.Count, 0);
+}
+
+TEST(TruReader, FractionsTimesTenThousandFromOneStepAfterTheStart) {
+  for (const char* text :
+       {"NEWMOD\n1\n2\n3\n4\n5\n6\n10.0\n11.0\n0.5\n0\n0\n0\n0.5\n0.25\n",
+        "NEWMOD\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n10.0\r\n11.0\r\n0.5\r\n0\r\n0\r\n0\r\n0.5\r\n0.25"}) {
+    Workspace ws;
+    ws.Scan.Intensities[0] = -3;
+    ASSERT_TRUE(Read(&ReadTruScan, ws, text));
+    const TScan& s = ws.Scan;
+    EXPECT_EQ(s.Count, 2);
+    EXPECT_EQ(s.Intensities[1], 5000);
+    EXPECT_EQ(s.Intensities[2], 2500);
+    EXPECT_EQ(s.Angles[1], 10.5f);
+    EXPECT_EQ(s.Angles[2], 11.0f);
+    EXPECT_EQ(s.FirstAngle, 10);
+    EXPECT_EQ(s.LastAngle, 11);
+    EXPECT_EQ(s.Step, 0.5f);
+    EXPECT_EQ(ws.State.DispYMax, 10000);
+    EXPECT_EQ(s.Intensities[0], -3) << "entry 0 keeps its value";
+  }
+}
+
+TEST(TruReader, MissingHeaderLinesKeepTheirFields) {
+  Workspace ws;
+  ws.Scan.FirstAngle = 3;
+  ws.Scan.Step = 0.25f;
+  ASSERT_TRUE(Read(&ReadTruScan, ws, "1\n2\n3\n4\n5\n6\n7\n"));
+  EXPECT_EQ(ws.Scan.FirstAngle, 3);
+  EXPECT_EQ(ws.Scan.Step, 0.25f);
+  EXPECT_EQ(ws.Scan.Count, 0);
+}
+
+}  // namespace
+}  // namespace oreval
