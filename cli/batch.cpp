@@ -18,12 +18,16 @@ struct TSubcommand {
 
 const TSubcommand kSubcommands[] = {
     {"info", "print what a scan file holds", &RunInfo},
+    {"convert", "write a scan as SIEMENS raw, PHILIPS rd, ASCII or XDA", &RunConvert},
+    {"fit", "fit one scan and print, save and draw the results", &RunFitCommand},
+    {"series", "fit many scans from one starting model, one table", &RunSeries},
     {"demo", "load the sample scan and show what the program does with it", &RunDemo},
 };
 
 void PrintUsage(std::ostream& os) {
   os << "usage: oreval-batch <command> [options]   (oreval-batch <command> --help for details)\n\ncommands:\n";
-  for (const auto& s : kSubcommands) os << "  " << s.Name << std::string(10 - std::string(s.Name).size(), ' ') << s.Summary << '\n';
+  for (const auto& s : kSubcommands)
+    os << "  " << s.Name << std::string(10 - std::string(s.Name).size(), ' ') << s.Summary << '\n';
 }
 
 }  // namespace

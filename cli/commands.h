@@ -6,11 +6,21 @@
 #include <vector>
 
 #include "cli/batch.h"
+#include "core/workspace.h"
 
 namespace oreval::batch {
 
 int RunInfo(const std::vector<std::string>& args, TStreams io);
+int RunConvert(const std::vector<std::string>& args, TStreams io);
+int RunFitCommand(const std::vector<std::string>& args, TStreams io);
+int RunSeries(const std::vector<std::string>& args, TStreams io);
 int RunDemo(const std::vector<std::string>& args, TStreams io);
+
+struct TFitOutcome;
+// The machine-readable result of a fit.
+std::string FitJson(const Workspace& ws, const TFitOutcome& outcome);
+// Writes the fit page as SVG, PDF or PNG by the extension; false after an error line on err.
+bool WriteFitPage(const Workspace& ws, const std::string& path, std::ostream& err);
 
 // The shortest text that reads back to the same float.
 std::string ExactText(float value);

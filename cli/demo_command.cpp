@@ -7,7 +7,7 @@
 namespace oreval::batch {
 
 int RunDemo(const std::vector<std::string>& args, TStreams io) {
-  TOptions options({"--out"}, {"--help"});
+  TOptions options({{"--out", 1}}, {"--help"});
   if (!options.Parse(args, io.Err)) return kExitUsage;
   if (options.Has("--help") || options.Positional().size() != 1) {
     (options.Has("--help") ? io.Out : io.Err)

@@ -46,7 +46,7 @@ bool ReadFormatOption(const TOptions& options, TLoadOptions& load, std::ostream&
 }
 
 int RunInfo(const std::vector<std::string>& args, TStreams io) {
-  TOptions options({"--format", "--settings"}, {"--points", "--help"});
+  TOptions options({{"--format", 1}, {"--settings", 1}}, {"--points", "--help"});
   if (!options.Parse(args, io.Err)) return kExitUsage;
   if (options.Has("--help")) {
     io.Out << kInfoHelp;

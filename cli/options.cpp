@@ -11,13 +11,13 @@ bool TOptions::Parse(const std::vector<std::string>& args, std::ostream& err) {
     if (a.size() > 1 && a[0] == '-' && !ParseNumber(a)) {
       if (Flags_.count(a)) {
         Seen_.insert(a);
-      } else if (ValueOptions_.count(a)) {
-        if (i + 1 >= args.size()) {
-          err << "oreval-batch: option " << a << " needs a value\n";
+      } else if (const auto it = ValueOptions_.find(a); it != ValueOptions_.end()) {
+        if (i + static_cast<std::size_t>(it->second) >= args.size()) {
+          err << "oreval-batch: option " << a << (it->second == 1 ? " needs a value\n" : " needs two values\n");
           return false;
         }
         Seen_.insert(a);
-        Values_[a].push_back(args[++i]);
+        for (int k = 0; k < it->second; ++k) Values_[a].push_back(args[++i]);
       } else {
         err << "oreval-batch: unknown option " << a << '\n';
         return false;

@@ -12,8 +12,8 @@ namespace oreval::batch {
 
 class TOptions {
  public:
-  // valueOptions take the next word (repeatable ones collect every occurrence); flags take none.
-  TOptions(std::set<std::string> valueOptions, std::set<std::string> flags)
+  // valueOptions take that many following words (every occurrence is kept); flags take none.
+  TOptions(std::map<std::string, int> valueOptions, std::set<std::string> flags)
       : ValueOptions_(std::move(valueOptions)), Flags_(std::move(flags)) {}
 
   // False with a message on err for an unknown option or a missing value.
@@ -25,7 +25,8 @@ class TOptions {
   const std::vector<std::string>& Positional() const { return Positional_; }
 
  private:
-  std::set<std::string> ValueOptions_, Flags_;
+  std::map<std::string, int> ValueOptions_;
+  std::set<std::string> Flags_;
   std::set<std::string> Seen_;
   std::map<std::string, std::vector<std::string>> Values_;
   std::vector<std::string> Positional_;

@@ -10,6 +10,7 @@
 #include "core/file_io.h"
 #include "core/settings.h"
 #include "core/startup.h"
+#include "display/scales.h"
 #include "scanio/format_table.h"
 #include "scanio/load_driver.h"
 
@@ -71,10 +72,15 @@ bool LoadScanForBatch(Workspace& ws, HeadlessPlatform& platform, const TLoadOpti
   ws.Scan.Path = options.Scan;
   ws.State.FileNameGiven = 1;
   platform.Files.push_back(options.Scan);
+  // The display range matters to the batch tool too: peak estimates read it as a click would.
+  const TDisplayAdjust adjust = [&] {
+    ComputeAxisScales(ws);
+    CMAdjustDisplay(ws, platform);
+  };
   if (options.RetainParameters)
-    CMLoadRetain(ws, platform);
+    CMLoadRetain(ws, platform, adjust);
   else
-    CMLoadNew(ws, platform);
+    CMLoadNew(ws, platform, adjust);
   if (ws.State.NoData) {
     std::string status = ws.State.StatusText;
     while (!status.empty() && status.back() == ' ') status.pop_back();

@@ -11,9 +11,9 @@ namespace oreval::batch {
 
 struct TLoadOptions {
   std::string Scan;
-  std::optional<int> Format;     // --format N
-  std::string SettingsFile;      // --settings FILE; default oreval.ini in the working directory
-  bool RetainParameters = false; // load as "retain actual parameters" (series)
+  std::optional<int> Format;      // --format N
+  std::string SettingsFile;       // --settings FILE; default oreval.ini in the working directory
+  bool RetainParameters = false;  // load as "retain actual parameters" (series)
 };
 
 // Reads the settings (never writing them), picks the format and loads the scan; false after a reported error.

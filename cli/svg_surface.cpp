@@ -18,11 +18,20 @@ std::string Escape(const std::string& text) {
   std::string out;
   for (char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -44,8 +53,8 @@ std::string SvgSurface::StrokeAttributes() const {
 }
 
 void SvgSurface::Line(double x0, double y0, double x1, double y1) {
-  Body_ << "<line x1=\"" << Num(x0) << "\" y1=\"" << Num(y0) << "\" x2=\"" << Num(x1) << "\" y2=\"" << Num(y1)
-        << "\"" << StrokeAttributes() << "/>\n";
+  Body_ << "<line x1=\"" << Num(x0) << "\" y1=\"" << Num(y0) << "\" x2=\"" << Num(x1) << "\" y2=\"" << Num(y1) << "\""
+        << StrokeAttributes() << "/>\n";
 }
 
 void SvgSurface::Polyline(std::span<const TPoint> points) {
@@ -75,13 +84,13 @@ void SvgSurface::Ellipse(double x0, double y0, double x1, double y1) {
 void SvgSurface::Text(double x, double y, const std::string& text, const TFont& font, THAlign hAlign, TVAlign vAlign,
                       TColor color) {
   const char* anchor = hAlign == THAlign::Left ? "start" : hAlign == THAlign::Center ? "middle" : "end";
-  const char* baseline = vAlign == TVAlign::Top ? "text-before-edge" : vAlign == TVAlign::Bottom ? "text-after-edge"
-                                                                                                : "alphabetic";
+  const char* baseline = vAlign == TVAlign::Top      ? "text-before-edge"
+                         : vAlign == TVAlign::Bottom ? "text-after-edge"
+                                                     : "alphabetic";
   Body_ << "<text x=\"" << Num(x) << "\" y=\"" << Num(y) << "\" font-family=\"" << Escape(font.Family)
         << "\" font-size=\"" << Num(font.Height) << "\" font-weight=\"" << font.Weight << "\""
-        << (font.Italic ? " font-style=\"italic\"" : "") << " text-anchor=\"" << anchor
-        << "\" dominant-baseline=\"" << baseline << "\" fill=\"" << Colour(color) << "\" xml:space=\"preserve\">"
-        << Escape(text) << "</text>\n";
+        << (font.Italic ? " font-style=\"italic\"" : "") << " text-anchor=\"" << anchor << "\" dominant-baseline=\""
+        << baseline << "\" fill=\"" << Colour(color) << "\" xml:space=\"preserve\">" << Escape(text) << "</text>\n";
 }
 
 void SvgSurface::SetClip(double x0, double y0, double x1, double y1) {
@@ -104,9 +113,8 @@ std::string SvgSurface::Document() const {
   std::string closing;
   for (int i = 0; i < OpenClipGroups_; ++i) closing += "</g>\n";
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
-         Num(Width_ / 2) + "\" height=\"" + Num(Height_ / 2) + "\" viewBox=\"0 0 " + Num(Width_) + " " +
-         Num(Height_) + "\">\n<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n" + Body_.str() + closing +
-         "</svg>\n";
+         Num(Width_ / 2) + "\" height=\"" + Num(Height_ / 2) + "\" viewBox=\"0 0 " + Num(Width_) + " " + Num(Height_) +
+         "\">\n<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n" + Body_.str() + closing + "</svg>\n";
 }
 
 bool WriteSvgPage(const PagePainter& page, const std::string& path) {

@@ -7,6 +7,7 @@
 
 #include "core/arith_fault.h"
 #include "core/numtext.h"
+#include "fit/fit_file.h"
 #include "fit/peak_results.h"
 
 namespace oreval {
@@ -36,8 +37,10 @@ class TPlatformNotices : public TFitReporter {
   Platform& Platform_;
 };
 
-// Fit points: every s-th scan point after the first angle above FitLow, never past the last loaded point.
-int CountFitPoints(const Workspace& ws, int spacing, int& first) {
+}  // namespace
+
+int FitPointCount(const Workspace& ws, int& first) {
+  const int spacing = std::max<int>(1, ws.Fit.DataSpacing);
   const int count = std::clamp<int>(ws.Scan.Count, 0, kScanCapacity);
   const auto& angles = ws.Scan.Angles;
   int ndata = 1;
@@ -49,6 +52,8 @@ int CountFitPoints(const Workspace& ws, int spacing, int& first) {
   const int available = first < count ? (count - 1 - first) / spacing : 0;
   return std::min(ndata, available);
 }
+
+namespace {
 
 void RestoreRefineFlags(Workspace& ws, const TFitSession& session) {
   for (int j = 0; j < session.PeakCount; ++j) {
@@ -77,7 +82,7 @@ void RunFitPasses(Workspace& ws, TFitReporter& dialog, std::atomic<bool>* stop) 
   const int ma = 6 * peaks + 4;
   const int spacing = std::max<int>(1, fit.DataSpacing);
   int first = 0;
-  const int ndata = CountFitPoints(ws, spacing, first);
+  const int ndata = FitPointCount(ws, first);  // same spacing rule
 
   auto ia = nr::ivector(ma);
   auto x = nr::vector(ndata), y = nr::vector(ndata), sig = nr::vector(ndata);
@@ -219,7 +224,7 @@ void ReportFitFailure(Platform& platform, const TFitRunResult& result) {
 void EndFit(Workspace& ws, Platform& platform, const TFitSession& session, bool completed, const TFitHooks& hooks) {
   if (completed) {
     ws.State.FitShown = 1;
-    if (hooks.SaveFitFiles) hooks.SaveFitFiles(ws, platform);
+    SaveFitFiles(ws);
     platform.ShowWindow(TChildWindow::FitGraphics, TWindowShow::Show);
     WriteFitTempFile(ws, hooks.TempFileDirectory);
     ws.State.StatusText = PaddedStatus(kPromptFitDone);
@@ -280,6 +285,11 @@ std::array<std::string, 6> FitStateTexts(const TFitProgress& p) {
   t[4] = CFormat("%3.0f", static_cast<double>(p.ChisqOld));
   t[5] = CFormat("%3.3f", static_cast<double>(p.ChisqOld) - static_cast<double>(p.Chisq));
   return t;
+}
+
+int FitPointCount(const Workspace& ws) {
+  int first = 0;
+  return FitPointCount(ws, first);
 }
 
 }  // namespace oreval

@@ -53,10 +53,8 @@ struct TFitSession {
   int PeakCount = 0;
 };
 
-// Calls into parts of the program that the fit command triggers but does not own.
 struct TFitHooks {
-  std::function<void(Workspace&, Platform&)> SaveFitFiles;  // both fit files
-  std::string TempFileDirectory;                            // where "oreval.tmp" goes; "" = working directory
+  std::string TempFileDirectory;  // where "oreval.tmp" goes; "" = the working directory
 };
 
 // Steps before the run: the peak check (message through platform when given), the shape-flag changes that
@@ -69,6 +67,10 @@ TFitRunResult RunFit(Workspace& ws, TFitReporter& dialog, std::atomic<bool>* sto
 
 // The five passes on the current Params; throws ArithmeticFault or nr::AllocationFailure.
 void RunFitPasses(Workspace& ws, TFitReporter& dialog, std::atomic<bool>* stop);
+
+// The number of fit points; they are the scan points first + j·DataSpacing for j = 1..count, every
+// spacing-th point after the first angle above FitLow, never past the last loaded point.
+int FitPointCount(const Workspace& ws, int& first);
 
 // Copies what a run produced from the worker's copy into the program's workspace.
 void AdoptFitResults(Workspace& ws, const Workspace& run);
@@ -92,6 +94,9 @@ void CMStartFit(Workspace& ws, Platform& platform, const TFitHooks& hooks = {}, 
 // after the iteration in progress.
 enum class TFitHeadlessStatus { Completed, NoPeaks, ArithmeticFault, OutOfMemory };
 TFitHeadlessStatus FitHeadless(Workspace& ws, TFitReporter& progress, std::atomic<bool>* stop = nullptr);
+
+// The number of scan points a fit of the current range and spacing uses.
+int FitPointCount(const Workspace& ws);
 
 // A reporter over plain callbacks (any may be empty).
 class TCallbackReporter : public TFitReporter {

@@ -68,15 +68,35 @@ std::vector<uint8_t> EncodeFitFile(const Workspace& ws) {
   return bytes;
 }
 
-void SaveFitFiles(Workspace& ws) {
+namespace {
+
+// The steps both saves share; the path of the file beside the scan, or "" when nothing is to be written.
+std::string PrepareSave(Workspace& ws) {
   if (ws.Scan.Stem.empty()) ws.Scan.Stem = "lostname";
   ws.Scan.DialogName = StoredPath(ws);
-  if (ws.Scan.Count <= 0) return;
+  if (ws.Scan.Count <= 0) return {};
+  return ws.Scan.Drive + ws.Scan.Dir + ws.Scan.Stem + ".fit";
+}
+
+// A scan that itself ends in ".fit" is never replaced by its own fit.
+bool IsTheScanItself(const Workspace& ws, const std::string& path) {
+  return path == ws.Scan.Path || path == ws.Scan.DialogName;
+}
+
+}  // namespace
+
+void SaveFitFiles(Workspace& ws) {
+  const std::string beside = PrepareSave(ws);
+  if (beside.empty()) return;
   const std::vector<uint8_t> bytes = EncodeFitFile(ws);
   WriteFileAtomically(ws.Settings.StartDir + kLastFitName, bytes);
-  const std::string beside = ws.Scan.Drive + ws.Scan.Dir + ws.Scan.Stem + ".fit";
-  // A scan that itself ends in ".fit" is never replaced by its own fit.
-  if (beside != ws.Scan.Path && beside != ws.Scan.DialogName) WriteFileAtomically(beside, bytes);
+  if (!IsTheScanItself(ws, beside)) WriteFileAtomically(beside, bytes);
+}
+
+std::string SaveFitFileBesideScan(Workspace& ws) {
+  const std::string beside = PrepareSave(ws);
+  if (beside.empty() || IsTheScanItself(ws, beside)) return {};
+  return WriteFileAtomically(beside, EncodeFitFile(ws)) ? beside : std::string();
 }
 
 TFitLoadResult LoadFitFile(Workspace& ws, Platform& platform, const std::string& path,

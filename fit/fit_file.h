@@ -25,6 +25,9 @@ std::vector<uint8_t> EncodeFitFile(const Workspace& ws);
 // Each write is atomic; a file that cannot be written is skipped silently.
 void SaveFitFiles(Workspace& ws);
 
+// Only the file beside the scan (the batch tool leaves "lastfit.fit" alone); its path, or "" when none.
+std::string SaveFitFileBesideScan(Workspace& ws);
+
 enum class TFitLoadResult { Missing, Rejected, Partial, Restored };
 
 // Restores the workspace from a fit file. A damaged file (counts out of range, shorter than its header

@@ -1,0 +1,43 @@
+// Preparing a workspace for a batch fit: scan, starting model from angles or a fit file, model options.
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "cli/headless_platform.h"
+#include "cli/scan_loading.h"
+#include "core/workspace.h"
+
+namespace oreval::batch {
+
+struct TFitSetup {
+  TLoadOptions Load;
+  std::string FromFitFile;                         // --from
+  std::optional<std::pair<double, double>> Range;  // --range LO HI
+  std::vector<double> PeakAngles;                  // --peak POS ...
+  std::optional<int> ProfileType;                  // --profile: 1 Pearson VII, 2 Cauchy, 3 Gauss
+  bool Symmetric = false, SameShape = false, Doublet = false;
+  std::optional<int> Spacing;  // --spacing 1|2|5|10|20
+};
+
+// Loads and prepares; false after an error line naming the file on err.
+bool PrepareFit(Workspace& ws, HeadlessPlatform& platform, const TFitSetup& setup, std::ostream& err);
+
+// Reads the options shared by fit and series into setup; false after a usage message.
+bool ReadFitSetup(const class TOptions& options, TFitSetup& setup, std::ostream& err);
+
+// Sum of the iterations of each run, the number of fit points, and timing of one batch fit.
+struct TFitOutcome {
+  std::vector<int> Iterations;  // per run
+  int FitPoints = 0;
+  double Seconds = 0;
+  bool Completed = false;
+  std::string Failure;
+};
+
+// Runs the fit headless 1 + repeats times (the repeat question answered Yes that often).
+TFitOutcome RunBatchFit(Workspace& ws, int repeats);
+
+}  // namespace oreval::batch
