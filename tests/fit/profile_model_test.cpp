@@ -242,7 +242,6 @@ TEST(ProfileOptions, PearsonSameShapeAndAsymmetry) {
   EXPECT_EQ(ws.Fit.Peaks[4].ExpoLeft, 1.0f);      // exponent values kept
 
   bool opened = false;
-  platform.MessageAnswers.push_back(TMsgResult::Ok);
   CMSameShape(ws, platform, [&] { opened = true; });
   EXPECT_TRUE(opened);
   EXPECT_EQ(ws.Fit.SameShape, 0);
