@@ -77,7 +77,8 @@ void ApplyLorentzPolarization(Workspace& ws, Platform& platform, const TDisplayA
       const float lorentz = static_cast<float>((1.0 + c * c) / s);
       const float u = static_cast<float>(delta / (std::sqrt(2.0) * 2.0 * s * sigma));
       const float q = static_cast<float>(2.0 * s / delta2 * (1.0 - std::exp(-static_cast<double>(u) * u)));
-      // erf to the precision of the single-precision factor; the kernel of the analyses agrees to seven digits.
+      // The analyses' ErrorFunction lives a layer above this library; the standard erf agrees with it to seven
+      // digits, beyond the precision of this single-precision factor.
       const float t = static_cast<float>(r * std::erf(static_cast<double>(u)) / (2.0 * sigma * delta) - q);
       ws.Scan.Intensities[i] = static_cast<float>(ws.Scan.Intensities[i] / (static_cast<double>(lorentz) * t));
     }
