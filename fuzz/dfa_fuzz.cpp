@@ -1,0 +1,8 @@
+// Fuzz target: the DFA reader.
+#include "fuzz/fuzz_platform.h"
+#include "scanio/dfa_asc.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  oreval::fuzz::RunReader(&oreval::ReadDfaScan, data, size);
+  return 0;
+}
