@@ -1,0 +1,234 @@
+// Drawing the fit page onto any surface.
+#include "display/fit_graphics.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "core/numtext.h"
+#include "display/page.h"
+#include "display/scan_plot.h"
+#include "fit/profile_model.h"
+
+namespace oreval {
+namespace {
+
+constexpr TColor kBlack{0, 0, 0};
+constexpr TColor kWhite{255, 255, 255};
+constexpr TColor kRed{255, 0, 0};
+constexpr TColor kBackgroundGrey{100, 100, 100};
+
+// Entry 0 is unused; 11 and 12 extend the black of 4 to 10.
+constexpr std::array<TColor, 13> kCurveColors{{{0, 0, 0},
+                                               {0, 250, 250},
+                                               {50, 50, 250},
+                                               {250, 100, 250},
+                                               {0, 0, 0},
+                                               {0, 0, 0},
+                                               {0, 0, 0},
+                                               {0, 0, 0},
+                                               {0, 0, 0},
+                                               {0, 0, 0},
+                                               {0, 0, 0},
+                                               {0, 0, 0},
+                                               {0, 0, 0}}};
+
+// Data frame in page units.
+constexpr double kFrameLeft = 120, kFrameTop = 60, kFrameRight = 1860, kFrameBottom = 1143;
+// The difference curve may run below the data frame down to the page's bottom.
+constexpr double kDiffClipLeft = 0, kDiffClipTop = 60, kDiffClipRight = 1860, kDiffClipBottom = 1440;
+constexpr double kZeroLineY = 1260;
+
+// Plot units to a page coordinate, truncated toward zero; far-off values are pinned well outside the page
+// so a device never sees an infinite coordinate.
+double Page(double plot) {
+  const double v = std::fmin(std::fmax(kPlotToPage * plot, -1e6), 1e6);
+  return std::trunc(v);
+}
+
+TFont PageFont(double height) {
+  TFont font;
+  font.Height = height;
+  font.Weight = 700;
+  font.Family = "Arial";
+  return font;
+}
+
+// The usable width of a range for a given span of plot units: the range itself when the scale is finite
+// and positive, else one unit.
+float UsableWidth(float lo, float hi, float span) {
+  const float width = hi - lo;
+  if (std::isfinite(width) && width > 0 && std::isfinite(span / width)) return width;
+  return 1.0f;
+}
+
+float FiniteOrZero(float v) { return std::isfinite(v) ? v : 0.0f; }
+
+void DrawGrid(Surface& surface, const TFitDisplayValues& v) {
+  const TFont labelFont = PageFont(30);
+  surface.SetPen({kBlack, 1, TPenStyle::Solid});
+
+  float r = static_cast<float>(kFrameLeft);
+  for (int k = 0; r <= kFrameRight; ++k) {
+    const double x = std::trunc(r);
+    surface.Line(x, kFrameTop, x, 1152);
+    surface.Text(x, 1158, CFormat("%.5g", v.XMin + k * v.XStep), labelFont, THAlign::Center, TVAlign::Top, kBlack);
+    r += 3 * v.XScale * v.XStep;
+  }
+
+  r = 380 - v.YScale * v.YStep;
+  for (int k = 1; r > 20; ++k) {
+    const double y = std::trunc(3 * (r + 0.5));
+    surface.Line(111, y, kFrameRight, y);
+    surface.Text(96, std::trunc(3 * (r - 4)), CFormat("%.5g", v.YMin + k * v.YStep), labelFont, THAlign::Right,
+                 TVAlign::Top, kBlack);
+    r -= v.YScale * v.YStep;
+  }
+}
+
+// Model values at the angles x for the 1-based parameter vector a of ma entries.
+std::vector<double> ModelValues(const TProfileOptions& options, const std::vector<double>& a, int ma,
+                                const std::vector<double>& x) {
+  std::vector<double> y(x.size(), 0.0);
+  if (x.empty()) return y;
+  std::vector<double> scratch(x.size(), 0.0);  // every derivative goes to one unused column
+  std::vector<int> column(static_cast<std::size_t>(ma) + 1, 0);
+  TModelBlock block;
+  block.X = x.data();
+  block.N = static_cast<int>(x.size());
+  block.Y = y.data();
+  block.Jac = scratch.data();
+  block.Stride = 1;
+  block.Column = column.data();
+  EvaluateModelBlock(options, a.data(), ma, block);
+  return y;
+}
+
+}  // namespace
+
+float FitGridStep(float range) {
+  float step = 1;
+  float r = range;
+  if (!(std::isfinite(r) && r > 0)) return step;
+  while (r > 10) {
+    r /= 10;
+    step *= 10;
+  }
+  while (r <= 6) {
+    r *= 2;
+    step /= 2;
+  }
+  return step;
+}
+
+TFitDisplayValues FitDisplayValues(const Workspace& ws) {
+  TFitDisplayValues v;
+  v.XMin = FiniteOrZero(ws.Fit.FitLow);
+  v.YMin = FiniteOrZero(ws.State.DispYMin);
+  const float xWidth = UsableWidth(v.XMin, ws.Fit.FitHigh, 580.0f);
+  const float yWidth = UsableWidth(v.YMin, ws.State.DispYMax, 360.0f);
+  v.XScale = 580.0f / xWidth;
+  v.YScale = 360.0f / yWidth;
+  v.XStep = FitGridStep(xWidth);
+  v.YStep = FitGridStep(yWidth);
+  return v;
+}
+
+TColor FitCurveColor(int entry) {
+  if (entry < 1 || entry >= static_cast<int>(kCurveColors.size())) return kBlack;
+  return kCurveColors[static_cast<std::size_t>(entry)];
+}
+
+bool FitGraphicsVisible(const Workspace& ws) { return ws.State.FitShown == 1 && ws.State.NoData == 0; }
+
+void DrawFitGraphics(Surface& surface, const Workspace& ws) {
+  const TScan& scan = ws.Scan;
+  const TFitModel& fit = ws.Fit;
+  const TFitDisplayValues v = FitDisplayValues(ws);
+  const int count = std::clamp<int>(scan.Count, 0, kScanCapacity - 1);
+  const int n = std::clamp<int>(fit.PeakCount, 0, kMaxPeaks);
+
+  auto plotX = [&](double a) { return 40 + (a - v.XMin) * static_cast<double>(v.XScale); };
+  auto plotY = [&](double c) { return 380 - (c - v.YMin) * static_cast<double>(v.YScale); };
+
+  surface.Save();
+  surface.SetPageMapping(kPageWidth, kPageHeight, true);
+
+  surface.SetPen({kBlack, 0, TPenStyle::Solid});
+  surface.FillRectangle(0, 0, 1917, 1350, kWhite);
+  surface.Rectangle(0, 0, 1917, 1350);
+
+  const TFont textFont = PageFont(36);
+  surface.Text(100, 1200, "File: " + scan.Path, textFont, THAlign::Left, TVAlign::Top, kBlack);
+  surface.Text(120, 15, kCreditLine, textFont, THAlign::Left, TVAlign::Top, kBlack);
+
+  surface.Rectangle(kFrameLeft, kFrameTop, kFrameRight, kFrameBottom);
+  DrawGrid(surface, v);
+
+  surface.SetClip(kFrameLeft, kFrameTop, kFrameRight, kFrameBottom);
+
+  // The fitting range's entries: from the first at or above FitLow to the last below FitHigh.
+  int start = 1;
+  while (start < count && !(scan.Angles[start] >= fit.FitLow)) ++start;
+  int end = start;
+  while (end < count && !(scan.Angles[end] >= fit.FitHigh)) ++end;
+  start = std::min(start, count);
+  end = std::max(end, start);
+
+  std::vector<double> angles;
+  angles.reserve(static_cast<std::size_t>(end - start));
+  for (int i = start; i < end; ++i) angles.push_back(scan.Angles[i]);
+  std::vector<TPoint> points(angles.size());
+  for (std::size_t j = 0; j < angles.size(); ++j) points[j].X = Page(plotX(angles[j]));
+
+  auto drawCurve = [&](TColor color, auto&& yOf) {
+    surface.SetPen({color, 1, TPenStyle::Solid});
+    if (points.empty()) return;
+    for (std::size_t j = 0; j < points.size(); ++j) points[j].Y = yOf(j);
+    surface.Polyline(points);
+  };
+
+  drawCurve(kRed, [&](std::size_t j) { return Page(plotY(scan.Intensities[static_cast<std::size_t>(start) + j])); });
+
+  // Each peak alone and then all together, with the background unless a peak subtraction excludes it.
+  const TProfileOptions options = ProfileOptionsOf(ws);
+  const int ma = 6 * n + 4;
+  std::vector<double> all(static_cast<std::size_t>(ma) + 1, 0.0);
+  for (int k = 1; k <= ma; ++k) all[static_cast<std::size_t>(k)] = fit.Params[static_cast<std::size_t>(k)];
+  std::array<double, 4> background{};
+  for (int b = 0; b < 4; ++b) background[static_cast<std::size_t>(b)] = all[static_cast<std::size_t>(6 * n + 1 + b)];
+  if (ws.State.ExcludeBackground)
+    for (int b = 1; b <= 4; ++b) all[static_cast<std::size_t>(6 * n + b)] = 0.0;
+
+  for (int p = 1; p <= n; ++p) {
+    // The peak's own six entries; a shared shape is the first peak's, as the model takes it.
+    std::vector<double> one(11, 0.0);
+    for (int e = 1; e <= 6; ++e) one[static_cast<std::size_t>(e)] = all[static_cast<std::size_t>(6 * (p - 1) + e)];
+    if (options.SameShape == 1)
+      for (int e = 3; e <= 6; ++e) one[static_cast<std::size_t>(e)] = all[static_cast<std::size_t>(e)];
+    for (int b = 1; b <= 4; ++b) one[static_cast<std::size_t>(6 + b)] = all[static_cast<std::size_t>(6 * n + b)];
+    const std::vector<double> m = ModelValues(options, one, 10, angles);
+    drawCurve(FitCurveColor(p), [&](std::size_t j) { return Page(plotY(m[j])); });
+  }
+  const std::vector<double> total = ModelValues(options, all, ma, angles);
+  drawCurve(FitCurveColor(n + 1), [&](std::size_t j) { return Page(plotY(total[j])); });
+
+  drawCurve(kBackgroundGrey, [&](std::size_t j) {
+    const double a = angles[j];
+    const double b = background[0] * a * a * a + background[1] * a * a + background[2] * a + background[3];
+    return Page(plotY(b));
+  });
+
+  surface.SetClip(kDiffClipLeft, kDiffClipTop, kDiffClipRight, kDiffClipBottom);
+  surface.SetPen({FitCurveColor(n + 2), 1, TPenStyle::Solid});
+  surface.Line(120, kZeroLineY, 1890, kZeroLineY);
+  drawCurve(FitCurveColor(n + 2), [&](std::size_t j) {
+    const double diff = scan.Intensities[static_cast<std::size_t>(start) + j] - total[j];
+    return Page(420 - diff * static_cast<double>(v.YScale));
+  });
+
+  surface.Restore();
+}
+
+}  // namespace oreval
