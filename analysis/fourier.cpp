@@ -21,6 +21,11 @@ void RequireRange(std::span<T> v, uint64_t last, const char* what) {
   if (v.size() < last + 1) throw std::out_of_range(what);
 }
 
+// The index arithmetic of the bit reversal stays inside the vector only for powers of two.
+void RequirePowerOfTwo(uint64_t n, const char* what) {
+  if (n == 0 || (n & (n - 1)) != 0) throw std::invalid_argument(what);
+}
+
 // Advances the twiddle factor w = (wr, wi) by one angle step given as wpr = −2 sin²(θ/2), wpi = sin θ.
 inline void AdvanceTwiddle(double& wr, double& wi, double wpr, double wpi) {
   const double t = wr;
@@ -32,6 +37,7 @@ inline void AdvanceTwiddle(double& wr, double& wi, double wpr, double wpi) {
 
 void ComplexFft(std::span<double> data, uint32_t nn, int16_t isign) {
   const uint64_t n = 2ull * nn;
+  RequirePowerOfTwo(nn, "ComplexFft: length not a power of two");
   RequireRange(data, n, "ComplexFft: data shorter than 2nn");
 
   // Bit-reversal reordering of the complex pairs.
@@ -76,6 +82,7 @@ void ComplexFft(std::span<double> data, uint32_t nn, int16_t isign) {
 }
 
 void RealFft(std::span<double> data, uint32_t n, int16_t isign) {
+  RequirePowerOfTwo(n / 2, "RealFft: length not a power of two of at least 2");
   RequireRange(data, n, "RealFft: data shorter than n");
   double theta = kPi / static_cast<double>(n / 2);
   const double c1 = 0.5;

@@ -3,7 +3,8 @@
 // Conventions shared by every routine here: a vector [1..n] is stored in n + 1 doubles, element 0 is never
 // touched. Complex sequences are interleaved (harmonic k at 2k+1 real, 2k+2 imaginary). The forward transform
 // (isign = +1) uses exp(+2πi·jk/n); the inverse (isign = −1) uses exp(−2πi·jk/n) and is not divided by n.
-// Lengths are powers of two; the spans must hold the stated ranges (checked, a short span throws).
+// Lengths are powers of two and the spans must hold the stated ranges (both checked: std::invalid_argument or
+// std::out_of_range instead of an access outside the vector).
 //
 // Reference: Danielson–Lanczos radix-2 decimation with bit reversal and a trigonometric recurrence for the
 // twiddle factors (two sines per stage); real transforms by the usual split of one half-length complex transform.

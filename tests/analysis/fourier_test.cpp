@@ -179,6 +179,8 @@ TEST(Fourier, ShortVectorsAreRefusedInsteadOfOverrun) {
   std::vector<double> ans(16, 0.0);
   std::vector<double> full(17, 0.0);
   EXPECT_THROW(convlv(full, 16, full, 1, ans), std::out_of_range);
+  std::vector<double> twelve(25, 0.0);
+  EXPECT_THROW(ComplexFft(twelve, 12, 1), std::invalid_argument);
 }
 
 }  // namespace
