@@ -1,36 +1,22 @@
 // Runs the built oreval-batch executable the way a user does.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <string>
 
+#include "tests/cli/run_tool.h"
 #include "tests/support/scripted_platform.h"
 
 namespace oreval {
 namespace {
 
-struct TRun {
-  int Status;
-  std::string Out;
-};
-
-// Runs the tool in dir with the given arguments; stderr is merged into the output.
-TRun RunBatch(const std::string& dir, const std::string& arguments) {
-  const std::string command = "cd '" + dir + "' && '" + OREVAL_BATCH_EXE + "' " + arguments + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  std::string out;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  const int status = pclose(pipe);
-  return {WEXITSTATUS(status), out};
-}
+using testing::RunTool;
+using testing::TToolRun;
 
 TEST(BatchInfo, PrintsTheHeaderAndExactlyTheLoadedPoints) {
   testing::TempDir dir;
   dir.Write("a.xy", "10 100\n10.02 120\n10.04 130\n10.06 110\n10.08 90\n");
-  const TRun run = RunBatch(dir.Path(), "info a.xy --format 3 --points");
+  const TToolRun run = RunTool(dir.Path(), "info a.xy --format 3 --points");
   ASSERT_EQ(run.Status, 0) << run.Out;
   EXPECT_NE(run.Out.find("Count\t5\n"), std::string::npos) << run.Out;
   EXPECT_NE(run.Out.find("LastAngle\t10.04\n"), std::string::npos);
@@ -44,17 +30,17 @@ TEST(BatchInfo, FormatComesFromTheSettingsFileWhenTheExtensionSaysNothing) {
   testing::TempDir dir;
   dir.Write("a.xy", "10 100\n10.02 120\n10.04 130\n10.06 110\n");
   dir.Write("oreval.ini", "[Oreval]\nFileFormat=3\n");
-  EXPECT_EQ(RunBatch(dir.Path(), "info a.xy").Status, 0);
-  dir.Write("other.ini", "[Oreval]\nFileFormat=5\n");
-  const TRun run = RunBatch(dir.Path(), "info a.xy --settings other.ini");
+  EXPECT_EQ(RunTool(dir.Path(), "info a.xy").Status, 0);
+  dir.Write("other.ini", "[Oreval]\nFileFormat=2\n");  // SIEMENS raw refuses a text file
+  const TToolRun run = RunTool(dir.Path(), "info a.xy --settings other.ini");
   EXPECT_EQ(run.Status, 1);
-  EXPECT_EQ(run.Out.rfind("a.xy", 0), 0u) << "errors name the file: " << run.Out;
+  EXPECT_NE(run.Out.find("a.xy: not loaded"), std::string::npos) << "errors name the file: " << run.Out;
 }
 
 TEST(BatchInfo, NeverWritesTheSettingsFile) {
   testing::TempDir dir;
   dir.Write("a.xy", "10 100\n10.02 120\n10.04 130\n10.06 110\n");
-  RunBatch(dir.Path(), "info a.xy --format 3");
+  RunTool(dir.Path(), "info a.xy --format 3");
   FILE* f = std::fopen(dir.File("oreval.ini").c_str(), "r");
   EXPECT_EQ(f, nullptr);
   if (f) std::fclose(f);
@@ -71,7 +57,7 @@ class BatchUsage : public ::testing::TestWithParam<UsageCase> {};
 TEST_P(BatchUsage, ExitStatus) {
   testing::TempDir dir;
   dir.Write("empty.xy", "no numbers here\n");
-  EXPECT_EQ(RunBatch(dir.Path(), GetParam().Arguments).Status, GetParam().Status);
+  EXPECT_EQ(RunTool(dir.Path(), GetParam().Arguments).Status, GetParam().Status);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BatchUsage,
