@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "fit/vector_clones.h"
+#include "fit/vector_math.h"
 
 namespace oreval {
 
@@ -76,11 +77,13 @@ struct TChunkScratch {
 };
 using TChunkRows = double[6][kBlockChunk];
 
-// One component of one peak over a chunk: adds to y and to the peak's six derivative rows. The libm pair
-// sits in its own loop so that the arithmetic around it vectorises.
-OREVAL_VECTOR_CLONES
-void ChunkComponent(const double* x, int n, double height, double c, double s, double f, const double* shape,
-                    bool symmetric, double* y, TChunkRows& d6, TChunkScratch& t) {
+// One component of one peak over a chunk: adds to y and to the peak's six derivative rows. The logarithm and
+// the power run over the whole chunk in vector registers between the two vectorised loops.
+// The first component stores its derivative rows, a second one (Kα2) adds to them.
+template <bool Add>
+OREVAL_VECTOR_CLONES void ChunkComponent(const double* x, int n, double height, double c, double s, double f,
+                                         const double* shape, bool symmetric, double* y, TChunkRows& d6,
+                                         TChunkScratch& t) {
   const double kL = shape[0], mL = shape[1], kR = shape[2], mR = shape[3];
   for (int i = 0; i < n; ++i) {
     const double d = x[i] - c;
@@ -92,25 +95,32 @@ void ChunkComponent(const double* x, int n, double height, double c, double s, d
     t.Left[i] = left;
     t.G[i] = 1.0 + k * d * d;
   }
-  for (int i = 0; i < n; ++i) {
-    const double lg = std::log(t.G[i]);
-    t.Lg[i] = lg;
-    t.P[i] = std::exp(-t.M[i] * lg);
-  }
+  LogAndPowerBlock(t.G, t.M, t.Lg, t.P, n);
   const double sh = s * height;
   for (int i = 0; i < n; ++i) {
     const double d = t.D[i], k = t.K[i], m = t.M[i], g = t.G[i], pw = t.P[i];
     const double h = sh * pw;
     y[i] += h;
-    d6[0][i] += s * pw;
-    d6[1][i] += f * 2.0 * m * k * d * h / g;
-    const double dk = -m * h * d * d / g;
+    const double mhg = m * h / g;
+    const double dx = f * 2.0 * k * d * mhg;
+    const double dk = -mhg * d * d;
     const double dm = -h * t.Lg[i];
     const bool left = t.Left[i];
-    d6[2][i] += left ? dk : 0.0;
-    d6[3][i] += left ? dm : 0.0;
-    d6[4][i] += left ? 0.0 : dk;
-    d6[5][i] += left ? 0.0 : dm;
+    if constexpr (Add) {
+      d6[0][i] += s * pw;
+      d6[1][i] += dx;
+      d6[2][i] += left ? dk : 0.0;
+      d6[3][i] += left ? dm : 0.0;
+      d6[4][i] += left ? 0.0 : dk;
+      d6[5][i] += left ? 0.0 : dm;
+    } else {
+      d6[0][i] = s * pw;
+      d6[1][i] = dx;
+      d6[2][i] = left ? dk : 0.0;
+      d6[3][i] = left ? dm : 0.0;
+      d6[4][i] = left ? 0.0 : dk;
+      d6[5][i] = left ? 0.0 : dm;
+    }
   }
 }
 
@@ -183,15 +193,15 @@ void EvaluateModelBlock(const TProfileOptions& o, const double* a, int ma, const
     for (int j = 0; j < peaks; ++j) {
       const double* p = a + 6 * j;
       const double* shape = o.SameShape == 1 ? a + 3 : p + 3;
-      for (auto& row : d6) std::fill(row, row + n, 0.0);
-      ChunkComponent(x, n, p[1], p[2], 1.0, 1.0, shape, symmetric, y, d6, scratch);
+      ChunkComponent<false>(x, n, p[1], p[2], 1.0, 1.0, shape, symmetric, y, d6, scratch);
       if (o.Doublet) {
         const double rho = Alpha2PositionFactor(o, p[2]);
-        ChunkComponent(x, n, p[1], rho * p[2], kAlpha2HeightRatio, rho, shape, symmetric, y, d6, scratch);
+        ChunkComponent<true>(x, n, p[1], rho * p[2], kAlpha2HeightRatio, rho, shape, symmetric, y, d6, scratch);
       }
-      for (int e = 0; e < 6; ++e) {
-        const int col = block.Column[6 * j + 1 + e];
-        for (int i = 0; i < n; ++i) jac[static_cast<std::ptrdiff_t>(i) * block.Stride + col] = d6[e][i];
+      const int* col = block.Column + 6 * j + 1;
+      for (int i = 0; i < n; ++i) {
+        double* row = jac + static_cast<std::ptrdiff_t>(i) * block.Stride;
+        for (int e = 0; e < 6; ++e) row[col[e]] = d6[e][i];
       }
     }
     const int c1 = block.Column[bg + 1], c2 = block.Column[bg + 2], c3 = block.Column[bg + 3],

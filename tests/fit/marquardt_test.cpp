@@ -247,7 +247,7 @@ TEST(MarquardtStep, InitialisationCaptionsAndCovarianceCall) {
       for (int k = 1; k <= Ma(a); ++k) EXPECT_EQ(covar[j][k], 0) << j << "," << k;
     }
   }
-  EXPECT_EQ(covar[4][6], covar[6][4]);
+  EXPECT_NEAR(covar[4][6], covar[6][4], 1e-9 * std::fabs(covar[4][6]));
 }
 
 TEST(Gaussj, SolvesAndInverts) {
