@@ -70,6 +70,20 @@ constexpr double kExpLimit = 1100 * 0.6931471805599453;
 OREVAL_VECTOR_CLONES
 void LogAndPowerBlock(const double* g, const double* m, double* lg, double* p, int n) {
   int i = 0;
+  // Two vectors per round: the series are chains of dependent steps, two chains keep the units busy.
+  for (; i + 8 <= n; i += 8) {
+    v4d g0, g1, m0, m1;
+    std::memcpy(&g0, g + i, sizeof g0);
+    std::memcpy(&g1, g + i + 4, sizeof g1);
+    std::memcpy(&m0, m + i, sizeof m0);
+    std::memcpy(&m1, m + i + 4, sizeof m1);
+    const v4d l0 = Log(g0), l1 = Log(g1);
+    const v4d e0 = Exp(-m0 * l0), e1 = Exp(-m1 * l1);
+    std::memcpy(lg + i, &l0, sizeof l0);
+    std::memcpy(lg + i + 4, &l1, sizeof l1);
+    std::memcpy(p + i, &e0, sizeof e0);
+    std::memcpy(p + i + 4, &e1, sizeof e1);
+  }
   for (; i + 4 <= n; i += 4) {
     v4d gv, mv;
     std::memcpy(&gv, g + i, sizeof gv);
