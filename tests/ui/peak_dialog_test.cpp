@@ -1,0 +1,83 @@
+// The peak editor's window: widgets follow the editor by control id; OK, deletions and faults.
+#include "ui/peak_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace oreval {
+namespace {
+
+using namespace peakdlg;
+
+struct PeakDialogTest : ::testing::Test {
+  Workspace ws;
+  void SetUp() override {
+    ws.Fit.PeakCount = 2;
+    for (int k = 0; k < 2; ++k) {
+      TPeak& p = ws.Fit.Peaks[k];
+      p.Position = 30.0f + k;
+      p.Intensity = 500;
+      p.Area = 42;
+      p.WhmLeft = p.WhmRight = 0.2f;
+      p.ExpoLeft = p.ExpoRight = 1.5f;
+      p.RefinePosition = 1;
+    }
+  }
+  static QLineEdit* Edit(TPeakDialog& d, int id) { return qobject_cast<QLineEdit*>(d.Control(id)); }
+  static QAbstractButton* Button(TPeakDialog& d, int id) { return qobject_cast<QAbstractButton*>(d.Control(id)); }
+};
+
+TEST_F(PeakDialogTest, ShowsTheEditorsStateAndReadsBackOnOk) {
+  TPeakEditor editor(ws);
+  editor.SetUp();
+  TPeakDialog dialog(editor);
+  EXPECT_EQ(dialog.windowTitle(), "Peak Parameters");
+  EXPECT_EQ(Button(dialog, kOk)->text(), " Okay ");
+  EXPECT_EQ(Edit(dialog, 671)->text(), " 30.000");
+  EXPECT_EQ(Edit(dialog, 671)->maxLength(), 19);
+  EXPECT_EQ(qobject_cast<QLabel*>(dialog.Control(673))->text(), "    42");
+  EXPECT_EQ(Edit(dialog, 689)->text(), "");  // row 3 unused
+  EXPECT_TRUE(Button(dialog, 601)->isChecked());
+  EXPECT_TRUE(Button(dialog, 662)->isChecked());
+  EXPECT_FALSE(Button(dialog, 663)->isChecked());
+  for (int id : {660, 670, 774, 791, 810, 811, 909}) EXPECT_NE(dialog.Control(id), nullptr) << id;
+
+  Edit(dialog, 680)->setText("31.75");
+  Button(dialog, 607)->click();  // row 2 position refine: off
+  Button(dialog, kOk)->click();
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_FLOAT_EQ(ws.Fit.Peaks[1].Position, 31.75f);
+  EXPECT_EQ(ws.Fit.Peaks[1].RefinePosition, 0);
+  EXPECT_EQ(ws.Fit.Peaks[0].RefinePosition, 1);
+}
+
+TEST_F(PeakDialogTest, RowButtonAndDeletionUpdateTheWidgets) {
+  TPeakEditor editor(ws);
+  editor.SetUp();
+  TPeakDialog dialog(editor);
+  Button(dialog, 661)->click();
+  for (int id = 601; id <= 606; ++id) EXPECT_FALSE(Button(dialog, id)->isChecked()) << id;
+  EXPECT_FALSE(Button(dialog, 661)->isChecked());
+
+  Edit(dialog, 680)->setText("33.5");
+  Button(dialog, 900)->click();  // delete peak 1: peak 2 moves up with the value typed for it
+  EXPECT_EQ(ws.Fit.PeakCount, 1);
+  EXPECT_EQ(Edit(dialog, 671)->text(), " 33.500");
+  EXPECT_EQ(Edit(dialog, 680)->text(), "");
+}
+
+TEST_F(PeakDialogTest, AFaultClosesTheDialog) {
+  TPeakEditor editor(ws);
+  editor.SetUp();
+  TPeakDialog dialog(editor);
+  Edit(dialog, 677)->setText("0");  // left exponent of a peak in use
+  Button(dialog, kOk)->click();
+  EXPECT_EQ(dialog.result(), QDialog::Rejected);
+  EXPECT_TRUE(editor.Faulted());
+}
+
+}  // namespace
+}  // namespace oreval

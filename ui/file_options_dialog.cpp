@@ -1,0 +1,58 @@
+// File Options: the widgets only; which id means which format is core's rule.
+#include "ui/file_options_dialog.h"
+
+#include <QButtonGroup>
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "core/main_commands.h"
+
+namespace oreval {
+
+TFileOptionsDialog::TFileOptionsDialog(Workspace& ws, QWidget* parent)
+    : QDialog(parent), Ws_(ws), Group_(new QButtonGroup(this)) {
+  setObjectName(QStringLiteral("FILEOPTIONS"));
+  setWindowTitle(QString::fromLatin1(kFileOptionsCaption));
+  auto* box = new QGroupBox(QStringLiteral("Fileformats:"));
+  auto* column = new QVBoxLayout(box);
+  for (const TFileOptionsButton& b : FileOptionsButtons()) {
+    auto* radio = new QRadioButton(QString::fromLatin1(b.Label));
+    radio->setObjectName(QString::number(b.Id));
+    Group_->addButton(radio, b.Id);
+    column->addWidget(radio);
+    if (b.Id == kAsciiButtonId) {
+      auto* note = new QLabel(QStringLiteral("separated by blank(s)"));
+      note->setContentsMargins(24, 0, 0, 0);
+      column->addWidget(note);
+    }
+  }
+  if (QRadioButton* current = Button(FileOptionsButtonForFormat(ws.Scan.FileFormat))) current->setChecked(true);
+
+  auto* buttons = new QDialogButtonBox;
+  Ok_ = buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
+  Cancel_ = buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
+  Cancel_->setEnabled(false);  // the form offers no way out but OK; Escape still cancels
+  Ok_->setDefault(true);
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(box);
+  layout->addWidget(buttons);
+}
+
+QRadioButton* TFileOptionsDialog::Button(int id) const { return qobject_cast<QRadioButton*>(Group_->button(id)); }
+
+void TFileOptionsDialog::accept() {
+  Ws_.Scan.FileFormat = FileFormatFromButtons([this](int id) {
+    const QRadioButton* b = Button(id);
+    return b && b->isChecked();
+  });
+  done(1);
+}
+
+}  // namespace oreval

@@ -1,0 +1,240 @@
+// TFitGraphWindow, printing with a kept printer, the vector-file dialog, and the main window's output commands.
+#include "ui/fit_graph_window.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScreen>
+#include <vector>
+
+#include "core/commands.h"
+#include "display/fit_graphics.h"
+#include "fit/peak_editor.h"
+#include "fit/peak_results.h"
+#include "treatment/savitzky_golay.h"
+#include "ui/main_window.h"
+#include "ui/page_view.h"
+#include "ui/peak_dialog.h"
+#include "ui/qpainter_surface.h"
+
+namespace oreval {
+namespace {
+
+QString FromUtf8(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QRect ScreenArea() {
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) return screen->availableGeometry();
+  return QRect(0, 0, 1280, 960);
+}
+
+// The printer lives for the whole run so the setup's choices stay; it is never destroyed, because a print
+// engine torn down after the application object can crash at exit.
+QPrinter& KeptPrinter() {
+  static QPrinter* printer = [] {
+    auto* p = new QPrinter(QPrinter::HighResolution);
+    p->setPageOrientation(QPageLayout::Landscape);
+    return p;
+  }();
+  return *printer;
+}
+
+struct TMenuItem {
+  int Id;
+  const char* Text;
+};
+
+}  // namespace
+
+TFilterCoefficients DerivativeCoefficients() {
+  return [](int np, int nl, int nr, int ld, int m) {
+    std::vector<double> c(static_cast<std::size_t>(np) + 1, 0.0);
+    if (!savgol(c, static_cast<int16_t>(np), static_cast<int16_t>(nl), static_cast<int16_t>(nr),
+                static_cast<int16_t>(ld), static_cast<int16_t>(m)))
+      return std::vector<double>{};
+    return c;
+  };
+}
+
+bool PrintWithDialog(const PagePainter& page, const std::string& title, QWidget* parent) {
+  QPrinter& printer = KeptPrinter();
+  printer.setDocName(FromUtf8(title));
+  QPrintDialog dialog(&printer, parent);
+  dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+  dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+  dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  QPainter painter;
+  if (!painter.begin(&printer)) return false;
+  QPainterSurface surface(painter, QRectF(0, 0, printer.width(), printer.height()));
+  page(surface);
+  return painter.end();
+}
+
+void PrinterSetupDialog(QWidget* parent) {
+  QPageSetupDialog dialog(&KeptPrinter(), parent);
+  dialog.exec();
+}
+
+std::optional<std::string> ChooseVectorFile(QWidget* parent, const std::string& caption, const std::string& directory) {
+  const QString path =
+      QFileDialog::getSaveFileName(parent, FromUtf8(caption), FromUtf8(directory),
+                                   QStringLiteral("SVG (*.svg);;PDF (*.pdf);;PNG (*.png);;All files (*)"));
+  if (path.isEmpty()) return std::nullopt;
+  return path.toStdString();
+}
+
+TFitGraphWindow::TFitGraphWindow(Workspace& ws, Platform& platform, QWidget* owner)
+    : QMainWindow(owner, Qt::Window), Ws_(ws), Platform_(platform), View_(new TPageView) {
+  setObjectName(QStringLiteral("FitGraphWindow"));
+  setWindowTitle(QStringLiteral("Fit result"));
+  View_->SetPagePainter([this](Surface& surface) {
+    if (FitGraphicsVisible(Ws_)) DrawFitGraphics(surface, Ws_);
+  });
+  setCentralWidget(View_);
+  BuildMenu();
+  const QRect screen = ScreenArea();
+  setMinimumSize(150, 0);
+  setGeometry(10, 30, screen.width() * 8 / 10, screen.height() * 400 / 480);
+}
+
+void TFitGraphWindow::BuildMenu() {
+  menuBar()->setObjectName(QStringLiteral("MENU_1"));
+  const TMenuItem file[] = {{cmd::kPrint, "Print..."},
+                            {cmd::kFitPageMetafile, "Write Metafile..."},
+                            {cmd::kFitPageCopy, "Copy to Clipboard"}};
+  const TMenuItem window[] = {
+      {fitwin::kMaximize, "Maximize"}, {fitwin::kNormal, "Normal"}, {fitwin::kMinimize, "Minimize"}};
+  auto fill = [this](QMenu* menu, const auto& items) {
+    for (const TMenuItem& item : items) {
+      QAction* action = menu->addAction(QString::fromUtf8(item.Text));
+      action->setData(item.Id);
+      const int id = item.Id;
+      connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
+      Actions_.insert(id, action);
+    }
+  };
+  fill(menuBar()->addMenu(QStringLiteral("File")), file);
+  fill(menuBar()->addMenu(QStringLiteral("  Window")), window);
+}
+
+void TFitGraphWindow::RunCommand(int id) {
+  const QRect screen = ScreenArea();
+  switch (id) {
+    case cmd::kPrint:
+      PrintWithDialog(PrintPainter(TOutputPage::FitPage, Ws_), kPrintDocumentName, this);
+      break;
+    case cmd::kFitPageMetafile:
+      CMWritePageFile(TOutputPage::FitPage, Ws_, Platform_,
+                      [this](const std::string& caption, const std::string& dir, const std::string&) {
+                        return ChooseVectorFile(this, caption, dir);
+                      });
+      break;
+    case cmd::kFitPageCopy:
+      CMCopyPage(TOutputPage::FitPage, Ws_, Platform_);
+      break;
+    case fitwin::kMaximize:
+      // Fills the screen without entering the desktop's maximized state.
+      Ws_.State.FitShown = 1;
+      ShownFromParked_ = false;
+      showNormal();
+      setGeometry(screen);
+      raise();
+      break;
+    case fitwin::kNormal:
+      Ws_.State.FitShown = 1;
+      ShownFromParked_ = false;
+      showNormal();
+      setGeometry(10, 20, screen.width() * 6 / 10, screen.height() * 6 / 10);
+      raise();
+      break;
+    case fitwin::kMinimize:
+      Ws_.State.FitShown = 1;
+      Park();
+      break;
+    default:
+      return;
+  }
+  View_->update();
+}
+
+void TFitGraphWindow::Park() { hide(); }
+
+// However the window was tucked away (its menu, a key, the main window), it returns at the fit's placement.
+void TFitGraphWindow::hideEvent(QHideEvent* event) {
+  if (!event->spontaneous()) ShownFromParked_ = true;
+  QMainWindow::hideEvent(event);
+}
+
+// Shown again after being parked (after a fit, or from the main window's menu): the fit's own placement.
+void TFitGraphWindow::showEvent(QShowEvent* event) {
+  if (ShownFromParked_) {
+    const QRect screen = ScreenArea();
+    setGeometry(10, 20, screen.width() * 8 / 10, screen.height() * 8 / 10);
+    ShownFromParked_ = false;
+  }
+  QMainWindow::showEvent(event);
+}
+
+// The desktop's own minimize, maximize and restore show the fit.
+void TFitGraphWindow::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::WindowStateChange) {
+    Ws_.State.FitShown = 1;
+    View_->update();
+  }
+  QMainWindow::changeEvent(event);
+}
+
+// A key that is no shortcut returns to the scan (the main window's filter runs the shortcut keys first).
+void TFitGraphWindow::keyPressEvent(QKeyEvent* event) {
+  Ws_.State.FitShown = 0;
+  Park();
+  if (QWidget* owner = parentWidget()) owner->activateWindow();
+  QMainWindow::keyPressEvent(event);
+}
+
+void InstallFitGraphics(TFitWindow& main) {
+  Workspace& ws = main.Ws();
+  Platform& platform = main.Desktop();
+  auto* window = new TFitGraphWindow(ws, platform, &main);
+  main.ReplaceChild(TChildWindow::FitGraphics, window);
+
+  TCommandMap& commands = main.Commands();
+  QWidget* owner = &main;
+  commands.Register(cmd::kPrint, [&ws, owner] {
+    PrintWithDialog(PrintPainter(TOutputPage::ScanPlot, ws, DerivativeCoefficients()), kPrintDocumentName, owner);
+  });
+  commands.Register(cmd::kPrinterSetup, [owner] { PrinterSetupDialog(owner); });
+  commands.Register(cmd::kMetafileScan, [&ws, &platform, owner] {
+    CMWritePageFile(
+        TOutputPage::ScanPlot, ws, platform,
+        [owner](const std::string& caption, const std::string& dir, const std::string&) {
+          return ChooseVectorFile(owner, caption, dir);
+        },
+        DerivativeCoefficients());
+  });
+  commands.Register(cmd::kCopyScan,
+                    [&ws, &platform] { CMCopyPage(TOutputPage::ScanPlot, ws, platform, DerivativeCoefficients()); });
+  commands.Register(cmd::kEditPeaks, [&ws, &platform, owner] {
+    CMEditPeaks(ws, platform, [owner](TPeakEditor& editor) { RunPeakDialog(editor, owner); });
+  });
+  commands.Register(cmd::kShowFitGraphics, [&ws, &platform] { CMShowFitGraphics(ws, platform); });
+  QPointer<TFitGraphWindow> fitWindow(window);
+  commands.Register(cmd::kFitPageMetafile, [fitWindow] {
+    if (fitWindow) fitWindow->RunCommand(cmd::kFitPageMetafile);
+  });
+  commands.Register(cmd::kFitPageCopy, [fitWindow] {
+    if (fitWindow) fitWindow->RunCommand(cmd::kFitPageCopy);
+  });
+}
+
+}  // namespace oreval

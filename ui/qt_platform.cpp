@@ -1,0 +1,223 @@
+// QtPlatform: every dialog is application-modal, the closest a desktop offers to system-modal.
+#include "ui/qt_platform.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+
+#include "ui/cursors.h"
+#include "ui/help_window.h"
+#include "ui/main_window.h"
+#include "ui/qpainter_surface.h"
+
+namespace oreval {
+namespace {
+
+QString FromUtf8(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QMessageBox::Icon ToQIcon(TMsgIcon icon) {
+  switch (icon) {
+    case TMsgIcon::Information:
+      return QMessageBox::Information;
+    case TMsgIcon::Exclamation:
+      return QMessageBox::Warning;
+    case TMsgIcon::Question:
+      return QMessageBox::Question;
+    case TMsgIcon::Stop:
+      return QMessageBox::Critical;
+    case TMsgIcon::None:
+      break;
+  }
+  return QMessageBox::NoIcon;
+}
+
+}  // namespace
+
+QString FileDialogFilter(const std::string& pattern) {
+  const QString all = QStringLiteral("All files (*)");
+  if (pattern.empty() || pattern == "*" || pattern == "*.*" || pattern == "*.*.") return all;
+  const QString p = FromUtf8(pattern);
+  const QString lower = p.toLower();
+  const QString upper = p.toUpper();
+  const QString both = lower == upper ? lower : lower + ' ' + upper;
+  return QStringLiteral("Scan files (%1);;%2").arg(both, all);
+}
+
+QtPlatform::QtPlatform() = default;
+
+QtPlatform::~QtPlatform() { delete Help_.data(); }
+
+void QtPlatform::AttachWindow(TFitWindow* window) { Window_ = window; }
+
+TFitWindow* QtPlatform::Window() const { return static_cast<TFitWindow*>(Window_.data()); }
+
+THelpWindow* QtPlatform::HelpWindow() const { return static_cast<THelpWindow*>(Help_.data()); }
+
+QWidget* QtPlatform::Owner() const {
+  if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+  return Window_.data();
+}
+
+TMsgResult QtPlatform::MessageBox(const std::string& text, const std::string& caption, TMsgIcon icon,
+                                  TMsgButtons buttons, bool) {
+  QMessageBox box(ToQIcon(icon), FromUtf8(caption), FromUtf8(text), QMessageBox::NoButton, Owner());
+  box.setWindowModality(Qt::ApplicationModal);
+  switch (buttons) {
+    case TMsgButtons::Ok:
+      box.setStandardButtons(QMessageBox::Ok);
+      break;
+    case TMsgButtons::OkCancel:
+      box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+      break;
+    case TMsgButtons::YesNo:
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+      box.setEscapeButton(QMessageBox::No);
+      break;
+    case TMsgButtons::YesNoCancel:
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+      break;
+  }
+  switch (box.exec()) {
+    case QMessageBox::Ok:
+      return TMsgResult::Ok;
+    case QMessageBox::Yes:
+      return TMsgResult::Yes;
+    case QMessageBox::No:
+      return TMsgResult::No;
+    default:
+      return buttons == TMsgButtons::Ok ? TMsgResult::Ok : TMsgResult::Cancel;
+  }
+}
+
+std::optional<std::string> QtPlatform::OpenFileDialog(const std::string& caption, const std::string& directory,
+                                                      const std::string& pattern) {
+  const QString path =
+      QFileDialog::getOpenFileName(Owner(), FromUtf8(caption), FromUtf8(directory), FileDialogFilter(pattern));
+  if (path.isEmpty()) return std::nullopt;
+  return path.toStdString();
+}
+
+std::optional<std::string> QtPlatform::InputDialog(const std::string& caption, const std::string& prompt,
+                                                   const std::string& initial, int maxLength) {
+  QInputDialog dialog(Owner());
+  dialog.setWindowTitle(FromUtf8(caption));
+  dialog.setLabelText(FromUtf8(prompt));
+  dialog.setTextValue(FromUtf8(initial));
+  if (maxLength > 0)
+    if (auto* edit = dialog.findChild<QLineEdit*>()) edit->setMaxLength(maxLength);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  QString text = dialog.textValue();
+  if (maxLength > 0) text.truncate(maxLength);
+  return text.toStdString();
+}
+
+void QtPlatform::SetCursor(TCursor cursor) {
+  if (cursor == TCursor::Wait) {
+    if (!WaitCursor_) QApplication::setOverrideCursor(Qt::WaitCursor);
+    WaitCursor_ = true;
+    return;
+  }
+  if (WaitCursor_) QApplication::restoreOverrideCursor();
+  WaitCursor_ = false;
+  if (cursor != TCursor::Arrow && Window_) Window()->SetPageCursor(MakeCursor(cursor));
+}
+
+void QtPlatform::Beep() { QApplication::beep(); }
+
+void QtPlatform::Repaint() {
+  if (Window_) Window()->RepaintPage();
+}
+
+void QtPlatform::ShowWindow(TChildWindow window, TWindowShow how) {
+  if (Window_) Window()->ShowChild(window, how);
+}
+
+void QtPlatform::EnableMenus(bool enabled) {
+  if (Window_) Window()->EnableMenus(enabled);
+}
+
+void QtPlatform::SetMenuCheck(int commandId, bool checked) {
+  if (Window_) Window()->SetMenuCheck(commandId, checked);
+}
+
+void QtPlatform::SetMenuEnabled(int commandId, bool enabled) {
+  if (Window_) Window()->SetMenuEnabled(commandId, enabled);
+}
+
+void QtPlatform::SetCaption(const std::string& caption) {
+  if (Window_) Window()->setWindowTitle(FromUtf8(caption));
+}
+
+void QtPlatform::UpdateStatus() {
+  if (Window_) Window()->UpdateStatusLine();
+}
+
+bool QtPlatform::CopyText(const std::string& text) {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (!clipboard) return false;
+  clipboard->setText(FromUtf8(text));
+  return true;
+}
+
+// The clipboard gets the page twice: as SVG for programs that take vectors and as a bitmap for the rest.
+bool QtPlatform::CopyPage(const PagePainter& page) {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (!clipboard) return false;
+  auto* data = new QMimeData;
+  data->setData(QStringLiteral("image/svg+xml"), RenderPageSvg(page, QSize(1920, 1440)));
+  data->setImageData(RenderPageImage(page, QSize(1280, 960)));
+  clipboard->setMimeData(data);
+  return true;
+}
+
+// Qt's print dialog offers printing to a PDF file, so this works without any printer installed.
+bool QtPlatform::PrintPage(const PagePainter& page, const std::string& title) {
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setDocName(FromUtf8(title));
+  printer.setPageOrientation(QPageLayout::Landscape);
+  QPrintDialog dialog(&printer, Owner());
+  dialog.setWindowTitle(QStringLiteral("Print"));
+  if (dialog.exec() != QDialog::Accepted) return false;
+  QPainter painter;
+  if (!painter.begin(&printer)) return false;
+  QPainterSurface surface(painter, QRectF(0, 0, printer.width(), printer.height()));
+  page(surface);
+  return painter.end();
+}
+
+bool QtPlatform::WritePageFile(const PagePainter& page, const std::string& path) {
+  return WritePageToFile(page, FromUtf8(path));
+}
+
+void QtPlatform::OpenHelp(THelpRequest request, int context) {
+  if (!Help_) Help_ = new THelpWindow(Window_.data());
+  THelpWindow* help = HelpWindow();
+  switch (request) {
+    case THelpRequest::Contents:
+      help->ShowContents();
+      break;
+    case THelpRequest::Keyword:
+      help->ShowKeywordSearch();
+      break;
+    case THelpRequest::Context:
+      help->ShowContext(context);
+      break;
+  }
+}
+
+// The program is started by name, without a shell, so nothing in the name is interpreted.
+bool QtPlatform::StartProgram(const std::string& program) {
+  return QProcess::startDetached(FromUtf8(program), QStringList());
+}
+
+}  // namespace oreval

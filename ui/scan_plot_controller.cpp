@@ -1,0 +1,180 @@
+// The scan plot's wiring into the main window.
+#include "ui/scan_plot_controller.h"
+
+#include <QImage>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "core/commands.h"
+#include "display/page.h"
+#include "display/scales.h"
+#include "treatment/savitzky_golay.h"
+#include "ui/derivative_dialog.h"
+#include "ui/main_window.h"
+#include "ui/page_view.h"
+#include "ui/qpainter_surface.h"
+#include "ui/range_dialog.h"
+#include "ui/status_line.h"
+#include "ui/toolbar_window.h"
+
+namespace oreval {
+namespace {
+
+// A drag no wider than this many pixels is a click, not a zoom.
+constexpr double kZoomMinPixels = 15;
+
+QString Q(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+}  // namespace
+
+TZoomOverlay::TZoomOverlay(QWidget* page) : QWidget(page) {
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  hide();
+}
+
+void TZoomOverlay::Begin(const QPoint& at) {
+  QWidget* page = parentWidget();
+  Snapshot_ = page->grab();
+  setGeometry(page->rect());
+  Start_ = Corner_ = at;
+  show();
+  raise();
+}
+
+void TZoomOverlay::MoveTo(const QPoint& corner) {
+  const QRect before = Band();
+  Corner_ = corner;
+  // Only the strips under the old and the new outline are repainted, from the snapshot.
+  update(QRegion(before.adjusted(-2, -2, 2, 2)) - QRegion(before.adjusted(2, 2, -2, -2)));
+  const QRect after = Band();
+  update(QRegion(after.adjusted(-2, -2, 2, 2)) - QRegion(after.adjusted(2, 2, -2, -2)));
+}
+
+void TZoomOverlay::End() {
+  hide();
+  Snapshot_ = QPixmap();
+}
+
+void TZoomOverlay::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.drawPixmap(0, 0, Snapshot_);
+  QPen pen(QColor(50, 50, 50), 1, Qt::DotLine);
+  painter.setPen(pen);
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRect(Band());
+}
+
+std::vector<double> SavgolCoefficients(int np, int nl, int nr, int ld, int m) {
+  std::vector<double> c(static_cast<std::size_t>(std::max(np, 0)) + 1, 0.0);
+  if (!savgol(c, static_cast<int16_t>(np), static_cast<int16_t>(nl), static_cast<int16_t>(nr), static_cast<int16_t>(ld),
+              static_cast<int16_t>(m)))
+    return {};
+  return c;
+}
+
+TScanPlotController::TScanPlotController(TFitWindow& window) : QObject(&window), Window_(window) {
+  Workspace& ws = window.Ws();
+  Platform& platform = window.Desktop();
+
+  window.SetPagePainter([&ws](Surface& surface) { DrawScanPlot(surface, ws, &SavgolCoefficients); });
+  window.SetDisplayAdjust([&ws, &platform] {
+    ComputeAxisScales(ws);
+    CMAdjustDisplay(ws, platform);
+  });
+
+  TPageView* page = window.Page();
+  Overlay_ = new TZoomOverlay(page);
+  page->OnMousePress = [this](QMouseEvent* e) { MousePress(e); };
+  page->OnMouseMove = [this](QMouseEvent* e) { MouseMove(e); };
+  page->OnMouseRelease = [this](QMouseEvent* e) { MouseRelease(e); };
+
+  Toolbar_ = new TToolbarWindow;
+  window.ReplaceChild(TChildWindow::Toolbar, Toolbar_);
+  // A child of the client area, not a window of its own: it sits over the plot's top left corner.
+  Toolbar_->setParent(window.centralWidget(), Qt::Widget);
+  Toolbar_->move(0, 28);
+  Toolbar_->OnButton = [this](int button) { ToolbarMessage(button); };
+  Toolbar_->show();
+  Toolbar_->raise();
+
+  RangeDialog = [&window](const TRangeFields& shown) { return RunRangeDialog(&window, shown); };
+  DerivativeDialog = [&window, &platform](const TDerivativeFields& shown, const TDerivativeAccept& accept) {
+    RunDerivativeDialog(&window, platform, shown, accept);
+  };
+  InputBlocked = [&window] {
+    return !window.menuBar()->actions().isEmpty() && !window.menuBar()->actions()[0]->isEnabled();
+  };
+
+  RegisterCommands();
+}
+
+void TScanPlotController::RegisterCommands() {
+  Workspace& ws = Window_.Ws();
+  Platform& platform = Window_.Desktop();
+  TCommandMap& commands = Window_.Commands();
+  commands.Register(cmd::kAdjustDisplay, [&ws, &platform] { CMAdjustDisplay(ws, platform); });
+  commands.Register(cmd::kRangeByMouse, [&ws, &platform] { CMRangeByMouse(ws, platform); });
+  commands.Register(cmd::kSelectPeaks, [&ws, &platform] { CMSelectPeaks(ws, platform); });
+  commands.Register(cmd::kRangeByInput, [this, &ws, &platform] {
+    CMRangeByInput(ws, platform, [this](const TRangeFields& shown) { return RangeDialog(shown); });
+  });
+  commands.Register(cmd::kDerivatives, [this, &ws, &platform] {
+    CMDerivatives(ws, platform, [this](const TDerivativeFields& shown, const TDerivativeAccept& accept) {
+      DerivativeDialog(shown, accept);
+    });
+  });
+}
+
+QTransform TScanPlotController::PageTransform() const {
+  // The same mapping the painter sets, computed on a scratch device of no size.
+  QImage scratch(1, 1, QImage::Format_RGB32);
+  QPainter painter(&scratch);
+  QPainterSurface surface(painter, QRectF(Window_.Page()->rect()));
+  surface.SetPageMapping(kPageWidth, kPageHeight, true);
+  return surface.PageTransform();
+}
+
+void TScanPlotController::ToolbarMessage(int button) {
+  if (const int command = ToolbarCommand(button)) Window_.RunCommand(command);
+}
+
+void TScanPlotController::MousePress(QMouseEvent* event) {
+  if (InputBlocked && InputBlocked()) return;
+  Workspace& ws = Window_.Ws();
+  Platform& platform = Window_.Desktop();
+  const QPointF at = ToPage(event->position());
+  if (event->button() == Qt::LeftButton) {
+    RestoreMainView(ws, platform);
+    Window_.activateWindow();
+    if (LeftButtonDown(ws, platform, {at.x(), at.y()}) == TLeftAction::BeginZoom) {
+      Zooming_ = true;
+      ZoomStart_ = event->position();
+      Overlay_->Begin(event->position().toPoint());
+    }
+  } else if (event->button() == Qt::RightButton) {
+    RightButtonDown(ws, platform);
+  }
+}
+
+void TScanPlotController::MouseMove(QMouseEvent* event) {
+  if (Zooming_) Overlay_->MoveTo(event->position().toPoint());
+  // The status line shows the recommendation (StatusText) itself; the readout is ours.
+  const TStatusReadout readout = MouseReadout(Window_.Ws(), ToPage(event->position()).x());
+  Window_.StatusLine()->SetReadout(Q(readout.Position));
+}
+
+void TScanPlotController::MouseRelease(QMouseEvent* event) {
+  if (!Zooming_ || event->button() != Qt::LeftButton) return;
+  Zooming_ = false;
+  Overlay_->End();
+  const QTransform toPage = PageTransform().inverted();
+  const QPointF p0 = toPage.map(ZoomStart_);
+  const QPointF p1 = toPage.map(event->position());
+  const double pixelsPerUnit = PageTransform().m11();
+  const double minWidth = pixelsPerUnit > 0 ? kZoomMinPixels / pixelsPerUnit : kZoomMinWidth;
+  FinishZoom(Window_.Ws(), Window_.Desktop(), {p0.x(), p0.y()}, {p1.x(), p1.y()}, minWidth);
+}
+
+}  // namespace oreval
