@@ -23,12 +23,12 @@ float DfaLineValue(TTextStream& in) {
   return FloatFrom(line);
 }
 
-// trunc((last - first) / step), capped to what the arrays take; a step of 0 is the division fault
-// the reader's recovery point reports.
+// trunc((last - first) / step), capped to what the arrays take. A step of 0 is the division fault the
+// reader's recovery point reports; it is tested here rather than through the flags, which an optimiser
+// may check before the division has run.
 int AscPointCount(float first, float last, float step) {
-  ClearFloatingPointFlags();
+  if (step == 0.0f) throw ArithmeticFault();
   const double quotient = (static_cast<double>(last) - first) / static_cast<double>(step);
-  CheckFloatingPoint();
   if (quotient > kAscMaxCount) return kAscMaxCount;
   if (!(quotient >= 0)) return 0;  // an end below the start (or a NaN) declares no points
   return static_cast<int>(std::trunc(quotient));
