@@ -180,6 +180,12 @@ int TFitWindow::CommandForKey(const QKeyEvent& event) {
   return CommandForLetter(static_cast<char>(text[0].unicode()));
 }
 
+// A click on the title bar or frame, where the window system reports it (many leave it to the window manager).
+bool TFitWindow::event(QEvent* event) {
+  if (event->type() == QEvent::NonClientAreaMouseButtonPress) ReturnToScanView(Ws_, Platform_);
+  return QMainWindow::event(event);
+}
+
 void TFitWindow::keyPressEvent(QKeyEvent* event) {
   if (const int id = CommandForKey(*event)) {
     event->accept();

@@ -79,6 +79,7 @@ class TFitWindow : public QMainWindow {
   TPageView* Page() const { return Page_; }
 
  protected:
+  bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
