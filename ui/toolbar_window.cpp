@@ -249,7 +249,12 @@ void TToolbarWindow::mouseReleaseEvent(QMouseEvent* event) {
   }
   const QPoint pos = event->position().toPoint();
   // A release away from the buttons cancels, as a modern button does.
-  const int button = OverClient(pos) ? Model_.Release(ToClient(pos).x()) : (Model_.LeaveClient(), 0);
+  int button = 0;
+  if (OverClient(pos)) {
+    button = Model_.Release(ToClient(pos).x());
+  } else {
+    Model_.LeaveClient();
+  }
   repaint();  // the raised picture is on screen before the command runs
   if (button && OnButton) OnButton(button);
 }
