@@ -22,8 +22,10 @@
 #include "ui/about_dialog.h"
 #include "ui/cursors.h"
 #include "ui/file_options_dialog.h"
+#include "ui/fit_graph_window.h"
 #include "ui/help_window.h"
 #include "ui/page_view.h"
+#include "ui/scan_plot_controller.h"
 #include "ui/status_line.h"
 #include "ui/wavelength_dialog.h"
 
@@ -82,6 +84,9 @@ TFitWindow::TFitWindow(Workspace& ws, Platform& platform, QWidget* parent)
   BuildMenu();
   RegisterCommands();
   CreateChildWindows();
+  InstallFitGraphics(*this);
+
+  PlotController_ = new TScanPlotController(*this);
 
   ShowAboutBox = [this] { CMAbout(); };
   auto* clock = new QTimer(this);

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QScreen>
 #include <fstream>
 #include <iterator>
 
@@ -133,6 +134,12 @@ TEST_F(FitGraphWindowTest, MenuAndWindowCommandsSetFitShown) {
   QCoreApplication::sendEvent(&window, &key);
   EXPECT_EQ(ws.State.FitShown, 0);
   EXPECT_TRUE(window.Parked());
+
+  // Shown again (after a fit): at the fit's placement, 0.8 of the screen.
+  window.show();
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_EQ(window.geometry().topLeft(), QPoint(10, 20));
+  EXPECT_EQ(window.width(), screen.width() * 8 / 10);
 }
 
 TEST_F(FitGraphWindowTest, DrawsOnlyWhileShownWithData) {
