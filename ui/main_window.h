@@ -25,6 +25,7 @@ namespace oreval {
 class TPageView;
 class TPageWindow;
 class TStatusLine;
+class TScanPlotController;
 
 class TFitWindow : public QMainWindow {
   Q_OBJECT
@@ -77,6 +78,8 @@ class TFitWindow : public QMainWindow {
   QAction* Action(int commandId) const { return Actions_.value(commandId, nullptr); }
   TStatusLine* StatusLine() const { return StatusLine_; }
   TPageView* Page() const { return Page_; }
+  // The scan plot: painter, mouse, toolbar and the plot's commands.
+  TScanPlotController* PlotController() const { return PlotController_; }
 
  protected:
   bool event(QEvent* event) override;
@@ -109,6 +112,7 @@ class TFitWindow : public QMainWindow {
   std::function<void()> LoadLastFit_;
   std::function<void()> SaveFitFiles_;
   bool ShutDownDone_ = false;
+  TScanPlotController* PlotController_ = nullptr;
 };
 
 // The application: one workspace, the Qt platform and the main window for the whole run.

@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "core/commands.h"
+#include "core/numtext.h"
 #include "display/scales.h"
 #include "tests/support/scripted_platform.h"
 #include "ui/derivative_dialog.h"
@@ -110,13 +111,11 @@ TEST_F(ScanPlotWindowTest, RangeAndPeakClicksLandOnTheAngleUnderThePointer) {
     // One pixel is this many degrees at this size.
     const double tolerance = 1.5 / (plot->PageTransform().m11() * 3 * ws.State.XScale);
     window.RunCommand(cmd::kRangeByMouse);
-    EXPECT_TRUE(window.Child(TChildWindow::Toolbar)->isHidden());
     Click(Page(), At(37));
     Click(Page(), At(45.5));
     EXPECT_NEAR(ws.Fit.FitLow, 37, tolerance);
     EXPECT_NEAR(ws.Fit.FitHigh, 45.5, tolerance);
     EXPECT_EQ(ws.Fit.NoRange, 0);
-    EXPECT_FALSE(window.Child(TChildWindow::Toolbar)->isHidden());
 
     ws.Fit.PeakCount = 0;
     window.RunCommand(cmd::kSelectPeaks);
@@ -159,7 +158,8 @@ TEST_F(ScanPlotWindowTest, MovingThePointerUpdatesTheReadout) {
   if (!LoadSample()) GTEST_SKIP() << "sample scan missing";
   ShowAt(1024, 768);
   Mouse(Page(), QEvent::MouseMove, At(40), Qt::NoButton);
-  EXPECT_TRUE(window.StatusLine()->Readout().startsWith(" Angle: 040.0")) << window.StatusLine()->Readout().toStdString();
+  EXPECT_TRUE(window.StatusLine()->Readout().startsWith(" Angle: 040.0"))
+      << window.StatusLine()->Readout().toStdString();
   EXPECT_TRUE(window.StatusLine()->Readout().contains(QString::fromUtf8("d:  2.25")));
 }
 
@@ -174,18 +174,30 @@ TEST_F(ScanPlotWindowTest, ToolbarButtonsRunTheirCommands) {
   // Pressed on 3, released on 4: nothing.
   Mouse(bar, QEvent::MouseButtonPress, bar->ButtonCentre(3), Qt::LeftButton);
   EXPECT_TRUE(bar->Model().DrawnPressed(3));
+  if (const char* out = std::getenv("OREVAL_TEST_OUTPUT")) {
+    QImage image(bar->size() * 3, QImage::Format_ARGB32);
+    image.setDevicePixelRatio(3);
+    bar->render(&image);
+    image.save(QString("%1/toolbar_x3.png").arg(out));
+  }
   Mouse(bar, QEvent::MouseMove, bar->ButtonCentre(4), Qt::LeftButton);
   EXPECT_EQ(bar->Caption(), "Start fit!");
   Mouse(bar, QEvent::MouseButtonRelease, bar->ButtonCentre(4), Qt::LeftButton);
   EXPECT_TRUE(platform.Messages.empty());
   EXPECT_FALSE(ws.State.PickingPeaks);
 
-  // Button 2: the range with the mouse; the toolbar hides until the range is complete.
+  // Button 2: the range with the mouse; the toolbar is hidden until the range is complete.
+  const auto toolbar = [&](TWindowShow how) { return std::make_pair(TChildWindow::Toolbar, how); };
   Click(bar, bar->ButtonCentre(2));
   EXPECT_TRUE(ws.State.PickingRange);
-  EXPECT_TRUE(bar->isHidden());
+  EXPECT_EQ(platform.WindowRequests.back(), toolbar(TWindowShow::Hide));
   Click(Page(), At(37));
   Click(Page(), At(45));
+  EXPECT_EQ(platform.WindowRequests.back(), toolbar(TWindowShow::Show));
+  // The window hides and shows it on the platform's request.
+  window.ShowChild(TChildWindow::Toolbar, TWindowShow::Hide);
+  EXPECT_TRUE(bar->isHidden());
+  window.ShowChild(TChildWindow::Toolbar, TWindowShow::Show);
   EXPECT_FALSE(bar->isHidden());
 
   // Over the caption the plain caption comes back.
@@ -212,8 +224,9 @@ TEST_F(ScanPlotWindowTest, RangeDialogShowsAndReadsItsFields) {
 }
 
 TEST_F(ScanPlotWindowTest, DerivativeDialogRefusesUnusableSettingsAndStaysOpen) {
-  TDerivativeDialog dialog(DerivativeDialogFields(ws),
-                           [this](const TDerivativeFields& f) { return AcceptDerivativeDialog(ws, f); }, platform);
+  TDerivativeDialog dialog(
+      DerivativeDialogFields(ws), [this](const TDerivativeFields& f) { return AcceptDerivativeDialog(ws, f); },
+      platform);
   EXPECT_EQ(dialog.windowTitle(), "Derivative Options");
   EXPECT_EQ(dialog.Field(123)->text(), "5.000000");
   dialog.show();
