@@ -26,7 +26,6 @@
 #include "ui/help_window.h"
 #include "ui/page_view.h"
 #include "ui/scan_plot_controller.h"
-#include "ui/scan_plot_controller.h"
 #include "ui/status_line.h"
 #include "ui/wavelength_dialog.h"
 
@@ -86,8 +85,6 @@ TFitWindow::TFitWindow(Workspace& ws, Platform& platform, QWidget* parent)
   RegisterCommands();
   CreateChildWindows();
   InstallFitGraphics(*this);
-
-  PlotController_ = new TScanPlotController(*this);
 
   PlotController_ = new TScanPlotController(*this);
 
