@@ -83,7 +83,10 @@ TEST_F(ScanPlotWindowTest, CurveLiesInsideTheDataFrameAtTwoWindowSizes) {
     SCOPED_TRACE(size.width());
     ShowAt(size.width(), size.height());
     const QImage image = Page()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    if (out) image.save(QString("%1/scan_plot_%2x%3.png").arg(out).arg(size.width()).arg(size.height()));
+    if (out) {
+      image.save(QString("%1/scan_plot_%2x%3.png").arg(out).arg(size.width()).arg(size.height()));
+      window.grab().save(QString("%1/main_window_%2x%3.png").arg(out).arg(size.width()).arg(size.height()));
+    }
     // The page is fitted with equal scales: its frame maps to device pixels by the same transform.
     const QTransform t = plot->PageTransform();
     EXPECT_NEAR(t.m11(), t.m22(), 1e-9);
