@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 
+#include "core/arith_fault.h"
+
 namespace oreval::fuzz {
 
 void RunReader(TScanReader reader, const uint8_t* data, std::size_t size) {
@@ -10,7 +12,8 @@ void RunReader(TScanReader reader, const uint8_t* data, std::size_t size) {
   SilentPlatform platform;
   const std::vector<uint8_t> bytes(data, data + size);
   ws.Scan.Path = "fuzz.input";
-  reader(bytes, ws, platform);
+  // Readers raise arithmetic faults on purpose; the load driver catches them at its recovery point.
+  RunRecoverable(platform, [&] { reader(bytes, ws, platform); });
   if (ws.Scan.Count < 0 || ws.Scan.Count >= kScanCapacity) std::abort();
 }
 
