@@ -39,7 +39,7 @@ int RunDemo(const std::vector<std::string>& args, TStreams io) {
     (options.Has("--help") ? io.Out : io.Err)
         << "usage: oreval-batch demo SCAN [--out PREFIX]\n"
            "Loads a two-column scan, picks its strongest peaks, fits them and prints the results table;\n"
-           "the fit page goes to PREFIX-fit.svg (default PREFIX: demo). Nothing else is written.\n";
+           "the fit page goes to PREFIX-fit.svg and PREFIX-fit.png (default PREFIX: demo). Nothing else is written.\n";
     return options.Has("--help") ? kExitOk : kExitUsage;
   }
   TFitSetup setup;
@@ -69,7 +69,7 @@ int RunDemo(const std::vector<std::string>& args, TStreams io) {
   io.Out << ResultsTableText(*ws) << "\nReliability " << ExactText(ws->Fit.Reliability) << " %, "
          << outcome.Iterations.front() << " iterations, " << outcome.FitPoints << " points\n";
   const std::string prefix = options.Value("--out").value_or("demo");
-  for (const char* ext : {".svg"}) {
+  for (const char* ext : {".svg", ".png"}) {
     const std::string page = prefix + "-fit" + ext;
     if (!WriteFitPage(*ws, page, io.Err)) return kExitFailure;
     io.Out << "Fit page written to " << page << '\n';
