@@ -96,6 +96,11 @@ class TCommandMap {
  public:
   void Register(int id, std::function<void()> handler) { Handlers_[id] = std::move(handler); }
   bool Has(int id) const { return Handlers_.count(id) != 0; }
+  // The handler registered for id (empty when none), so a feature can wrap it.
+  std::function<void()> Handler(int id) const {
+    const auto it = Handlers_.find(id);
+    return it == Handlers_.end() ? std::function<void()>() : it->second;
+  }
   bool Dispatch(int id) const;
 
  private:

@@ -20,11 +20,14 @@
 #include "display/page.h"
 #include "display/surface.h"
 #include "ui/about_dialog.h"
+#include "ui/command_wiring.h"
 #include "ui/cursors.h"
 #include "ui/file_options_dialog.h"
 #include "ui/fit_graph_window.h"
+#include "ui/fit_run.h"
 #include "ui/help_window.h"
 #include "ui/page_view.h"
+#include "ui/results_window.h"
 #include "ui/scan_plot_controller.h"
 #include "ui/status_line.h"
 #include "ui/wavelength_dialog.h"
@@ -87,6 +90,9 @@ TFitWindow::TFitWindow(Workspace& ws, Platform& platform, QWidget* parent)
   InstallFitGraphics(*this);
 
   PlotController_ = new TScanPlotController(*this);
+  InstallFitRun(*this);
+  InstallResultsWindow(*this);
+  InstallCommandWiring(*this);
 
   ShowAboutBox = [this] { CMAbout(); };
   auto* clock = new QTimer(this);
@@ -166,6 +172,7 @@ void TFitWindow::CreateChildWindows() {
 }
 
 bool TFitWindow::RunCommand(int id) {
+  if (Busy_) return false;  // a fit is running: menus, keys and toolbar wait for it
   bool handled = false;
   RunRecoverable(Platform_, [&] { handled = Commands_.Dispatch(id); });
   RepaintPage();
@@ -221,6 +228,7 @@ void TFitWindow::closeEvent(QCloseEvent* event) {
 }
 
 void TFitWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (Busy_) return;
   const QMimeData* data = event->mimeData();
   if (data && data->hasUrls() && !data->urls().isEmpty() && data->urls().first().isLocalFile())
     event->acceptProposedAction();

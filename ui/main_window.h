@@ -44,6 +44,9 @@ class TFitWindow : public QMainWindow {
   // Runs a command as the menu, a key or the toolbar would; a floating-point fault abandons it with
   // the error box. Returns false when no handler is registered.
   bool RunCommand(int id);
+  // While busy (a fit runs) RunCommand and drops do nothing.
+  void SetBusy(bool busy) { Busy_ = busy; }
+  bool Busy() const { return Busy_; }
   // The command of a key press by the shortcut table (function keys, letters as typed), or 0.
   static int CommandForKey(const QKeyEvent& event);
 
@@ -112,6 +115,7 @@ class TFitWindow : public QMainWindow {
   std::function<void()> LoadLastFit_;
   std::function<void()> SaveFitFiles_;
   bool ShutDownDone_ = false;
+  bool Busy_ = false;
   TScanPlotController* PlotController_ = nullptr;
 };
 

@@ -149,7 +149,7 @@ TEST_F(MainWindowTest, MenuCommandsReachTheirHandlers) {
   window.Action(cmd::kHelpKeyword)->trigger();
   ASSERT_EQ(platform.HelpRequests.size(), 1u);
   EXPECT_EQ(platform.HelpRequests[0].first, THelpRequest::Keyword);
-  EXPECT_FALSE(window.RunCommand(cmd::kStartFit)) << "a command not built yet does nothing";
+  EXPECT_FALSE(window.RunCommand(cmd::kFindBackground)) << "a command without a feature does nothing";
 }
 
 TEST_F(MainWindowTest, DroppedFileLoadsWithTheCurrentFormat) {

@@ -1,0 +1,275 @@
+// TFitStateDialog and TFitRunner: the fit on a worker thread, progress through queued calls, results on the UI thread.
+#include "ui/fit_run.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/commands.h"
+#include "ui/main_window.h"
+#include "ui/page_view.h"
+#include "ui/scan_plot_controller.h"
+
+namespace oreval {
+namespace {
+
+QString FromUtf8(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+TFitStateDialog::TFitStateDialog(std::atomic<bool>& stop, Platform& platform, QWidget* parent)
+    : QDialog(parent), StopFlag_(stop), Platform_(platform) {
+  setObjectName(QStringLiteral("STATE"));
+  setWindowTitle(QString::fromUtf8(kFitStateCaption));
+  setModal(false);
+  auto* outer = new QVBoxLayout(this);
+  auto* grid = new QGridLayout;
+  outer->addLayout(grid);
+  auto value = [this](int id) {
+    auto* label = new QLabel;
+    label->setObjectName(QStringLiteral("control_%1").arg(id));
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setMinimumWidth(90);
+    label->setTextInteractionFlags(Qt::NoTextInteraction);
+    Values_.insert(id, label);
+    return label;
+  };
+  const int first = kFitStateFirstControl;
+  grid->addWidget(new QLabel(QStringLiteral("Iteration:")), 0, 0);
+  grid->addWidget(value(first), 0, 1);
+  grid->addWidget(value(first + 1), 0, 2, 1, 2);
+  grid->addWidget(new QLabel(QStringLiteral("Reliability:")), 1, 0);
+  grid->addWidget(value(first + 2), 1, 1);
+  grid->addWidget(new QLabel(QStringLiteral("%")), 1, 2);
+  grid->addWidget(new QLabel(QStringLiteral("Chisquare:")), 2, 0);
+  grid->addWidget(value(first + 3), 2, 1);
+  grid->addWidget(new QLabel(QStringLiteral("Chisq. old:")), 3, 0);
+  grid->addWidget(value(first + 4), 3, 1);
+  grid->addWidget(new QLabel(QStringLiteral("delta Chisq.:")), 4, 0);
+  grid->addWidget(value(first + 5), 4, 1);
+
+  Stop_ = new QPushButton(QStringLiteral("&Stop"));
+  Stop_->setObjectName(QStringLiteral("control_%1").arg(kFitStateStopId));
+  Stop_->setDefault(true);
+  connect(Stop_, &QPushButton::clicked, this, &TFitStateDialog::RequestStop);
+  outer->addWidget(Stop_, 0, Qt::AlignHCenter);
+  ShowFitState({});
+}
+
+void TFitStateDialog::ShowFitState(const TFitProgress& progress) {
+  const auto texts = FitStateTexts(progress);
+  for (int i = 0; i < static_cast<int>(texts.size()); ++i)
+    if (QLabel* label = Value(kFitStateFirstControl + i)) label->setText(FromUtf8(texts[static_cast<std::size_t>(i)]));
+}
+
+void TFitStateDialog::RepaintFitState() { repaint(); }
+
+void TFitStateDialog::RequestStop() {
+  Platform_.Beep();
+  setWindowTitle(QString::fromUtf8(kStopCaption));
+  StopFlag_.store(true);
+}
+
+// The close box asks for the stop like the button; the dialog goes when the fit has ended.
+void TFitStateDialog::closeEvent(QCloseEvent* event) {
+  if (event->spontaneous()) {
+    event->ignore();
+    RequestStop();
+    return;
+  }
+  QDialog::closeEvent(event);
+}
+
+// The engine's calls arrive on the worker thread; the dialog is touched only on the UI thread.
+class TFitRunner::TQueuedReporter : public TFitReporter {
+ public:
+  explicit TQueuedReporter(TFitRunner& runner) : Runner_(runner) {}
+
+  void Caption(const std::string& caption, bool flashing) override {
+    PassOnStop();
+    TFitRunner* runner = &Runner_;
+    QMetaObject::invokeMethod(
+        runner,
+        [runner, caption, flashing] {
+          if (!runner->Dialog_) return;
+          runner->Dialog_->setWindowTitle(FromUtf8(caption));
+          if (flashing) QApplication::alert(runner->Dialog_);
+        },
+        Qt::QueuedConnection);
+  }
+
+  void State(const TFitProgress& progress) override {
+    PassOnStop();
+    TFitRunner* runner = &Runner_;
+    QMetaObject::invokeMethod(
+        runner,
+        [runner, progress] {
+          if (runner->Dialog_) runner->Dialog_->ShowFitState(progress);
+        },
+        Qt::QueuedConnection);
+  }
+
+  // The computation waits until the box is closed, as it would on the UI thread.
+  void Notice(const std::string& text, const std::string& caption) override {
+    TFitRunner* runner = &Runner_;
+    {
+      std::lock_guard lock(runner->NoticeMutex_);
+      if (runner->Abandoned_) return;
+      ++runner->NoticesOpen_;
+    }
+    QMetaObject::invokeMethod(
+        runner,
+        [runner, text, caption] {
+          runner->Main_.Desktop().MessageBox(text, caption, TMsgIcon::None, TMsgButtons::Ok, false);
+          {
+            std::lock_guard lock(runner->NoticeMutex_);
+            --runner->NoticesOpen_;
+          }
+          runner->NoticeClosed_.notify_all();
+        },
+        Qt::QueuedConnection);
+    std::unique_lock lock(runner->NoticeMutex_);
+    runner->NoticeClosed_.wait(lock, [runner] { return runner->NoticesOpen_ == 0 || runner->Abandoned_; });
+  }
+
+ private:
+  // The driver clears its stop flag when a run begins; a press that came earlier must still count.
+  void PassOnStop() {
+    if (Runner_.StopPressed_.load() || Runner_.Abandoned_.load()) Runner_.Stop_.store(true);
+  }
+
+  TFitRunner& Runner_;
+};
+
+TFitRunner::TFitRunner(TFitWindow& main)
+    : QObject(&main), Main_(main), Reporter_(std::make_unique<TQueuedReporter>(*this)) {
+  setObjectName(QStringLiteral("FitRunner"));
+  main.installEventFilter(this);
+}
+
+TFitRunner::~TFitRunner() {
+  // The main window is going: no results to adopt and nothing to restore, only the worker to end.
+  {
+    std::lock_guard lock(NoticeMutex_);
+    Abandoned_ = true;
+  }
+  NoticeClosed_.notify_all();
+  StopPressed_ = true;
+  Stop_ = true;
+  JoinWorker();
+}
+
+void TFitRunner::Start() {
+  if (Running_) return;
+  Workspace& ws = Main_.Ws();
+  Platform& platform = Main_.Desktop();
+  Session_ = {};
+  if (!BeginFit(ws, &platform, Session_)) return;
+  Running_ = true;
+  Main_.SetBusy(true);
+  PageCursor_ = Main_.Page()->cursor();
+  Main_.SetPageCursor(QCursor(Qt::BusyCursor));
+  Dialog_ = new TFitStateDialog(StopPressed_, platform, &Main_);
+  Dialog_->show();
+  Dialog_->RepaintFitState();
+  Launch();
+}
+
+void TFitRunner::Launch() {
+  Run_ = std::make_unique<Workspace>(Main_.Ws());
+  StopPressed_ = false;
+  Stop_ = false;
+  const int generation = ++Generation_;
+  Worker_ = std::thread([this, generation] {
+    const TFitRunResult result = RunFit(*Run_, *Reporter_, &Stop_);
+    QMetaObject::invokeMethod(
+        this,
+        [this, generation, result] {
+          if (generation == Generation_) RunEnded(result);
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+void TFitRunner::JoinWorker() {
+  if (Worker_.joinable()) Worker_.join();
+}
+
+void TFitRunner::RunEnded(TFitRunResult result) {
+  JoinWorker();
+  Workspace& ws = Main_.Ws();
+  Platform& platform = Main_.Desktop();
+  if (result.Status != TFitRunStatus::Completed) {
+    Main_.SetPageCursor(PageCursor_);
+    ReportFitFailure(platform, result);
+    Finish(false);
+    return;
+  }
+  AdoptFitResults(ws, *Run_);
+  Run_.reset();
+  Main_.RepaintPage();
+  if (AskRepeatFit(platform)) {
+    platform.Repaint();
+    if (Dialog_) Dialog_->setWindowTitle(QString::fromUtf8(kCaptionFitting));
+    Launch();
+    return;
+  }
+  Finish(true);
+}
+
+void TFitRunner::Finish(bool completed) {
+  Run_.reset();
+  Running_ = false;
+  if (Dialog_) {
+    Dialog_->hide();
+    Dialog_->deleteLater();
+  }
+  Dialog_ = nullptr;
+  Main_.SetBusy(false);
+  Main_.SetPageCursor(PageCursor_);
+  EndFit(Main_.Ws(), Main_.Desktop(), Session_, completed, Hooks);
+  Main_.RepaintPage();
+  Main_.UpdateStatusLine();
+  emit Finished(completed);
+}
+
+void TFitRunner::Abandon() {
+  if (!Running_) return;
+  {
+    std::lock_guard lock(NoticeMutex_);
+    Abandoned_ = true;
+  }
+  NoticeClosed_.notify_all();
+  StopPressed_ = true;
+  Stop_ = true;
+  JoinWorker();
+  ++Generation_;  // the ended run's report is stale
+  Finish(false);
+  Abandoned_ = false;
+}
+
+// Closing the main window during a fit ends the fit first, so the exit saves the peaks with their own flags.
+bool TFitRunner::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == &Main_ && event->type() == QEvent::Close) Abandon();
+  return QObject::eventFilter(watched, event);
+}
+
+void InstallFitRun(TFitWindow& main) {
+  auto* runner = new TFitRunner(main);
+  main.Commands().Register(cmd::kStartFit, [runner] { runner->Start(); });
+  if (TScanPlotController* plot = main.PlotController()) {
+    auto previous = plot->InputBlocked;
+    plot->InputBlocked = [runner, previous] { return runner->Running() || (previous && previous()); };
+  }
+}
+
+TFitRunner* FitRunnerOf(TFitWindow& main) {
+  return main.findChild<TFitRunner*>(QStringLiteral("FitRunner"), Qt::FindDirectChildrenOnly);
+}
+
+}  // namespace oreval
