@@ -1,0 +1,268 @@
+// The fit on the desktop, offscreen: F10 on the worker thread, the fitting-state dialog, the results window.
+#include "ui/fit_run.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPrinter>
+#include <QPushButton>
+#include <filesystem>
+#include <functional>
+
+#include "core/commands.h"
+#include "core/file_io.h"
+#include "display/page_output.h"
+#include "fit/fit_file.h"
+#include "fit/peak_results.h"
+#include "scanio/load_driver.h"
+#include "tests/support/scripted_platform.h"
+#include "ui/main_window.h"
+#include "ui/page_view.h"
+#include "ui/results_window.h"
+#include "ui/scan_plot_controller.h"
+
+namespace oreval {
+namespace {
+
+using testing::ScriptedPlatform;
+using testing::TempDir;
+
+// Lets a test look at the windows at the moment a message box would open.
+struct ObservingPlatform : ScriptedPlatform {
+  std::function<void(const std::string&)> OnMessage;
+  TMsgResult MessageBox(const std::string& text, const std::string& caption, TMsgIcon icon, TMsgButtons buttons,
+                        bool systemModal) override {
+    if (OnMessage) OnMessage(text);
+    return ScriptedPlatform::MessageBox(text, caption, icon, buttons, systemModal);
+  }
+};
+
+std::string ReadText(const std::string& path) {
+  const auto bytes = ReadWholeFile(path);
+  return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+}
+
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 60000) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done() && clock.elapsed() < timeoutMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  return done();
+}
+
+struct FitRunTest : ::testing::Test {
+  Workspace ws;
+  ObservingPlatform platform;
+  TFitWindow window{ws, platform};
+  TempDir dir;
+  TFitRunner* runner = nullptr;
+
+  // The two-peak sample loaded beside the test's files, with a range and two peaks as F8 and F9 would set them.
+  void SetUp() override {
+    const auto sample = ReadWholeFile(std::string(OREVAL_SOURCE_DIR) + "/samples/demo_two_peaks.xy");
+    ASSERT_TRUE(sample);
+    ASSERT_TRUE(WriteFileAtomically(dir.File("demo_two_peaks.xy"), *sample));
+    ws.Settings.StartDir = dir.Path();
+    ws.State.PaintHold = 0;
+    ws.Scan.FileFormat = 3;
+    ws.Scan.DialogName = dir.File("demo_two_peaks.xy");
+    ASSERT_TRUE(ReadScanFile(ws, platform));
+    ws.Fit.FitLow = 37;
+    ws.Fit.FitHigh = 46;
+    ws.Fit.NoRange = 0;
+    ws.Fit.SeparateAlpha2 = 1;
+    ws.Fit.PeakCount = 2;
+    const float picks[2][3] = {{38.38f, 4000, 0.15f}, {44.63f, 2000, 0.15f}};
+    for (int j = 0; j < 2; ++j) {
+      TPeak& p = ws.Fit.Peaks[j];
+      p.Position = picks[j][0];
+      p.Intensity = picks[j][1];
+      p.WhmLeft = p.WhmRight = picks[j][2];
+      p.ExpoLeft = p.ExpoRight = 2;
+    }
+    ws.Fit.Background = {0, 0, 0, 90};
+    runner = FitRunnerOf(window);
+    ASSERT_NE(runner, nullptr);
+    runner->Hooks.TempFileDirectory = dir.Path();
+  }
+
+  void PressF10() {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_F10, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &press);
+  }
+};
+
+TEST_F(FitRunTest, F10RunsOnTheWorkerAndAdoptsTheResults) {
+  platform.MessageAnswers = {TMsgResult::Yes, TMsgResult::No};
+  std::vector<std::array<QString, 6>> shownAtQuestion;
+  std::vector<std::array<std::string, 6>> expectedAtQuestion;
+  platform.OnMessage = [&](const std::string&) {
+    ASSERT_NE(runner->Dialog(), nullptr);
+    std::array<QString, 6> shown;
+    for (int i = 0; i < 6; ++i) shown[i] = runner->Dialog()->Value(kFitStateFirstControl + i)->text();
+    shownAtQuestion.push_back(shown);
+    expectedAtQuestion.push_back(
+        FitStateTexts({ws.Fit.TotalIterations, ws.Fit.Chisq, ws.Fit.ChisqOld, ws.Fit.Reliability}));
+  };
+  const TPeak start = ws.Fit.Peaks[0];
+
+  PressF10();
+  ASSERT_TRUE(runner->Running());
+  EXPECT_TRUE(window.Busy());
+  EXPECT_FALSE(platform.MenusEnabled);
+  EXPECT_TRUE(window.PlotController()->InputBlocked());
+  EXPECT_FALSE(window.RunCommand(cmd::kSaveResults)) << "commands wait for the fit";
+  ASSERT_NE(runner->Dialog(), nullptr);
+  EXPECT_TRUE(runner->Dialog()->isVisible());
+  EXPECT_EQ(runner->Dialog()->objectName(), "STATE");
+  EXPECT_EQ(ws.Fit.Peaks[0], start) << "the run works on its own copy";
+
+  ASSERT_TRUE(WaitUntil([&] { return !runner->Running(); }));
+
+  // Asked twice (Yes, then No), the dialog showing the run's last values each time.
+  ASSERT_EQ(platform.Messages.size(), 2u) << platform.Messages.back().Text;
+  EXPECT_EQ(platform.Messages[0].Caption, kFitCompleteCaption);
+  ASSERT_EQ(shownAtQuestion.size(), 2u);
+  for (std::size_t q = 0; q < 2; ++q)
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(shownAtQuestion[q][i].toStdString(), expectedAtQuestion[q][i]) << q << i;
+  EXPECT_FALSE(shownAtQuestion[1][0].isEmpty());
+
+  EXPECT_NEAR(ws.Fit.Peaks[0].Position, 38.40, 0.01);
+  EXPECT_NEAR(ws.Fit.Peaks[1].Position, 44.60, 0.01);
+  EXPECT_GT(ws.Fit.Reliability, 90);
+  EXPECT_EQ(ws.Fit.Peaks[0].RefinePosition, start.RefinePosition);
+  EXPECT_EQ(ws.State.StatusText, PaddedStatus(kPromptFitDone));
+  EXPECT_EQ(ws.State.StatusText.substr(0, 35), "Edit, restart fit or load new file!");
+  EXPECT_EQ(ws.State.FitShown, 1);
+  EXPECT_TRUE(FileExists(dir.File("lastfit.fit")));
+  EXPECT_TRUE(FileExists(dir.File("demo_two_peaks.fit")));
+  EXPECT_EQ(ReadText(dir.File("oreval.tmp")), ResultLines(ws));
+  EXPECT_TRUE(platform.MenusEnabled);
+  EXPECT_FALSE(window.Busy());
+  EXPECT_FALSE(window.PlotController()->InputBlocked());
+  EXPECT_NE(std::find(platform.WindowRequests.begin(), platform.WindowRequests.end(),
+                      std::make_pair(TChildWindow::FitGraphics, TWindowShow::Show)),
+            platform.WindowRequests.end());
+  EXPECT_TRUE(WaitUntil([&] { return runner->Dialog() == nullptr; }));
+}
+
+TEST_F(FitRunTest, StopPressedAtOnceEndsEveryPassBeforeItsFirstIteration) {
+  platform.MessageAnswers = {TMsgResult::No};
+  ASSERT_TRUE(window.RunCommand(cmd::kStartFit));
+  ASSERT_NE(runner->Dialog(), nullptr);
+  runner->Dialog()->StopButton()->click();
+  EXPECT_EQ(runner->Dialog()->windowTitle().toStdString(), kStopCaption);
+  EXPECT_EQ(platform.Beeps, 1);
+  ASSERT_TRUE(WaitUntil([&] { return !runner->Running(); }));
+  EXPECT_EQ(ws.Fit.TotalIterations, 0);
+  EXPECT_EQ(ws.Fit.StopRequested, 1);
+  ASSERT_EQ(platform.Messages.size(), 1u);
+  EXPECT_EQ(platform.Messages[0].Text, kFitCompleteText);
+  EXPECT_TRUE(platform.MenusEnabled);
+}
+
+TEST_F(FitRunTest, AFaultingStartModelReportsAndKeepsThePeaks) {
+  ws.Fit.Peaks[1].WhmLeft = 0;
+  const auto before = ws.Fit.Peaks;
+  PressF10();
+  ASSERT_TRUE(WaitUntil([&] { return !runner->Running(); }));
+  ASSERT_FALSE(platform.Messages.empty());
+  EXPECT_EQ(platform.Messages.back().Text, kFitFaultText);
+  EXPECT_EQ(platform.Messages.back().Caption, kFitFaultCaption);
+  EXPECT_EQ(ws.Fit.Peaks, before);
+  EXPECT_FALSE(FileExists(dir.File("lastfit.fit")));
+  EXPECT_TRUE(platform.MenusEnabled);
+  EXPECT_FALSE(window.Busy());
+}
+
+TEST_F(FitRunTest, ClosingTheWindowDuringAFitEndsItAndSavesThePeaksAsTheyWere) {
+  ws.Settings.MaxTotalIterations = 30000;
+  ws.Settings.Iterations = 30000;
+  ws.Fit.Peaks[1].Position = 60;  // outside the range: held during the fit, its flags come back
+  const auto before = ws.Fit.Peaks;
+  ASSERT_TRUE(window.RunCommand(cmd::kStartFit));
+  ASSERT_TRUE(runner->Running());
+  window.close();
+  EXPECT_FALSE(runner->Running());
+  EXPECT_EQ(ws.Fit.Peaks, before);
+  EXPECT_TRUE(platform.MenusEnabled);
+  const auto saved = ReadWholeFile(dir.File("lastfit.fit"));
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(*saved, EncodeFitFile(ws));
+}
+
+TEST(FitStateDialog, ShowsTheFormattedValuesAndEveryCommandAsksToStop) {
+  std::atomic<bool> stop{false};
+  ScriptedPlatform platform;
+  TFitStateDialog dialog(stop, platform);
+  EXPECT_EQ(dialog.Value(1502)->text(), "preparing, please wait!");
+  dialog.ShowFitState({7, 1234.4f, 1300.6f, 97.256f});
+  const char* expected[] = {"  7", "success!", " 97.26", "1234", "1301", "66.200"};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(dialog.Value(1501 + i)->text().toStdString(), expected[i]) << 1501 + i;
+  EXPECT_EQ(dialog.StopButton()->objectName(), "control_3");
+
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QCoreApplication::sendEvent(&dialog, &escape);
+  EXPECT_TRUE(stop.load());
+  EXPECT_EQ(dialog.windowTitle().toStdString(), kStopCaption);
+  stop = false;
+  dialog.StopButton()->click();
+  EXPECT_TRUE(stop.load());
+  EXPECT_EQ(platform.Beeps, 2);
+}
+
+// The results window over a fitted table: page, menu, clipboard text, printing to PDF, and commands 621 and 110.
+TEST_F(FitRunTest, ResultsWindowShowsPrintsCopiesAndSavesTheTable) {
+  PeaksToParams(ws);
+  ParamsToPeaks(ws);
+  ws.Fit.Reliability = 97.5f;
+  auto* results = qobject_cast<TResultWindow*>(window.Child(TChildWindow::Results));
+  ASSERT_NE(results, nullptr);
+  EXPECT_EQ(results->windowTitle(), "Results");
+  EXPECT_EQ(results->menuBar()->objectName(), "MENU_2");
+  EXPECT_EQ(results->Action(resultwin::kCopy)->text(), "&Copy data to ClipBoard");
+
+  const QImage page = results->View()->grab().toImage();
+  ASSERT_FALSE(page.isNull());
+  int dark = 0;
+  for (int y = 0; y < page.height(); y += 2)
+    for (int x = 0; x < page.width(); x += 2) dark += qGray(page.pixel(x, y)) < 100;
+  EXPECT_GT(dark, 200) << "texts and grid drawn";
+
+  results->Action(resultwin::kCopy)->trigger();
+  ASSERT_EQ(platform.CopiedTexts.size(), 1u);
+  EXPECT_EQ(platform.CopiedTexts[0], ResultsTableText(ws));
+
+  const std::string pdf = dir.File("results.pdf");
+  results->PrintDialog = [&](QPrinter& printer) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf));
+    return true;
+  };
+  results->Action(resultwin::kPrint)->trigger();
+  const std::string printed = ReadText(pdf);
+  ASSERT_GT(printed.size(), 1000u);
+  EXPECT_EQ(printed.substr(0, 5), "%PDF-");
+  results->PrintDialog = [](QPrinter&) { return false; };
+  std::filesystem::remove(pdf);
+  results->Action(resultwin::kPrint)->trigger();
+  EXPECT_FALSE(FileExists(pdf)) << "Cancel prints nothing";
+
+  ASSERT_TRUE(window.RunCommand(cmd::kShowResults));
+  EXPECT_EQ(platform.WindowRequests.back(), std::make_pair(TChildWindow::Results, TWindowShow::Show));
+  QKeyEvent f12(QEvent::KeyPress, Qt::Key_F12, Qt::NoModifier);
+  QCoreApplication::sendEvent(&window, &f12);
+  ASSERT_TRUE(window.RunCommand(cmd::kSaveResults));
+  EXPECT_EQ(ReadText(dir.File("oreval.dat")), ResultLines(ws) + ResultLines(ws));
+
+  results->Action(resultwin::kHide)->trigger();
+  EXPECT_TRUE(results->isHidden());
+}
+
+}  // namespace
+}  // namespace oreval
