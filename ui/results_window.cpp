@@ -17,6 +17,7 @@
 #include "display/page_output.h"
 #include "display/results_page.h"
 #include "fit/peak_results.h"
+#include "ui/fit_run.h"
 #include "ui/main_window.h"
 #include "ui/page_view.h"
 #include "ui/qpainter_surface.h"
@@ -141,6 +142,9 @@ void InstallResultsWindow(TFitWindow& main) {
     if (shown) shown->View()->update();
   });
   commands.Register(cmd::kSaveResults, [&ws, &platform] { CMSaveFitResult(ws, platform); });
+  // A fit writes new results: an open results window shows them at once.
+  if (TFitRunner* runner = FitRunnerOf(main))
+    QObject::connect(runner, &TFitRunner::Finished, window, [window] { window->View()->update(); });
 }
 
 }  // namespace oreval
