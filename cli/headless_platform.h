@@ -5,11 +5,11 @@
 #include <iosfwd>
 #include <string>
 
-#include "core/platform.h"
+#include "core/null_platform.h"
 
 namespace oreval::batch {
 
-class HeadlessPlatform : public Platform {
+class HeadlessPlatform : public NullPlatform {
  public:
   explicit HeadlessPlatform(std::ostream& err) : Err_(err) {}
 
@@ -22,24 +22,7 @@ class HeadlessPlatform : public Platform {
                         bool systemModal) override;
   std::optional<std::string> OpenFileDialog(const std::string& caption, const std::string& directory,
                                             const std::string& pattern) override;
-  std::optional<std::string> InputDialog(const std::string&, const std::string&, const std::string&, int) override {
-    return std::nullopt;
-  }
-  void SetCursor(TCursor) override {}
-  void Beep() override {}
-  void Repaint() override {}
-  void ShowWindow(TChildWindow, TWindowShow) override {}
-  void EnableMenus(bool) override {}
-  void SetMenuCheck(int, bool) override {}
-  void SetMenuEnabled(int, bool) override {}
-  void SetCaption(const std::string&) override {}
-  void UpdateStatus() override {}
-  bool CopyText(const std::string&) override { return false; }
-  bool CopyPage(const PagePainter&) override { return false; }
-  bool PrintPage(const PagePainter&, const std::string&) override { return false; }
   bool WritePageFile(const PagePainter& page, const std::string& path) override;
-  void OpenHelp(THelpRequest, int) override {}
-  bool StartProgram(const std::string&) override { return false; }
 
  private:
   std::ostream& Err_;

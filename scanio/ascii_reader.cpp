@@ -21,14 +21,18 @@ bool ReadAsciiScan(const std::vector<uint8_t>& bytes, Workspace& ws, Platform& p
   const int count = i - 1;
   scan.Count = static_cast<int16_t>(count);
   if (count < 1) return false;  // nothing to show: the workspace stays without data
-  // Fewer than four pairs: take the nearest entries this load read instead of stale ones.
+  SetRangeFromPairs(scan, count);
+  return true;
+}
+
+void SetRangeFromPairs(TScan& scan, int count) {
+  if (count < 1) return;
   scan.FirstAngle = scan.Angles[0];
   scan.LastAngle = scan.Angles[count >= 3 ? count - 3 : count - 1];
   if (count >= 4)
     scan.Step = scan.Angles[3] - scan.Angles[2];
   else if (count >= 2)
     scan.Step = scan.Angles[1] - scan.Angles[0];
-  return true;
 }
 
 }  // namespace oreval

@@ -7,6 +7,10 @@ namespace oreval {
 
 inline constexpr int kAsciiLastIndex = 15000;
 
+// The range of a pair list: the third-last angle as the end and the step between entries 2 and 3.
+// Lists of fewer than four pairs take the nearest entries of this load instead of stale ones.
+void SetRangeFromPairs(TScan& scan, int count);
+
 bool ReadAsciiScan(const std::vector<uint8_t>& bytes, Workspace& ws, Platform& platform);
 
 }  // namespace oreval

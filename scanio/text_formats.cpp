@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/numtext.h"
+#include "scanio/ascii_reader.h"
 #include "scanio/text_stream.h"
 
 namespace oreval {
@@ -28,18 +29,6 @@ int16_t CappedCount(long count) { return static_cast<int16_t>(std::clamp<long>(T
 
 float GridAngle(const TScan& scan, int index) {
   return static_cast<float>(index * static_cast<double>(scan.Step) + scan.FirstAngle);
-}
-
-// The range of a pair list: the third-last angle as the end and the step between entries 2 and 3.
-// Lists of fewer than four pairs take the nearest entries of this load instead of stale ones.
-void SetRangeFromPairs(TScan& scan, int count) {
-  if (count < 1) return;
-  scan.FirstAngle = scan.Angles[0];
-  scan.LastAngle = scan.Angles[count >= 3 ? count - 3 : count - 1];
-  if (count >= 4)
-    scan.Step = scan.Angles[3] - scan.Angles[2];
-  else if (count >= 2)
-    scan.Step = scan.Angles[1] - scan.Angles[0];
 }
 
 }  // namespace
