@@ -13,19 +13,19 @@ namespace oreval {
 namespace {
 
 constexpr TFormatDescriptor kFormats[] = {
-    {1, "DFA", "dfa", false, &ReadDfaScan},
+    {1, "DFA", "dfa", false, &ReadDfaScan, 1},
     {2, "SIEMENS DIFFRAC-AT raw", "raw", true, &ReadSiemensRaw},
     {3, "two-column ASCII", "*", false, &ReadAsciiScan},
     {4, "ICDD PD3", "pd3", false, &ReadPd3Scan},
     {5, "ZDS", "zds", false, &ReadZdsScan},
     {6, "CRI", "cri", false, &ReadCriScan},
-    {7, "NEWMOD TRU", "tru", false, &ReadTruScan},
+    {7, "NEWMOD TRU", "tru", false, &ReadTruScan, 1},
     {8, "PHILIPS UDF", "udf", false, &ReadUdfScan, 1},
     {9, "PHILIPS RD", "rd", true, &ReadPhilipsRd},
     {10, "STOE raw", "raw", true, &ReadStoeRaw},
-    {11, "JADE MDI", "mdi", false, &ReadMdiScan},
+    {11, "JADE MDI", "mdi", false, &ReadMdiScan, 1},
     {12, "MacDiff DIF", "dif", true, &ReadMacDiffScan},
-    {13, "ASC", "asc", false, &ReadAscScan},
+    {13, "ASC", "asc", false, &ReadAscScan, 1},
     {14, "XDA", "xda", false, &ReadXdaScan},
 };
 

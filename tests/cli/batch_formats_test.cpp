@@ -1,0 +1,63 @@
+// `info --points` on a file of every format: exactly the entries the load filled, first point first.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "tests/cli/run_tool.h"
+#include "tests/support/scripted_platform.h"
+
+namespace oreval {
+namespace {
+
+struct FormatCase {
+  const char* Name;
+  const char* File;  // tests/data fixture, or a shared instrument file when Shared is set
+  bool Shared;
+  int Format;
+  int Count;
+  const char* FirstPoint;  // the first angle<TAB>intensity line (the xylib readings agree where they exist)
+};
+
+class BatchInfoFormats : public ::testing::TestWithParam<FormatCase> {};
+
+TEST_P(BatchInfoFormats, PrintsExactlyTheLoadedPoints) {
+  const FormatCase& c = GetParam();
+  const std::string path = c.Shared ? testing::SharedScanPath(c.File) : testing::FixturePath(c.File);
+  if (path.empty()) GTEST_SKIP() << "shared instrument files are not here";
+  testing::TempDir dir;
+  const testing::TToolRun run =
+      testing::RunTool(dir.Path(), "info '" + path + "' --points --format " + std::to_string(c.Format), false);
+  ASSERT_EQ(run.Status, 0) << run.Out;
+  EXPECT_NE(run.Out.find("Count\t" + std::to_string(c.Count) + "\n"), std::string::npos) << run.Out;
+  // Header lines have a name before the tab; point lines start with a digit or a sign.
+  std::istringstream lines(run.Out);
+  std::string line, first;
+  int points = 0;
+  while (std::getline(lines, line))
+    if (!line.empty() && (std::isdigit(static_cast<unsigned char>(line[0])) || line[0] == '-')) {
+      if (points++ == 0) first = line;
+    }
+  EXPECT_EQ(points, c.Count);
+  EXPECT_EQ(first, c.FirstPoint);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, BatchInfoFormats,
+    ::testing::Values(FormatCase{"Dfa", "text_20deg.dfa", false, 1, 3, "20.01\t10"},
+                      FormatCase{"Asc", "text_10to20.asc", false, 13, 20, "10\t100"},
+                      FormatCase{"Pd3", "text_sample.pd3", false, 4, 10, "10\t1"},
+                      FormatCase{"Zds", "text_sample.zds", false, 5, 4, "5\t7"},
+                      FormatCase{"Cri", "text_four_pairs.cri", false, 6, 4, "10\t100"},
+                      FormatCase{"Tru", "text_sample.tru", false, 7, 2, "10.5\t5000"},
+                      FormatCase{"Mdi", "text_sample.mdi", false, 11, 13, "10.02\t1000"},
+                      FormatCase{"MacDiff", "text_sample.dif", false, 12, 4, "10\t258"},
+                      FormatCase{"Xda", "text_25_values.xda", false, 14, 25, "10\t100"},
+                      FormatCase{"SiemensRaw2", "raw_gen2_RAW2/ZINCITE_brk_raw2.raw", true, 2, 7251, "5\t222"},
+                      FormatCase{"PhilipsRd", "philips_rd_V3RD/Sample2.rd", true, 9, 877, "4.98\t660.49"},
+                      FormatCase{"PhilipsUdf", "philips_udf/sample2.udf", true, 8, 875, "5\t665"},
+                      FormatCase{"Stoe", "stoe_RAW_1/stoe_aimat.raw", true, 10, 5404, "10\t4213"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+}  // namespace
+}  // namespace oreval
