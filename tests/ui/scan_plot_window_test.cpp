@@ -55,10 +55,12 @@ struct ScanPlotWindowTest : ::testing::Test {
   }
   // Loads the two-peak sample through F5; false when the sample is missing.
   bool LoadSample() {
+    // A copy: the program writes fit files beside a scan, and the source tree must stay clean.
     const std::string sample = std::string(OREVAL_SOURCE_DIR) + "/samples/demo_two_peaks.xy";
     if (!std::filesystem::exists(sample)) return false;
+    std::filesystem::copy_file(sample, dir.File("demo_two_peaks.xy"));
     ws.Scan.FileFormat = 3;
-    platform.FileAnswers.push_back(sample);
+    platform.FileAnswers.push_back(dir.File("demo_two_peaks.xy"));
     window.RunCommand(cmd::kLoadNew);
     return ws.State.NoData == 0;
   }
