@@ -159,11 +159,11 @@ void TFitWindow::RegisterCommands() {
 
 // Placeholders until the windows of their features exist: hidden, titled, with an empty page.
 void TFitWindow::CreateChildWindows() {
-  for (const TChildSpec& spec : kChildWindows) {
-    auto* window = new TPageWindow(QString::fromUtf8(spec.Title), this);
+  for (const TChildSpec& child : kChildWindows) {
+    auto* window = new TPageWindow(QString::fromUtf8(child.Title), this);
     window->View()->SetPagePainter(&DrawEmptyPage);
     window->installEventFilter(this);
-    Children_[spec.Window] = window;
+    Children_[child.Window] = window;
   }
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QSize size = screen->availableGeometry().size();
