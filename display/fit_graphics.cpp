@@ -34,26 +34,9 @@ constexpr std::array<TColor, 13> kCurveColors{{{0, 0, 0},
                                                {0, 0, 0},
                                                {0, 0, 0}}};
 
-// Data frame in page units.
-constexpr double kFrameLeft = 120, kFrameTop = 60, kFrameRight = 1860, kFrameBottom = 1143;
 // The difference curve may run below the data frame down to the page's bottom.
 constexpr double kDiffClipLeft = 0, kDiffClipTop = 60, kDiffClipRight = 1860, kDiffClipBottom = 1440;
 constexpr double kZeroLineY = 1260;
-
-// Plot units to a page coordinate, truncated toward zero; far-off values are pinned well outside the page
-// so a device never sees an infinite coordinate.
-double Page(double plot) {
-  const double v = std::fmin(std::fmax(kPlotToPage * plot, -1e6), 1e6);
-  return std::trunc(v);
-}
-
-TFont PageFont(double height) {
-  TFont font;
-  font.Height = height;
-  font.Weight = 700;
-  font.Family = "Arial";
-  return font;
-}
 
 // The usable width of a range for a given span of plot units: the range itself when the scale is finite
 // and positive, else one unit.
@@ -180,7 +163,7 @@ void DrawFitGraphics(Surface& surface, const Workspace& ws) {
   angles.reserve(static_cast<std::size_t>(end - start));
   for (int i = start; i < end; ++i) angles.push_back(scan.Angles[i]);
   std::vector<TPoint> points(angles.size());
-  for (std::size_t j = 0; j < angles.size(); ++j) points[j].X = Page(plotX(angles[j]));
+  for (std::size_t j = 0; j < angles.size(); ++j) points[j].X = PlotToPageCoordinate(plotX(angles[j]));
 
   auto drawCurve = [&](TColor color, auto&& yOf) {
     surface.SetPen({color, 1, TPenStyle::Solid});
@@ -189,7 +172,9 @@ void DrawFitGraphics(Surface& surface, const Workspace& ws) {
     surface.Polyline(points);
   };
 
-  drawCurve(kRed, [&](std::size_t j) { return Page(plotY(scan.Intensities[static_cast<std::size_t>(start) + j])); });
+  drawCurve(kRed, [&](std::size_t j) {
+    return PlotToPageCoordinate(plotY(scan.Intensities[static_cast<std::size_t>(start) + j]));
+  });
 
   // Each peak alone and then all together, with the background unless a peak subtraction excludes it.
   const TProfileOptions options = ProfileOptionsOf(ws);
@@ -209,15 +194,15 @@ void DrawFitGraphics(Surface& surface, const Workspace& ws) {
       for (int e = 3; e <= 6; ++e) one[static_cast<std::size_t>(e)] = all[static_cast<std::size_t>(e)];
     for (int b = 1; b <= 4; ++b) one[static_cast<std::size_t>(6 + b)] = all[static_cast<std::size_t>(6 * n + b)];
     const std::vector<double> m = ModelValues(options, one, 10, angles);
-    drawCurve(FitCurveColor(p), [&](std::size_t j) { return Page(plotY(m[j])); });
+    drawCurve(FitCurveColor(p), [&](std::size_t j) { return PlotToPageCoordinate(plotY(m[j])); });
   }
   const std::vector<double> total = ModelValues(options, all, ma, angles);
-  drawCurve(FitCurveColor(n + 1), [&](std::size_t j) { return Page(plotY(total[j])); });
+  drawCurve(FitCurveColor(n + 1), [&](std::size_t j) { return PlotToPageCoordinate(plotY(total[j])); });
 
   drawCurve(kBackgroundGrey, [&](std::size_t j) {
     const double a = angles[j];
     const double b = background[0] * a * a * a + background[1] * a * a + background[2] * a + background[3];
-    return Page(plotY(b));
+    return PlotToPageCoordinate(plotY(b));
   });
 
   surface.SetClip(kDiffClipLeft, kDiffClipTop, kDiffClipRight, kDiffClipBottom);
@@ -225,7 +210,7 @@ void DrawFitGraphics(Surface& surface, const Workspace& ws) {
   surface.Line(120, kZeroLineY, 1890, kZeroLineY);
   drawCurve(FitCurveColor(n + 2), [&](std::size_t j) {
     const double diff = scan.Intensities[static_cast<std::size_t>(start) + j] - total[j];
-    return Page(420 - diff * static_cast<double>(v.YScale));
+    return PlotToPageCoordinate(420 - diff * static_cast<double>(v.YScale));
   });
 
   surface.Restore();

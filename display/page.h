@@ -1,5 +1,7 @@
-// Page conventions shared by every plot page.
+// Page conventions shared by every plot page: sizes, the data frame, coordinates and the page font.
 #pragma once
+
+#include "display/surface.h"
 
 namespace oreval {
 
@@ -9,5 +11,15 @@ inline constexpr double kPlotHeight = 480;
 inline constexpr double kPageWidth = 1920;
 inline constexpr double kPageHeight = 1440;
 inline constexpr double kPlotToPage = kPageWidth / kPlotWidth;
+
+// The data frame of the scan plot and the fit page, in page units.
+inline constexpr double kFrameLeft = 120, kFrameTop = 60, kFrameRight = 1860, kFrameBottom = 1143;
+
+// Plot units to a page coordinate, truncated toward zero; far-off values (spikes, NaN) are pinned well
+// outside the page so a device never sees an infinite coordinate.
+double PlotToPageCoordinate(double plot);
+
+// The bold face the plot pages write with, at a height in page units.
+TFont PageFont(double height);
 
 }  // namespace oreval

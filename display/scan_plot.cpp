@@ -17,26 +17,8 @@ constexpr TColor kGridGrey{200, 200, 200};
 constexpr TColor kRed{255, 0, 0};
 constexpr TColor kBlue{0, 0, 255};
 
-// Data frame in page units.
-constexpr double kFrameLeft = 120, kFrameTop = 60, kFrameRight = 1860, kFrameBottom = 1143;
-
 // The largest coefficient array the plot keeps: 99 entries, so at most 49 points either side.
 constexpr int kMaxDerivPoints = 49;
-
-// Plot units to a page coordinate, truncated toward zero; far-off values (spikes, NaN) are pinned
-// well outside the page so a device never sees an infinite coordinate.
-double Page(double plot) {
-  const double v = std::fmin(std::fmax(kPlotToPage * plot, -1e6), 1e6);
-  return std::trunc(v);
-}
-
-TFont PageFont(double height) {
-  TFont font;
-  font.Height = height;
-  font.Weight = 700;
-  font.Family = "Arial";
-  return font;
-}
 
 void DrawGrid(Surface& surface, const TWorkspaceState& st) {
   const TFont labelFont = PageFont(30);
@@ -80,11 +62,11 @@ void DrawDerivative(Surface& surface, const Workspace& ws, const std::vector<dou
   list.reserve(std::max(count, 0));
   for (int i = 1; i < count - n - 2; ++i) {
     if (angles[i] < st.DispXMin || angles[i] > st.DispXMax) continue;
-    TEntry e{Page(AngleToPlotX(ws, angles[i])), 0, false};
+    TEntry e{PlotToPageCoordinate(AngleToPlotX(ws, angles[i])), 0, false};
     if (i > n + 2) {
       double d = 0;
       for (int k = -n; k <= n; ++k) d += coef(k) * in[i + k];
-      e.Y = Page(180 - st.PlotDerivScale * d);
+      e.Y = PlotToPageCoordinate(180 - st.PlotDerivScale * d);
       e.HasValue = true;
     }
     list.push_back(e);
@@ -149,7 +131,8 @@ void DrawScanPlot(Surface& surface, const Workspace& ws, const TFilterCoefficien
   for (int i = 1; i < count; ++i) {
     const float a = scan.Angles[i];
     if (a < st.DispXMin || a > st.DispXMax) continue;
-    points.push_back({Page(AngleToPlotX(ws, a)), Page(CountToPlotY(ws, scan.Intensities[i]))});
+    points.push_back(
+        {PlotToPageCoordinate(AngleToPlotX(ws, a)), PlotToPageCoordinate(CountToPlotY(ws, scan.Intensities[i]))});
   }
   if (!points.empty()) surface.Polyline(points);
 
@@ -159,7 +142,7 @@ void DrawScanPlot(Surface& surface, const Workspace& ws, const TFilterCoefficien
   for (int p = 0; p < std::clamp<int>(ws.Fit.PeakCount, 0, kMaxPeaks); ++p) {
     const float pos = ws.Fit.Peaks[p].Position;
     if (pos < st.DispXMin || pos > st.DispXMax) continue;
-    const double x = Page(AngleToPlotX(ws, pos));
+    const double x = PlotToPageCoordinate(AngleToPlotX(ws, pos));
     surface.Line(x, 1140, x, 1080);
   }
 
