@@ -93,9 +93,14 @@ void TempDir::Write(const std::string& name, const std::string& content) const {
 std::string FixturePath(const std::string& name) { return std::string(OREVAL_SOURCE_DIR) + "/tests/data/" + name; }
 
 std::string SharedScanPath(const std::string& relative) {
-  const std::string path = std::string(OREVAL_SHARED_SCANS) + "/" + relative;
-  struct stat info {};
-  return stat(path.c_str(), &info) == 0 ? path : std::string();
+  // The shared collection first; the copies whose licences allow it travel with the repository.
+  for (const std::string& root :
+       {std::string(OREVAL_SHARED_SCANS), std::string(OREVAL_SOURCE_DIR) + "/tests/data/scans"}) {
+    const std::string path = root + "/" + relative;
+    struct stat info {};
+    if (stat(path.c_str(), &info) == 0) return path;
+  }
+  return std::string();
 }
 
 }  // namespace oreval::testing
