@@ -16,11 +16,13 @@
 #include "core/file_io.h"
 #include "fit/peak_results.h"
 #include "scanio/load_driver.h"
+#include "tests/support/sample_scans.h"
 #include "tests/support/scripted_platform.h"
 
 namespace oreval {
 namespace {
 
+using testing::LoadTwoPeakSampleWithPicks;
 using testing::ScriptedPlatform;
 using testing::TempDir;
 
@@ -278,29 +280,9 @@ TEST_F(CommandFixture, RepeatRunsAgainFromTheRefinedParameters) {
 // Load the sample, set a range and two peaks, press F10, save the result: files as the user gets them.
 TEST(FitCommand, WholeCommandOnTheSample) {
   TempDir dir;
-  const auto sample = ReadWholeFile(std::string(OREVAL_SOURCE_DIR) + "/samples/demo_two_peaks.xy");
-  ASSERT_TRUE(sample);
-  ASSERT_TRUE(WriteFileAtomically(dir.File("demo_two_peaks.xy"), *sample));
   Workspace ws;
   ScriptedPlatform platform;
-  ws.Settings.StartDir = dir.Path();
-  ws.Scan.FileFormat = 3;
-  ws.Scan.DialogName = dir.File("demo_two_peaks.xy");
-  ASSERT_TRUE(ReadScanFile(ws, platform));
-  ws.Fit.FitLow = 37;
-  ws.Fit.FitHigh = 46;
-  ws.Fit.NoRange = 0;
-  ws.Fit.SeparateAlpha2 = 1;
-  ws.Fit.PeakCount = 2;
-  const float picks[2][3] = {{38.38f, 4000, 0.15f}, {44.63f, 2000, 0.15f}};
-  for (int j = 0; j < 2; ++j) {
-    TPeak& p = ws.Fit.Peaks[j];
-    p.Position = picks[j][0];
-    p.Intensity = picks[j][1];
-    p.WhmLeft = p.WhmRight = picks[j][2];
-    p.ExpoLeft = p.ExpoRight = 2;
-  }
-  ws.Fit.Background = {0, 0, 0, 90};
+  ASSERT_TRUE(LoadTwoPeakSampleWithPicks(ws, platform, dir));
 
   TCommandMap commands;
   commands.Register(cmd::kStartFit, [&] { CMStartFit(ws, platform); });

@@ -19,6 +19,7 @@
 #include "fit/fit_file.h"
 #include "fit/profile_model.h"
 #include "fit/profile_options.h"
+#include "tests/support/sample_scans.h"
 #include "tests/support/scripted_platform.h"
 #include "treatment/correction_undo.h"
 #include "ui/lorentz_dialog.h"
@@ -54,9 +55,7 @@ struct CommandWiringTest : ::testing::Test {
     ws.Scan.Dir = dir.Path();
     ws.Scan.FileFormat = 3;
     ws.State.PaintHold = 0;
-    const auto sample = ReadWholeFile(std::string(OREVAL_SOURCE_DIR) + "/samples/demo_two_peaks.xy");
-    ASSERT_TRUE(sample);
-    ASSERT_TRUE(WriteFileAtomically(dir.File("demo_two_peaks.xy"), *sample));
+    ASSERT_FALSE(testing::CopySample(dir, "demo_two_peaks.xy").empty());
   }
 
   // F5 through the command map, as the user loads.

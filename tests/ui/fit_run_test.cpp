@@ -17,6 +17,7 @@
 
 #include "core/commands.h"
 #include "core/file_io.h"
+#include "tests/support/sample_scans.h"
 #include "display/page_output.h"
 #include "fit/fit_file.h"
 #include "fit/peak_results.h"
@@ -64,28 +65,8 @@ struct FitRunTest : ::testing::Test {
 
   // The two-peak sample loaded beside the test's files, with a range and two peaks as F8 and F9 would set them.
   void SetUp() override {
-    const auto sample = ReadWholeFile(std::string(OREVAL_SOURCE_DIR) + "/samples/demo_two_peaks.xy");
-    ASSERT_TRUE(sample);
-    ASSERT_TRUE(WriteFileAtomically(dir.File("demo_two_peaks.xy"), *sample));
-    ws.Settings.StartDir = dir.Path();
     ws.State.PaintHold = 0;
-    ws.Scan.FileFormat = 3;
-    ws.Scan.DialogName = dir.File("demo_two_peaks.xy");
-    ASSERT_TRUE(ReadScanFile(ws, platform));
-    ws.Fit.FitLow = 37;
-    ws.Fit.FitHigh = 46;
-    ws.Fit.NoRange = 0;
-    ws.Fit.SeparateAlpha2 = 1;
-    ws.Fit.PeakCount = 2;
-    const float picks[2][3] = {{38.38f, 4000, 0.15f}, {44.63f, 2000, 0.15f}};
-    for (int j = 0; j < 2; ++j) {
-      TPeak& p = ws.Fit.Peaks[j];
-      p.Position = picks[j][0];
-      p.Intensity = picks[j][1];
-      p.WhmLeft = p.WhmRight = picks[j][2];
-      p.ExpoLeft = p.ExpoRight = 2;
-    }
-    ws.Fit.Background = {0, 0, 0, 90};
+    ASSERT_TRUE(testing::LoadTwoPeakSampleWithPicks(ws, platform, dir));
     runner = FitRunnerOf(window);
     ASSERT_NE(runner, nullptr);
     runner->Hooks.TempFileDirectory = dir.Path();

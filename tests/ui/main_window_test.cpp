@@ -18,6 +18,7 @@
 #include <fstream>
 
 #include "core/commands.h"
+#include "tests/support/sample_scans.h"
 #include "tests/support/scripted_platform.h"
 #include "ui/file_options_dialog.h"
 #include "ui/help_window.h"
@@ -33,11 +34,8 @@ using testing::TempDir;
 // A copy of the bundled demo scan when present (the program writes fit files beside a scan, and the
 // source tree must stay clean), otherwise a small two-column scan written for the test.
 std::string SampleScan(const TempDir& dir) {
-  const std::string sample = std::string(OREVAL_SOURCE_DIR) + "/samples/demo_single_peak.xy";
-  if (std::filesystem::exists(sample)) {
-    std::filesystem::copy_file(sample, dir.File("demo_single_peak.xy"));
-    return dir.File("demo_single_peak.xy");
-  }
+  const std::string sample = testing::CopySample(dir, "demo_single_peak.xy");
+  if (!sample.empty()) return sample;
   std::string text;
   for (int i = 0; i < 40; ++i) text += std::to_string(30 + 0.05 * i) + " " + std::to_string(100 + i % 7) + "\n";
   dir.Write("scan.xy", text);

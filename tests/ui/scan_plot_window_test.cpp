@@ -14,6 +14,7 @@
 #include "core/commands.h"
 #include "core/numtext.h"
 #include "display/scales.h"
+#include "tests/support/sample_scans.h"
 #include "tests/support/scripted_platform.h"
 #include "ui/derivative_dialog.h"
 #include "ui/main_window.h"
@@ -55,12 +56,10 @@ struct ScanPlotWindowTest : ::testing::Test {
   }
   // Loads the two-peak sample through F5; false when the sample is missing.
   bool LoadSample() {
-    // A copy: the program writes fit files beside a scan, and the source tree must stay clean.
-    const std::string sample = std::string(OREVAL_SOURCE_DIR) + "/samples/demo_two_peaks.xy";
-    if (!std::filesystem::exists(sample)) return false;
-    std::filesystem::copy_file(sample, dir.File("demo_two_peaks.xy"));
+    const std::string sample = testing::CopySample(dir, "demo_two_peaks.xy");
+    if (sample.empty()) return false;
     ws.Scan.FileFormat = 3;
-    platform.FileAnswers.push_back(dir.File("demo_two_peaks.xy"));
+    platform.FileAnswers.push_back(sample);
     window.RunCommand(cmd::kLoadNew);
     return ws.State.NoData == 0;
   }
