@@ -1,10 +1,12 @@
 // The two-column ASCII reader and the load commands around it.
+#include "scanio/ascii_reader.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "scanio/ascii_reader.h"
 #include "scanio/load_driver.h"
+#include "tests/scanio/read_text.h"
 #include "tests/support/scripted_platform.h"
 
 namespace oreval {
@@ -15,11 +17,7 @@ using testing::TempDir;
 
 constexpr const char* kFivePairs = "10 100\n10.02 120\n10.04 130\n10.06 110\n10.08 90\n";
 
-bool Read(Workspace& ws, const std::string& text) {
-  ScriptedPlatform platform;
-  const std::vector<uint8_t> bytes(text.begin(), text.end());
-  return ReadAsciiScan(bytes, ws, platform);
-}
+bool Read(Workspace& ws, const std::string& text) { return testing::ReadText(&ReadAsciiScan, ws, text); }
 
 struct LayoutCase {
   const char* Name;
@@ -50,7 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LayoutCase{"CrLf", "10 100\r\n10.02 120\r\n10.04 130\r\n10.06 110\r\n10.08 90\r\n"},
                       LayoutCase{"OnePerLine", "10\n100\n10.02\n120\n10.04\n130\n10.06\n110\n10.08\n90"},
                       LayoutCase{"FourPerLine", "10 100 10.02 120\n10.04\t130 10.06 110\n10.08 90\n"},
-                      LayoutCase{"OddTrailingAngleIgnored", "10 100\n10.02 120\n10.04 130\n10.06 110\n10.08 90\n10.10\n"},
+                      LayoutCase{"OddTrailingAngleIgnored",
+                                 "10 100\n10.02 120\n10.04 130\n10.06 110\n10.08 90\n10.10\n"},
                       LayoutCase{"StopsAtText", "10 100\n10.02 120\n10.04 130\n10.06 110\n10.08 90\nend 5 5\n"}),
     [](const auto& info) { return std::string(info.param.Name); });
 

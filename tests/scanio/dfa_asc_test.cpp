@@ -7,25 +7,22 @@
 
 #include "core/arith_fault.h"
 #include "scanio/load_driver.h"
+#include "tests/scanio/read_text.h"
 #include "tests/support/scripted_platform.h"
 
 namespace oreval {
 namespace {
 
-using testing::ScriptedPlatform;
+using testing::ReadText;
 
-bool Read(TScanReader reader, Workspace& ws, const std::string& text) {
-  ScriptedPlatform platform;
-  const std::vector<uint8_t> bytes(text.begin(), text.end());
-  return reader(bytes, ws, platform);
-}
+using testing::ScriptedPlatform;
 
 constexpr const char* kDfaHeader = "20\n21\n1.5418\nx\n800\n-\n-\n-\n";
 
 TEST(DfaReader, HeaderFieldsAndFloatAccumulatedAngles) {
   Workspace ws;
   ws.Scan.Intensities[0] = -3;
-  ASSERT_TRUE(Read(&ReadDfaScan, ws, std::string(kDfaHeader) + "10\n20\n30\n"));
+  ASSERT_TRUE(ReadText(&ReadDfaScan, ws, std::string(kDfaHeader) + "10\n20\n30\n"));
   const TScan& s = ws.Scan;
   EXPECT_EQ(s.Count, 3);
   EXPECT_FLOAT_EQ(s.FirstAngle, 20.0f);
@@ -49,7 +46,7 @@ TEST(DfaReader, AnglesAccumulateRoundingAlongTheScan) {
   std::string text = "10\n30\n1.54\n0\n100\n0\n0\n0\n";
   for (int i = 0; i < 2000; ++i) text += "1\n";
   Workspace ws;
-  ASSERT_TRUE(Read(&ReadDfaScan, ws, text));
+  ASSERT_TRUE(ReadText(&ReadDfaScan, ws, text));
   EXPECT_EQ(ws.Scan.Count, 2000);
   EXPECT_NEAR(ws.Scan.Angles[2000], 30.000458, 2e-6) << "2000 float sums, not 10 + 2000 x 0.01";
 }
@@ -69,7 +66,7 @@ TEST(DfaReader, HeaderOnlyLoadsWithNoPointsAndClearsNoData) {
 TEST(DfaReader, MissingHeaderLinesGiveZeros) {
   Workspace ws;
   ws.Scan.LambdaMean = 9;
-  ASSERT_TRUE(Read(&ReadDfaScan, ws, "12.5\n"));
+  ASSERT_TRUE(ReadText(&ReadDfaScan, ws, "12.5\n"));
   EXPECT_FLOAT_EQ(ws.Scan.FirstAngle, 12.5f);
   EXPECT_EQ(ws.Scan.LambdaMean, 0);
   EXPECT_EQ(ws.State.DispYMax, 0);
@@ -79,7 +76,7 @@ TEST(DfaReader, MissingHeaderLinesGiveZeros) {
 TEST(DfaReader, ALineLongerThanTheBufferGoesOnAsTheNextLine) {
   // 38 characters fit; the rest of the line is read as one more intensity.
   Workspace ws;
-  ASSERT_TRUE(Read(&ReadDfaScan, ws, std::string(kDfaHeader) + std::string(37, ' ') + "1" + "25\n7\n"));
+  ASSERT_TRUE(ReadText(&ReadDfaScan, ws, std::string(kDfaHeader) + std::string(37, ' ') + "1" + "25\n7\n"));
   EXPECT_EQ(ws.Scan.Count, 3);
   EXPECT_EQ(ws.Scan.Intensities[1], 1);
   EXPECT_EQ(ws.Scan.Intensities[2], 25);
@@ -90,7 +87,7 @@ TEST(DfaReader, StopsAfterEntry15001WithCount15000) {
   std::string text = kDfaHeader;
   for (int i = 0; i < 16000; ++i) text += "5\n";
   Workspace ws;
-  ASSERT_TRUE(Read(&ReadDfaScan, ws, text));
+  ASSERT_TRUE(ReadText(&ReadDfaScan, ws, text));
   EXPECT_EQ(ws.Scan.Count, 15000);
   EXPECT_EQ(ws.Scan.Intensities[15001], 5);
   EXPECT_EQ(ws.Scan.Intensities[15002], 0);
@@ -112,7 +109,7 @@ TEST(AscReader, CountIsTruncatedRangeOverStepWithoutTheEndPoint) {
   Workspace ws;
   ws.Scan.Intensities[0] = -3;
   ws.Scan.Lambda1 = 2;
-  ASSERT_TRUE(Read(&ReadAscScan, ws, "title\nx\n  10.0   20.0 0.5 trailing words\n" + AscData(25)));
+  ASSERT_TRUE(ReadText(&ReadAscScan, ws, "title\nx\n  10.0   20.0 0.5 trailing words\n" + AscData(25)));
   const TScan& s = ws.Scan;
   EXPECT_EQ(s.Count, 20);
   EXPECT_FLOAT_EQ(s.FirstAngle, 10);
@@ -129,7 +126,7 @@ TEST(AscReader, CountIsTruncatedRangeOverStepWithoutTheEndPoint) {
 
 TEST(AscReader, ANegativeValueEndsTheDataAndStaysWhileCountStays) {
   Workspace ws;
-  ASSERT_TRUE(Read(&ReadAscScan, ws, "t\nt\n10.0 20.0 0.5\n" + AscData(20, 5)));
+  ASSERT_TRUE(ReadText(&ReadAscScan, ws, "t\nt\n10.0 20.0 0.5\n" + AscData(20, 5)));
   EXPECT_EQ(ws.Scan.Count, 20);
   EXPECT_EQ(ws.Scan.Intensities[4], 400);
   EXPECT_EQ(ws.Scan.Intensities[5], -1);
@@ -146,7 +143,7 @@ class AscHeaders : public ::testing::TestWithParam<AscHeaderCase> {};
 
 TEST_P(AscHeaders, GiveTheCount) {
   Workspace ws;
-  ASSERT_TRUE(Read(&ReadAscScan, ws, std::string("t\nt\n") + GetParam().Line3 + "\n" + AscData(40)));
+  ASSERT_TRUE(ReadText(&ReadAscScan, ws, std::string("t\nt\n") + GetParam().Line3 + "\n" + AscData(40)));
   EXPECT_EQ(ws.Scan.Count, GetParam().Count);
 }
 
@@ -165,7 +162,7 @@ TEST(AscReader, ShortDataConvertAsZeroUntilCountIsFilled) {
   Workspace ws;
   ws.Scan.Intensities[7] = 5;
   ws.Scan.Intensities[18] = 5;
-  ASSERT_TRUE(Read(&ReadAscScan, ws, "t\nt\n10.0 20.0 0.5\n    100    200    300\n"));
+  ASSERT_TRUE(ReadText(&ReadAscScan, ws, "t\nt\n10.0 20.0 0.5\n    100    200    300\n"));
   EXPECT_EQ(ws.Scan.Count, 20);
   EXPECT_EQ(ws.Scan.Intensities[3], 300);
   EXPECT_EQ(ws.Scan.Intensities[7], 0) << "a field past the line's end";
@@ -175,7 +172,7 @@ TEST(AscReader, ShortDataConvertAsZeroUntilCountIsFilled) {
 
 TEST(AscReader, AFieldFullOfDigitsRunsIntoTheNext) {
   Workspace ws;
-  ASSERT_TRUE(Read(&ReadAscScan, ws, "t\nt\n0 2 1\n1234567890    \n"));
+  ASSERT_TRUE(ReadText(&ReadAscScan, ws, "t\nt\n0 2 1\n1234567890    \n"));
   EXPECT_EQ(ws.Scan.Intensities[1], 1234567890.0f);
   EXPECT_EQ(ws.Scan.Intensities[2], 890);
 }

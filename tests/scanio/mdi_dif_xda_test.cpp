@@ -7,18 +7,15 @@
 #include <string>
 
 #include "scanio/writers.h"
+#include "tests/scanio/read_text.h"
 #include "tests/support/scripted_platform.h"
 
 namespace oreval {
 namespace {
 
-using testing::ScriptedPlatform;
+using testing::ReadText;
 
-bool Read(TScanReader reader, Workspace& ws, const std::string& text, ScriptedPlatform* platform = nullptr) {
-  ScriptedPlatform local;
-  const std::vector<uint8_t> bytes(text.begin(), text.end());
-  return reader(bytes, ws, platform ? *platform : local);
-}
+using testing::ScriptedPlatform;
 
 std::string MdiFields(std::initializer_list<int> values) {
   std::string line;
@@ -33,8 +30,8 @@ std::string MdiFields(std::initializer_list<int> values) {
 TEST(MdiReader, HeaderTokensThenDataFromEntryOne) {
   Workspace ws;
   ASSERT_TRUE(
-      Read(&ReadMdiScan, ws,
-           "JADE title\n  10.0 0.02 1.0 CU 1.5 80.0 3501 more\n" + MdiFields({5, 6, 7}) + MdiFields({8, -1, 9})));
+      ReadText(&ReadMdiScan, ws,
+               "JADE title\n  10.0 0.02 1.0 CU 1.5 80.0 3501 more\n" + MdiFields({5, 6, 7}) + MdiFields({8, -1, 9})));
   const TScan& s = ws.Scan;
   EXPECT_FLOAT_EQ(s.FirstAngle, 10.0f);
   EXPECT_FLOAT_EQ(s.Step, 0.02f);
@@ -51,7 +48,7 @@ TEST(MdiReader, HeaderTokensThenDataFromEntryOne) {
 
 TEST(MdiReader, ALongLineStopsOneValuePastTheCount) {
   Workspace ws;
-  ASSERT_TRUE(Read(&ReadMdiScan, ws, "t\n10 1 0 0 0 20 3\n" + MdiFields({1, 2, 3, 4, 5, 6})));
+  ASSERT_TRUE(ReadText(&ReadMdiScan, ws, "t\n10 1 0 0 0 20 3\n" + MdiFields({1, 2, 3, 4, 5, 6})));
   EXPECT_EQ(ws.Scan.Count, 4);
   EXPECT_EQ(ws.Scan.Intensities[4], 4);
   EXPECT_EQ(ws.Scan.Intensities[5], 0);
@@ -61,7 +58,7 @@ TEST(MdiReader, WithoutTerminatorTheDataEndWithTheFile) {
   for (const std::string& data :
        {MdiFields({1, 2}), std::string("       1       2\r\n"), std::string("       1       2")}) {
     Workspace ws;
-    ASSERT_TRUE(Read(&ReadMdiScan, ws, "t\n10 1 0 0 0 20 3501\n" + data));
+    ASSERT_TRUE(ReadText(&ReadMdiScan, ws, "t\n10 1 0 0 0 20 3501\n" + data));
     EXPECT_EQ(ws.Scan.Count, 2);
     EXPECT_EQ(ws.Scan.Intensities[2], 2);
   }
@@ -70,7 +67,7 @@ TEST(MdiReader, WithoutTerminatorTheDataEndWithTheFile) {
 TEST(MdiReader, ShortHeaderLineStopsAtItsEnd) {
   Workspace ws;
   ws.Scan.LastAngle = 4;
-  ASSERT_TRUE(Read(&ReadMdiScan, ws, "t\n10.0 0.02\n" + MdiFields({1, 2})));
+  ASSERT_TRUE(ReadText(&ReadMdiScan, ws, "t\n10.0 0.02\n" + MdiFields({1, 2})));
   EXPECT_FLOAT_EQ(ws.Scan.Step, 0.02f);
   EXPECT_EQ(ws.Scan.Count, 0) << "no seventh token: count 0";
 }
@@ -88,7 +85,7 @@ std::string MacDiff(const std::string& anode, const std::string& end, int count,
 TEST(MacDiffReader, RecordsAndBigEndianCounts) {
   Workspace ws;
   ws.Scan.Intensities[3] = -3;
-  ASSERT_TRUE(Read(&ReadMacDiffScan, ws, MacDiff("Cu", "\r", 4, std::string("\x01\x02\x00\x64\xff\xff", 6))));
+  ASSERT_TRUE(ReadText(&ReadMacDiffScan, ws, MacDiff("Cu", "\r", 4, std::string("\x01\x02\x00\x64\xff\xff", 6))));
   const TScan& s = ws.Scan;
   EXPECT_EQ(s.Count, 4);
   EXPECT_FLOAT_EQ(s.FirstAngle, 10.0f);
@@ -118,7 +115,7 @@ TEST(MacDiffReader, AnodeTableLaterSymbolsWin) {
     Workspace ws;
     ws.Scan.Lambda1 = 9;
     ws.Scan.Lambda2 = 8;
-    ASSERT_TRUE(Read(&ReadMacDiffScan, ws, MacDiff(c.Record, "\r", 2, "\x00\x01")));
+    ASSERT_TRUE(ReadText(&ReadMacDiffScan, ws, MacDiff(c.Record, "\r", 2, "\x00\x01")));
     EXPECT_EQ(ws.Scan.Lambda1, c.Lambda1) << c.Record;
     EXPECT_EQ(ws.Scan.Lambda2, c.Lambda2) << c.Record;
     EXPECT_FLOAT_EQ(ws.Scan.LambdaMean, (2 * c.Lambda1 + c.Lambda2) / 3) << c.Record;
@@ -127,7 +124,7 @@ TEST(MacDiffReader, AnodeTableLaterSymbolsWin) {
 
 TEST(MacDiffReader, WithCrLfRecordsTheLineFeedStartsTheNextRecord) {
   Workspace ws;
-  ASSERT_TRUE(Read(&ReadMacDiffScan, ws, MacDiff("Cu", "\r\n", 3, std::string("\x01\x02\x00\x64", 4))));
+  ASSERT_TRUE(ReadText(&ReadMacDiffScan, ws, MacDiff("Cu", "\r\n", 3, std::string("\x01\x02\x00\x64", 4))));
   // The values shift by one character (the blank before each absorbs it here) and the last line feed
   // becomes the first data byte.
   EXPECT_FLOAT_EQ(ws.Scan.FirstAngle, 10.0f);
@@ -140,11 +137,11 @@ TEST(MacDiffReader, LowCountsAndShortFilesReadNothingBeyondTheData) {
   Workspace ws;
   ws.Scan.Intensities[0] = -3;
   for (int count : {1, 0, -5}) {
-    ASSERT_TRUE(Read(&ReadMacDiffScan, ws, MacDiff("Cu", "\r", count, "\x01\x02")));
+    ASSERT_TRUE(ReadText(&ReadMacDiffScan, ws, MacDiff("Cu", "\r", count, "\x01\x02")));
     EXPECT_EQ(ws.Scan.Intensities[0], -3) << count;
     EXPECT_GE(ws.Scan.Count, 0);
   }
-  ASSERT_TRUE(Read(&ReadMacDiffScan, ws, MacDiff("Cu", "\r", 1000, "\x01\x02\x03")));
+  ASSERT_TRUE(ReadText(&ReadMacDiffScan, ws, MacDiff("Cu", "\r", 1000, "\x01\x02\x03")));
   EXPECT_EQ(ws.Scan.Count, 1000);
   EXPECT_EQ(ws.Scan.Intensities[0], 258);
   EXPECT_EQ(ws.Scan.Intensities[1], 0) << "a lone byte is no value";
@@ -154,7 +151,7 @@ TEST(MacDiffReader, RejectsAFileWithoutTheSignatureAndChangesNothing) {
   Workspace ws;
   ws.Scan.FirstAngle = 7;
   ScriptedPlatform platform;
-  EXPECT_FALSE(Read(&ReadMacDiffScan, ws, "**XRD*** peak file\rrest", &platform));
+  EXPECT_FALSE(ReadText(&ReadMacDiffScan, ws, "**XRD*** peak file\rrest", &platform));
   ASSERT_EQ(platform.Messages.size(), 1u);
   EXPECT_EQ(platform.Messages[0].Text,
             "This is not a valid MacDiff-file! It is propably a SIEMENS peak file...\nTry another, please!");
@@ -178,7 +175,7 @@ TEST(XdaReader, TheWriterLayoutReadsBackWithTheSameAngles) {
   ASSERT_EQ(text.substr(text.size() - 7), "   340.") << "25 values: the last line has no line end";
 
   Workspace loaded;
-  ASSERT_TRUE(Read(&ReadXdaScan, loaded, text));
+  ASSERT_TRUE(ReadText(&ReadXdaScan, loaded, text));
   const TScan& r = loaded.Scan;
   EXPECT_EQ(r.Count, 25);
   EXPECT_EQ(r.FirstAngle, s.FirstAngle);
@@ -195,7 +192,7 @@ TEST(XdaReader, FieldsPerLineFollowTheLineLengthAndTheBuffer) {
   // 15 fields on one line: 14 fit the line buffer, the 15th goes on as the next line.
   std::string line;
   for (int v = 1; v <= 15; ++v) line += "     " + std::to_string(v % 10) + ".";
-  ASSERT_TRUE(Read(&ReadXdaScan, ws, "t\n\n    5.0000    6.0000    1.0000    1.0000\n" + line + "\n    42.   7\n"));
+  ASSERT_TRUE(ReadText(&ReadXdaScan, ws, "t\n\n    5.0000    6.0000    1.0000    1.0000\n" + line + "\n    42.   7\n"));
   EXPECT_EQ(ws.Scan.Count, 16) << "a 4-character rest is no field";
   EXPECT_EQ(ws.Scan.Intensities[13], 4);
   EXPECT_EQ(ws.Scan.Intensities[14], 5);
@@ -208,7 +205,7 @@ TEST(XdaReader, StopsAtTheCapacity) {
   for (int line = 0; line < 1700; ++line)
     text += "     1.     1.     1.     1.     1.     1.     1.     1.     1.     1.\n";
   Workspace ws;
-  ASSERT_TRUE(Read(&ReadXdaScan, ws, text));
+  ASSERT_TRUE(ReadText(&ReadXdaScan, ws, text));
   EXPECT_EQ(ws.Scan.Count, kXdaMaxCount);
 }
 

@@ -5,25 +5,22 @@
 
 #include <string>
 
+#include "tests/scanio/read_text.h"
 #include "tests/support/scripted_platform.h"
 
 namespace oreval {
 namespace {
 
-using testing::ScriptedPlatform;
+using testing::ReadText;
 
-bool Read(TScanReader reader, Workspace& ws, const std::string& text) {
-  ScriptedPlatform platform;
-  const std::vector<uint8_t> bytes(text.begin(), text.end());
-  return reader(bytes, ws, platform);
-}
+using testing::ScriptedPlatform;
 
 constexpr const char* kPd3Header =
     "&ID=sample\n&FIRSTX=10.0 &LASTX=10.18\n&STEP SIZE=0.02\n&NPOINTS=20\n&XYDATA=(X++(Y..Y))\n";
 
 TEST(Pd3Reader, KeysAnywhereAndCountIsNpointsMinusTen) {
   Workspace ws;
-  ASSERT_TRUE(Read(&ReadPd3Scan, ws, std::string(kPd3Header) + "10.00 1 2 3 4 5\n10.10 6 7 8 9 10\n"));
+  ASSERT_TRUE(ReadText(&ReadPd3Scan, ws, std::string(kPd3Header) + "10.00 1 2 3 4 5\n10.10 6 7 8 9 10\n"));
   const TScan& s = ws.Scan;
   EXPECT_EQ(s.Count, 10);
   EXPECT_FLOAT_EQ(s.FirstAngle, 10.0f);
@@ -38,13 +35,13 @@ TEST(Pd3Reader, KeysAnywhereAndCountIsNpointsMinusTen) {
 
 TEST(Pd3Reader, NpointsOf110GivesCount100) {
   Workspace ws;
-  ASSERT_TRUE(Read(&ReadPd3Scan, ws, "&NPOINTS= 110\n&XYDATA\n"));
+  ASSERT_TRUE(ReadText(&ReadPd3Scan, ws, "&NPOINTS= 110\n&XYDATA\n"));
   EXPECT_EQ(ws.Scan.Count, 100);
 }
 
 TEST(Pd3Reader, OnlyBlanksSeparateTokens) {
   Workspace ws;
-  ASSERT_TRUE(Read(&ReadPd3Scan, ws, "&NPOINTS=12\n&XYDATA\n5.0 7\t8 9\n"));
+  ASSERT_TRUE(ReadText(&ReadPd3Scan, ws, "&NPOINTS=12\n&XYDATA\n5.0 7\t8 9\n"));
   EXPECT_EQ(ws.Scan.Intensities[0], 7) << "'7\\t8' is one token";
   EXPECT_EQ(ws.Scan.Intensities[1], 9);
 }
@@ -53,11 +50,11 @@ TEST(Pd3Reader, EndsWithTheFileWhenHeaderOrDataAreShort) {
   // No "&XYDATA": the header runs to the end and the missing data read as 0.
   Workspace ws;
   ws.Scan.Intensities[1] = 5;
-  ASSERT_TRUE(Read(&ReadPd3Scan, ws, "&NPOINTS=13\n&FIRSTX=2\n1 2 3\n"));
+  ASSERT_TRUE(ReadText(&ReadPd3Scan, ws, "&NPOINTS=13\n&FIRSTX=2\n1 2 3\n"));
   EXPECT_EQ(ws.Scan.Count, 3);
   EXPECT_EQ(ws.Scan.Intensities[1], 0);
   // Data shorter than the count.
-  ASSERT_TRUE(Read(&ReadPd3Scan, ws, "&NPOINTS=16\n&XYDATA\n1 2 3\n"));
+  ASSERT_TRUE(ReadText(&ReadPd3Scan, ws, "&NPOINTS=16\n&XYDATA\n1 2 3\n"));
   EXPECT_EQ(ws.Scan.Count, 6);
   EXPECT_EQ(ws.Scan.Intensities[1], 3);
   EXPECT_EQ(ws.Scan.Intensities[5], 0);
@@ -66,7 +63,7 @@ TEST(Pd3Reader, EndsWithTheFileWhenHeaderOrDataAreShort) {
 TEST(Pd3Reader, KeyWithoutEqualsSignLeavesItsField) {
   Workspace ws;
   ws.Scan.FirstAngle = 7;
-  ASSERT_TRUE(Read(&ReadPd3Scan, ws, "&FIRSTX 12\n&NPOINTS=5\n&XYDATA\n"));
+  ASSERT_TRUE(ReadText(&ReadPd3Scan, ws, "&FIRSTX 12\n&NPOINTS=5\n&XYDATA\n"));
   EXPECT_EQ(ws.Scan.FirstAngle, 7);
   EXPECT_EQ(ws.Scan.Count, 0) << "a count below 10 declares no points";
 }
@@ -74,7 +71,7 @@ TEST(Pd3Reader, KeyWithoutEqualsSignLeavesItsField) {
 TEST(ZdsReader, FirstIntensityLineBelongsToTheStartAngleAndTheLastIsRead) {
   for (const char* text : {"0.02,5,4,sample\n7\n8\n9\n10\n", "0.02,5,4,\r\n7\r\n8\r\n9\r\n10\r\n"}) {
     Workspace ws;
-    ASSERT_TRUE(Read(&ReadZdsScan, ws, text));
+    ASSERT_TRUE(ReadText(&ReadZdsScan, ws, text));
     const TScan& s = ws.Scan;
     EXPECT_EQ(s.Count, 4);
     const float counts[] = {7, 8, 9, 10};
@@ -92,10 +89,10 @@ TEST(ZdsReader, FirstIntensityLineBelongsToTheStartAngleAndTheLastIsRead) {
 TEST(ZdsReader, ShortDataReadAsZeroAndLargeCountsAreCapped) {
   Workspace ws;
   ws.Scan.Intensities[2] = 5;
-  ASSERT_TRUE(Read(&ReadZdsScan, ws, "1,0,3,\n4\n"));
+  ASSERT_TRUE(ReadText(&ReadZdsScan, ws, "1,0,3,\n4\n"));
   EXPECT_EQ(ws.Scan.Count, 3);
   EXPECT_EQ(ws.Scan.Intensities[2], 0);
-  ASSERT_TRUE(Read(&ReadZdsScan, ws, "1,0,20000,\n4\n"));
+  ASSERT_TRUE(ReadText(&ReadZdsScan, ws, "1,0,20000,\n4\n"));
   EXPECT_EQ(ws.Scan.Count, 14998);
 }
 
@@ -109,7 +106,7 @@ class CriFiles : public ::testing::TestWithParam<CriCase> {};
 
 TEST_P(CriFiles, CountDependsOnTheFinalLineEnd) {
   Workspace ws;
-  ASSERT_TRUE(Read(&ReadCriScan, ws, GetParam().Text));
+  ASSERT_TRUE(ReadText(&ReadCriScan, ws, GetParam().Text));
   const TScan& s = ws.Scan;
   EXPECT_EQ(s.Count, GetParam().Count);
   EXPECT_FLOAT_EQ(s.Angles[3], 10.06f) << "the last pair is stored either way";
@@ -130,11 +127,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CriReader, FewPairsKeepTheRangeInsideThisLoad) {
   Workspace ws;
   ws.Scan.Angles[3] = 99;
-  ASSERT_TRUE(Read(&ReadCriScan, ws, "t\n5,1\n6,2\n"));
+  ASSERT_TRUE(ReadText(&ReadCriScan, ws, "t\n5,1\n6,2\n"));
   EXPECT_EQ(ws.Scan.Count, 2);
   EXPECT_FLOAT_EQ(ws.Scan.LastAngle, 6);
   EXPECT_FLOAT_EQ(ws.Scan.Step, 1);
-  ASSERT_TRUE(Read(&ReadCriScan, ws, ""));
+  ASSERT_TRUE(ReadText(&ReadCriScan, ws, ""));
   EXPECT_EQ(ws.Scan.Count, 0);
 }
 
@@ -144,7 +141,7 @@ TEST(TruReader, FractionsTimesTenThousandFromOneStepAfterTheStart) {
         "NEWMOD\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n10.0\r\n11.0\r\n0.5\r\n0\r\n0\r\n0\r\n0.5\r\n0.25"}) {
     Workspace ws;
     ws.Scan.Intensities[0] = -3;
-    ASSERT_TRUE(Read(&ReadTruScan, ws, text));
+    ASSERT_TRUE(ReadText(&ReadTruScan, ws, text));
     const TScan& s = ws.Scan;
     EXPECT_EQ(s.Count, 2);
     EXPECT_EQ(s.Intensities[1], 5000);
@@ -163,7 +160,7 @@ TEST(TruReader, MissingHeaderLinesKeepTheirFields) {
   Workspace ws;
   ws.Scan.FirstAngle = 3;
   ws.Scan.Step = 0.25f;
-  ASSERT_TRUE(Read(&ReadTruScan, ws, "1\n2\n3\n4\n5\n6\n7\n"));
+  ASSERT_TRUE(ReadText(&ReadTruScan, ws, "1\n2\n3\n4\n5\n6\n7\n"));
   EXPECT_EQ(ws.Scan.FirstAngle, 3);
   EXPECT_EQ(ws.Scan.Step, 0.25f);
   EXPECT_EQ(ws.Scan.Count, 0);
