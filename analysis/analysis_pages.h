@@ -1,0 +1,18 @@
+// The pages of the two analysis windows: three panels and the result texts on a 1920 × 1440 canvas.
+#pragma once
+
+#include "analysis/multiple_line.h"
+#include "analysis/single_line.h"
+#include "display/surface.h"
+
+namespace oreval {
+
+inline constexpr double kAnalysisPageWidth = 1920;
+inline constexpr double kAnalysisPageHeight = 1440;
+
+// Frames are drawn on the window and the clipboard picture, not on the printed page or the drawing file.
+// A result that is not Ok shows its Error on the page instead of the panels' contents.
+void DrawSingleLinePage(Surface& surface, const TSingleLineResult& result, bool frames);
+void DrawMultipleLinePage(Surface& surface, const TMultipleLineResult& result, bool frames);
+
+}  // namespace oreval

@@ -1,0 +1,67 @@
+// The multiple-line Warren–Averbach analysis over the coefficient files of up to six orders of one reflection.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analysis/size_distribution.h"
+#include "core/workspace.h"
+
+namespace oreval {
+
+// Ordinary least squares y = a + b·x over x[1..n], y[1..n]; both results in single precision as stored.
+void FitStraightLine(const std::vector<double>& y, const std::vector<double>& x, int n, float& b, float& a);
+
+struct TMultipleLineInputs {
+  std::vector<std::pair<int, std::string>> Orders;  // (order 1 … 6, coefficient file path), increasing order
+  std::string StepFile;
+  int DerivOrder = 2, DerivPoints = 2;
+  double LambdaMean = 1.541838;
+  // 2θ of the first order when the step file does not record it (needed for the strain); 0 unknown.
+  double FirstOrderAngle = 0;
+  std::string Stem = "test";
+};
+// The inputs of the desktop's dialog choices: files relative to StartDir unless absolute.
+TMultipleLineInputs MultipleLineInputs(const Workspace& ws);
+
+// One Warren–Averbach plot line (drawn for L ≤ 30).
+struct TWarrenAverbachLine {
+  std::vector<std::pair<double, double>> Points;  // (h², ln|1e-10 + A|) per used order
+  double Intercept = 0, Slope = 0;
+};
+
+struct TMultipleLineTexts {
+  std::string Distribution;  // "Warren-Averbach,  <D> from distr.: …" or "Error.: ........."
+  std::string Slope;         // "Warren-Averbach,  <D> from slope: …"
+  std::string Strain;        // "Warren-Averbach,   <strain>: …"
+  std::string Orders;        // "Orders used:  1.  2.  "
+  std::string Stem;
+};
+
+struct TMultipleLineResult {
+  bool Ok = false;
+  std::string Error;
+
+  std::vector<int> Orders;
+  double H2Max = 0;                              // h² of the last used order
+  double M = 0;                                  // Å per harmonic
+  std::optional<double> FirstOrderSpacing;       // d₁ in Å
+  int LineCount = 0;                             // coefficient lines used (every used file has them)
+  int N = 0;                                     // reconstructed transform length 2·LineCount
+  std::vector<double> SizeCoefficients;          // conditioned A_S, 1-based
+  std::vector<std::optional<double>> StrainRms;  // 1-based per line; ε_rms dimensionless, empty where not available
+  std::vector<TWarrenAverbachLine> Lines;        // lines L = 1 … min(30, LineCount)
+  TSizeDistribution Distribution;
+  std::optional<double> MeanStrain, StrainAtMeanSize, DistributionSize, SlopeSize;
+
+  TMultipleLineTexts Texts;
+  std::vector<std::string> Notes;  // e.g. files of unequal length; shown on the page
+  std::vector<std::string> Files;
+};
+
+// Reads the step and coefficient files, computes, and writes "afour.dat" and "%s.siz" into outputDir (ending
+// with '/', or empty for the working directory).
+TMultipleLineResult RunMultipleLineAnalysis(const TMultipleLineInputs& inputs, const std::string& outputDir);
+
+}  // namespace oreval

@@ -1,0 +1,120 @@
+// Coefficient conditioning and the column-length distribution from the smoothed second derivative.
+#include "analysis/size_distribution.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <stdexcept>
+
+#include "analysis/curve_tools.h"
+#include "core/numtext.h"
+#include "treatment/savitzky_golay.h"
+
+namespace oreval {
+
+TDerivativeFilter MakeDerivativeFilter(int derivOrder, int derivPoints) {
+  TDerivativeFilter f;
+  f.Points = std::clamp(derivPoints, 0, 9);
+  const int np = 2 * f.Points + 1;
+  f.Coefficients.assign(np + 1, 0.0);
+  f.Valid = savgol(f.Coefficients, static_cast<int16_t>(np), static_cast<int16_t>(f.Points),
+                   static_cast<int16_t>(f.Points), 2, static_cast<int16_t>(derivOrder));
+  return f;
+}
+
+namespace {
+
+// The largest of v[1..count] divides them all; a curve whose maximum is zero is left as it is, since dividing
+// by it would turn every value into NaN.
+void NormaliseUnlessZero(std::span<double> v, int count) {
+  if (count < 1) return;
+  const double max = *std::max_element(v.begin() + 1, v.begin() + count + 1);
+  if (max != 0) NormaliseToMax(v, static_cast<uint32_t>(count));
+}
+
+// Tangent of the steepest fall: index and where it meets zero, nothing when no segment falls.
+std::optional<double> Intercept(std::span<const double> A, int n, int& idx) {
+  idx = 1;
+  double slope = 100000.0;
+  for (int k = 3; k <= n / 4 - 1; ++k) {
+    const double s = A[k + 1] - A[k];
+    if (s < slope) {
+      slope = s;
+      idx = k;
+    }
+  }
+  if (!(slope < 0)) return std::nullopt;
+  return -(A[idx] - idx * slope) / slope;
+}
+
+}  // namespace
+
+int ConditionCoefficients(std::span<double> A, int n) {
+  if (static_cast<int>(A.size()) < n / 4 + 21) throw std::out_of_range("ConditionCoefficients: A too short");
+  int idx = 1;
+  Intercept(A, n, idx);
+  const double slope = A[idx + 1] - A[idx];
+  const double intercept = A[idx] - idx * slope;
+  for (int j = idx; j >= 1; --j) A[j] = j * slope + intercept;
+  NormaliseUnlessZero(A, n / 4 + 20);
+  return idx;
+}
+
+TSizeDistribution SizeDistribution(std::span<const double> A, int n, double m, const TDerivativeFilter& filter) {
+  const int p = filter.Points;
+  const int quarter = n / 4;
+  if (static_cast<int>(A.size()) < quarter + p + 1) throw std::out_of_range("SizeDistribution: A too short");
+  TSizeDistribution r;
+  r.N = n;
+  r.M = m;
+  r.D.assign(static_cast<std::size_t>(std::max(quarter, std::max(4, p))) + 1, 0.0);
+  const auto& c = filter.Coefficients;
+  const int np = 2 * p + 1;
+  for (int s = p + 1; s <= quarter; ++s) {
+    double sum = 0;
+    for (int lag = -p; lag <= p; ++lag) sum += c[((np - lag) % np) + 1] * A[s + lag];
+    r.D[s] = std::max(sum, 0.0);
+  }
+  NormaliseUnlessZero(r.D, quarter - 4);
+  r.X0 = Intercept(A, n, r.Idx);
+  for (int s = 1; s <= quarter - 3; ++s) {
+    r.S0 += r.D[s + 1];
+    r.S1 += s * r.D[s + 1];
+  }
+  return r;
+}
+
+std::optional<double> TSizeDistribution::DistributionSize() const {
+  if (!HasMean()) return std::nullopt;
+  return MeanHarmonic() * M;
+}
+
+std::optional<double> TSizeDistribution::SlopeSize() const {
+  if (!X0) return std::nullopt;
+  return *X0 * M;
+}
+
+std::string DistributionFileText(const TSizeDistribution& dist) {
+  std::string text;
+  for (int s = 1; s <= dist.N / 4 - 4; ++s) text += CFormat("%g\t%g\n", s * dist.M, dist.D[s + 1]);
+  return text;
+}
+
+double ReferenceLogNormal(double x) {
+  const double l = std::log(x) + 0.133;
+  return 1.0 / (x * std::sqrt(0.29) * std::sqrt(2 * std::numbers::pi)) * std::exp(-l * l / 0.58);
+}
+
+std::vector<double> CumulativeDistribution(const TSizeDistribution& dist) {
+  if (!dist.HasMean()) return {};
+  const int last = dist.N / 4 - 3;
+  std::vector<double> c(static_cast<std::size_t>(std::max(last, 1)) + 1, 0.0);
+  double sum = 0;
+  for (int s = 2; s <= last; ++s) {
+    sum += dist.D[s + 1];
+    c[s] = sum / dist.S0;
+  }
+  return c;
+}
+
+}  // namespace oreval

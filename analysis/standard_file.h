@@ -1,0 +1,62 @@
+// The instrumental standard file "oreval.std": entries of the standard's fitted split Pearson VII shape, the
+// search for the entry nearest to an analysed reflection, and merging fitted peaks into the file.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/workspace.h"
+
+namespace oreval {
+
+inline constexpr const char* kStandardFileName = "oreval.std";
+
+struct TStandardLine {
+  double Angle = 0;  // °2θ; an entry with Angle 0 ends the list
+  double HalfWidthLeft = 0;
+  double HalfWidthRight = 0;
+  double ExponentLeft = 0;
+  double ExponentRight = 0;
+  bool operator==(const TStandardLine&) const = default;
+};
+
+// The file in the program directory (StartDir).
+std::string StandardFilePath(const Workspace& ws);
+
+struct TStandardSearch {
+  std::optional<TStandardLine> Selected;  // empty when no entry was selected
+  TStandardLine LastRead;                 // the entry that ended the search
+};
+
+// Nearest entry to angle (°2θ) in the file's text, searching as the file is ordered: entries are read until one
+// has Angle 0 or lies farther away than the best so far; of equal distances the later wins. The end of the text
+// or a number that cannot be read also ends the search.
+TStandardSearch FindStandardLine(std::string_view text, double angle);
+
+// Every entry before the terminating one (or the end of readable numbers).
+std::vector<TStandardLine> ReadStandardLines(std::string_view text);
+// The file's text for entries (sorted by angle here), one per line, and one terminating entry.
+std::string StandardFileText(std::span<const TStandardLine> lines);
+
+// The standard entry a fitted peak gives: Position, WhmLeft, WhmRight, ExpoLeft, ExpoRight.
+TStandardLine StandardLineFromPeak(const TPeak& peak);
+
+// Entries within this distance (°2θ) of a new one are the same reflection and are replaced.
+inline constexpr double kStandardSameLine = 0.01;
+
+struct TStandardMerge {
+  std::vector<TStandardLine> Lines;     // the merged entries in increasing angle
+  std::vector<TStandardLine> Added;     // new entries taken
+  std::vector<TStandardLine> Replaced;  // old entries that a new one replaced
+  std::vector<TStandardLine> Kept;      // new entries not taken because the replacement was declined
+};
+// Asked for each old entry within kStandardSameLine of a new one: true replaces it.
+using TReplaceQuestion = std::function<bool(const TStandardLine& old, const TStandardLine& replacement)>;
+TStandardMerge MergeStandardLines(std::span<const TStandardLine> existing, std::span<const TStandardLine> added,
+                                  const TReplaceQuestion& replace);
+
+}  // namespace oreval

@@ -1,0 +1,29 @@
+// Writing and reading the step file.
+#include "analysis/step_file.h"
+
+#include <cmath>
+
+#include "core/numtext.h"
+
+namespace oreval {
+
+std::string StepFileText(double m, double mainAngle) { return CFormat("%g %g", m, mainAngle); }
+
+std::optional<TStepFile> ParseStepFile(std::string_view text) {
+  auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  std::size_t i = 0;
+  auto nextWord = [&]() {
+    while (i < text.size() && isBlank(text[i])) ++i;
+    const std::size_t start = i;
+    while (i < text.size() && !isBlank(text[i])) ++i;
+    return text.substr(start, i - start);
+  };
+  TStepFile step;
+  step.M = AtoF(nextWord());
+  if (!(step.M > 0) || !std::isfinite(step.M)) return std::nullopt;
+  const double angle = AtoF(nextWord());
+  if (angle > 0 && angle < 180) step.MainAngle = angle;
+  return step;
+}
+
+}  // namespace oreval
