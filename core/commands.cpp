@@ -82,6 +82,7 @@ constexpr TMenuEntry kMainMenu[] = {
     kPopupEnd,
     {K::Popup, 0, "Size/Strain", kMenuNone},
     {K::Item, cmd::kEditStandard, "Edit standard file...", kMenuNone},
+    {K::Item, cmd::kAddPeaksToStandard, "Add fitted peaks to standard file", kMenuNone},
     {K::Item, cmd::kSingleLine, "Single line analysis...", kMenuNone},
     {K::Item, cmd::kMultipleLine, "Multiple line analysis ...", kMenuNone},
     kPopupEnd,

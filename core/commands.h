@@ -62,6 +62,7 @@ inline constexpr int kHelpContext = 642;
 inline constexpr int kEditStandard = 802;
 inline constexpr int kSingleLine = 803;
 inline constexpr int kMultipleLine = 804;
+inline constexpr int kAddPeaksToStandard = 805;
 inline constexpr int kFitPageMetafile = 1002;
 inline constexpr int kFitPageCopy = 1003;
 }  // namespace cmd

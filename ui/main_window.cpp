@@ -26,6 +26,7 @@
 #include "ui/fit_graph_window.h"
 #include "ui/fit_run.h"
 #include "ui/help_window.h"
+#include "ui/line_analysis.h"
 #include "ui/page_view.h"
 #include "ui/results_window.h"
 #include "ui/scan_plot_controller.h"
@@ -93,6 +94,7 @@ TFitWindow::TFitWindow(Workspace& ws, Platform& platform, QWidget* parent)
   InstallFitRun(*this);
   InstallResultsWindow(*this);
   InstallCommandWiring(*this);
+  InstallLineAnalysis(*this);
 
   ShowAboutBox = [this] { CMAbout(); };
   auto* clock = new QTimer(this);

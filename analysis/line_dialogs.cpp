@@ -1,0 +1,396 @@
+// Dialog rules of CLUSTER and MULTIPLE, the Size/Strain commands, and the standard editor's loading rules.
+#include "analysis/line_dialogs.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <filesystem>
+#include <string_view>
+
+#include "analysis/standard_file.h"
+#include "analysis/step_file.h"
+#include "core/file_io.h"
+#include "core/numtext.h"
+
+namespace oreval {
+namespace {
+
+std::string Lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  return text;
+}
+
+const std::string& Empty() {
+  static const std::string empty;
+  return empty;
+}
+
+const std::string& TextOf(const std::map<int, std::string>& texts, int id) {
+  const auto it = texts.find(id);
+  return it == texts.end() ? Empty() : it->second;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+
+std::vector<std::string_view> Words(std::string_view text) {
+  std::vector<std::string_view> words;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && IsBlank(text[i])) ++i;
+    const std::size_t start = i;
+    while (i < text.size() && !IsBlank(text[i])) ++i;
+    if (i > start) words.push_back(text.substr(start, i - start));
+  }
+  return words;
+}
+
+std::optional<double> WholeNumber(std::string_view word) {
+  if (!word.empty() && word.front() == '+') word.remove_prefix(1);
+  double value = 0;
+  const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+  if (error != std::errc() || end != word.data() + word.size()) return std::nullopt;
+  return value;
+}
+
+// Rewriting keeps only the entries the reader understands, so a text with a word that is no number before the end
+// entry (or an entry cut short) would lose what follows it: such a file is not rewritten.
+bool StandardTextRewritable(std::string_view text) {
+  const std::vector<std::string_view> words = Words(text);
+  for (std::size_t i = 0; i < words.size(); i += 5) {
+    const std::optional<double> angle = WholeNumber(words[i]);
+    if (!angle) return false;
+    if (*angle == 0) return true;
+    if (i + 5 > words.size()) return false;
+    for (std::size_t j = 1; j < 5; ++j)
+      if (!WholeNumber(words[i + j])) return false;
+  }
+  return true;
+}
+
+std::string EntryText(const TStandardLine& line) {
+  return CFormat("%.3f\u00b0 (half widths %.4f %.4f, exponents %.3f %.3f)", line.Angle, line.HalfWidthLeft,
+                 line.HalfWidthRight, line.ExponentLeft, line.ExponentRight);
+}
+
+std::string AngleList(const std::vector<TStandardLine>& lines) {
+  std::string text;
+  for (const TStandardLine& line : lines) text += (text.empty() ? "" : ", ") + CFormat("%.3f\u00b0", line.Angle);
+  return text;
+}
+
+std::string Entries(std::size_t n) { return n == 1 ? "1 entry" : std::to_string(n) + " entries"; }
+
+}  // namespace
+
+std::vector<std::string> FilesWithExtension(const std::string& directory, const std::string& extension) {
+  std::vector<std::string> names;
+  std::error_code error;
+  const std::string wanted = Lower(extension);
+  for (std::filesystem::directory_iterator it(directory.empty() ? "." : directory, error), end; !error && it != end;
+       it.increment(error)) {
+    if (!it->is_regular_file(error)) continue;
+    const std::string name = it->path().filename().string();
+    if (name.size() > wanted.size() && Lower(name.substr(name.size() - wanted.size())) == wanted) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+int16_t FirstDigitValue(const std::string& text) {
+  if (text.empty() || text[0] < '0' || text[0] > '9') return 0;
+  return static_cast<int16_t>(text[0] - '0');
+}
+
+std::string NamePart(const std::string& path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::size_t dot = name.find_last_of('.');
+  if (dot != std::string::npos && dot > 0) name.erase(dot);
+  return name;
+}
+
+// ---- CLUSTER ----
+
+TSingleLineDialogState::TSingleLineDialogState(Workspace& ws)
+    : Ws_(ws), StructureFiles_(FilesWithExtension(ws.Settings.StartDir, ".str")) {
+  const TLineAnalysisSettings& s = ws.LineAnalysis;
+  for (const TRadioChoice& c : kDataPointChoices)
+    if (c.Enabled && c.Value == s.DataPoints) DataPointsId_ = c.Id;
+  for (const TRadioChoice& c : kIntervalChoices)
+    if (c.Enabled && c.Value == s.Interval) IntervalId_ = c.Id;
+  Texts_[kClusterOrderId] = CFormat("%d", s.ReflectionOrder < 0 ? 0 : s.ReflectionOrder);
+  Texts_[kLineDerivOrderId] = CFormat("%d", s.DerivOrder);
+  Texts_[kLineDerivPointsId] = CFormat("%d", s.DerivPoints);
+}
+
+bool TSingleLineDialogState::PeakMarked(int id) const {
+  const int k = id - kClusterFirstPeakId;
+  return k >= 0 && k < kMaxPeaks && Ws_.Fit.PeakFlags[static_cast<std::size_t>(k)] == 1;
+}
+
+void TSingleLineDialogState::TogglePeak(int id) {
+  const int k = id - kClusterFirstPeakId;
+  if (k < 0 || k >= kMaxPeaks) return;
+  int16_t& flag = Ws_.Fit.PeakFlags[static_cast<std::size_t>(k)];
+  flag = flag == 1 ? 0 : 1;
+}
+
+std::string TSingleLineDialogState::PositionText(int id) const {
+  const int k = id - kClusterFirstPositionId;
+  if (k < 0 || k >= kMaxPeaks) return {};
+  return CFormat("%3.3f", static_cast<double>(Ws_.Fit.Peaks[static_cast<std::size_t>(k)].Position));
+}
+
+bool TSingleLineDialogState::Checked(int id) const { return id != 0 && (id == DataPointsId_ || id == IntervalId_); }
+
+void TSingleLineDialogState::Choose(int id) {
+  for (const TRadioChoice& c : kDataPointChoices)
+    if (c.Id == id && c.Enabled) DataPointsId_ = id;
+  for (const TRadioChoice& c : kIntervalChoices)
+    if (c.Id == id && c.Enabled) IntervalId_ = id;
+}
+
+const std::string& TSingleLineDialogState::Text(int id) const { return TextOf(Texts_, id); }
+
+void TSingleLineDialogState::SetText(int id, const std::string& text) {
+  if (Texts_.count(id)) Texts_[id] = text;
+}
+
+void TSingleLineDialogState::Okay() {
+  TLineAnalysisSettings& s = Ws_.LineAnalysis;
+  s.DerivOrder = FirstDigitValue(Text(kLineDerivOrderId));
+  s.DerivPoints = FirstDigitValue(Text(kLineDerivPointsId));
+  for (const TRadioChoice& c : kDataPointChoices)
+    if (c.Id == DataPointsId_) s.DataPoints = c.Value;
+  for (const TRadioChoice& c : kIntervalChoices)
+    if (c.Id == IntervalId_) s.Interval = c.Value;
+  // The field holds an unsigned number: a sign reads as 0.
+  const long order = AtoL(Text(kClusterOrderId));
+  s.ReflectionOrder = static_cast<int16_t>(std::clamp(order, 0L, 32767L));
+}
+
+// ---- MULTIPLE ----
+
+TMultipleLineDialogState::TMultipleLineDialogState(Workspace& ws, Platform& platform) : Ws_(ws), Platform_(platform) {
+  const TLineAnalysisSettings& s = ws.LineAnalysis;
+  for (int k = 0; k < kMaxOrders; ++k) {
+    const auto i = static_cast<std::size_t>(k);
+    Checked_[i] = s.OrderUsed[i];
+    Entries_[i] = FilesWithExtension(ws.Settings.StartDir, CFormat(".f%d", k + 1));
+    const std::string own = ws.Scan.Stem + CFormat(".f%d", k + 1);
+    const bool exists = std::find(Entries_[i].begin(), Entries_[i].end(), own) != Entries_[i].end();
+    if (k == 0 || exists) BoxTexts_[i] = own;
+  }
+  Texts_[kLineDerivOrderId] = CFormat("%d", s.DerivOrder);
+  Texts_[kLineDerivPointsId] = CFormat("%d", s.DerivPoints);
+}
+
+int TMultipleLineDialogState::Box(int boxId) const {
+  const int k = boxId - kFirstOrderBoxId;
+  return k >= 0 && k < kMaxOrders ? k : -1;
+}
+
+bool TMultipleLineDialogState::OrderChecked(int id) const {
+  const int k = id - kFirstOrderCheckId;
+  return k >= 0 && k < kMaxOrders && Checked_[static_cast<std::size_t>(k)];
+}
+
+void TMultipleLineDialogState::ToggleOrder(int id) {
+  const int k = id - kFirstOrderCheckId;
+  if (k < 0 || k >= kMaxOrders) return;
+  const auto i = static_cast<std::size_t>(k);
+  Checked_[i] = !Checked_[i];
+  Ws_.LineAnalysis.OrderUsed[i] = Checked_[i];
+}
+
+const std::vector<std::string>& TMultipleLineDialogState::Entries(int boxId) const {
+  static const std::vector<std::string> none;
+  const int k = Box(boxId);
+  return k < 0 ? none : Entries_[static_cast<std::size_t>(k)];
+}
+
+const std::string& TMultipleLineDialogState::BoxText(int boxId) const {
+  const int k = Box(boxId);
+  return k < 0 ? Empty() : BoxTexts_[static_cast<std::size_t>(k)];
+}
+
+void TMultipleLineDialogState::SetBoxText(int boxId, const std::string& text) {
+  const int k = Box(boxId);
+  if (k >= 0) BoxTexts_[static_cast<std::size_t>(k)] = text;
+}
+
+void TMultipleLineDialogState::SelectEntry(int boxId, const std::string& entry) {
+  const int k = Box(boxId);
+  if (k < 0) return;
+  BoxTexts_[static_cast<std::size_t>(k)] = entry;
+  if (k != 0) return;
+  const std::string name = NamePart(entry);
+  for (std::size_t i = 1; i < kMaxOrders; ++i) {
+    const std::string wanted = name + CFormat(".f%d", static_cast<int>(i) + 1);
+    if (std::find(Entries_[i].begin(), Entries_[i].end(), wanted) != Entries_[i].end()) BoxTexts_[i] = wanted;
+  }
+}
+
+const std::string& TMultipleLineDialogState::Text(int id) const { return TextOf(Texts_, id); }
+
+void TMultipleLineDialogState::SetText(int id, const std::string& text) {
+  if (Texts_.count(id)) Texts_[id] = text;
+}
+
+bool TMultipleLineDialogState::Okay() {
+  TLineAnalysisSettings& s = Ws_.LineAnalysis;
+  s.DerivOrder = FirstDigitValue(Text(kLineDerivOrderId));
+  s.DerivPoints = FirstDigitValue(Text(kLineDerivPointsId));
+  int usable = 0;
+  std::string stepSource;
+  for (std::size_t i = 0; i < kMaxOrders; ++i) {
+    s.OrderFile[i] = BoxTexts_[i];
+    if (s.OrderFile[i].size() < 2) s.OrderUsed[i] = false;
+    Checked_[i] = s.OrderUsed[i];
+    if (s.OrderUsed[i]) {
+      ++usable;
+      // The step file belongs to the coefficient files actually analysed, not to a box left unused.
+      if (stepSource.empty()) stepSource = s.OrderFile[i];
+    }
+  }
+  s.StepFileName = stepSource.empty() ? std::string() : NamePart(stepSource) + ".a3";
+  if (usable < 2) {
+    Platform_.Message(kTwoOrdersText, kTwoOrdersCaption, TMsgIcon::Exclamation);
+    return false;
+  }
+
+  const std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(Ws_.Settings.StartDir + s.StepFileName);
+  if (!bytes) return true;  // the analysis reports a step file it cannot read
+  const std::optional<TStepFile> step =
+      ParseStepFile(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+  if (!step || step->MainAngle) return true;
+  const std::string initial = s.FirstOrderAngle > 0 ? CFormat("%g", static_cast<double>(s.FirstOrderAngle)) : "";
+  for (;;) {
+    const std::optional<std::string> answer = Platform_.InputDialog(
+        kFirstOrderAngleCaption, CFormat(kFirstOrderAnglePrompt, s.StepFileName.c_str()), initial, 20);
+    // Without the position the analysis still gives the sizes; the strain then reads "not available".
+    if (!answer) {
+      s.FirstOrderAngle = 0;
+      return true;
+    }
+    const double angle = AtoF(*answer);
+    if (angle > 0 && angle < 180) {
+      s.FirstOrderAngle = static_cast<float>(angle);
+      return true;
+    }
+    Platform_.Beep();
+  }
+}
+
+// ---- Commands ----
+
+void CMSingleLine(Workspace& ws, Platform& platform, const TSingleLineDialogRunner& runDialog) {
+  if (!RequireData(ws, platform)) return;
+  if (ws.Fit.PeakCount < 1) {
+    platform.Message(kNoPeaksForAnalysisText, kErrorCaption, TMsgIcon::Stop, true);
+    return;
+  }
+  TSingleLineDialogState state(ws);
+  if (runDialog && runDialog(state)) platform.ShowWindow(TChildWindow::SingleLinePlot, TWindowShow::Maximized);
+}
+
+void CMMultipleLine(Workspace& ws, Platform& platform, const TMultipleLineDialogRunner& runDialog) {
+  TMultipleLineDialogState state(ws, platform);
+  if (runDialog && runDialog(state)) platform.ShowWindow(TChildWindow::MultipleLinePlot, TWindowShow::Maximized);
+}
+
+void CMEditStandard(const Workspace& ws, const TEditorOpener& openEditor) {
+  if (openEditor) openEditor(StandardFilePath(ws));
+}
+
+void CMAddPeaksToStandard(Workspace& ws, Platform& platform) {
+  if (ws.Fit.PeakCount < 1) {
+    platform.Message(kNoPeaksForAnalysisText, kErrorCaption, TMsgIcon::Stop, true);
+    return;
+  }
+  const std::string path = StandardFilePath(ws);
+  std::string text;
+  if (FileExists(path)) {
+    const std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(path);
+    if (!bytes) {
+      platform.Message("Cannot read the standard file\n" + path + "\nNothing was changed.", kErrorCaption,
+                       TMsgIcon::Stop);
+      return;
+    }
+    text.assign(bytes->begin(), bytes->end());
+    if (!StandardTextRewritable(text)) {
+      platform.Message("The standard file\n" + path +
+                           "\nholds a word that is no number before its end entry.\n"
+                           "Correct it with \"Edit standard file...\" first; nothing was changed.",
+                       kErrorCaption, TMsgIcon::Stop);
+      return;
+    }
+  }
+
+  std::vector<TStandardLine> added;
+  std::vector<int> skipped;
+  const int count = std::min<int>(ws.Fit.PeakCount, kMaxPeaks);
+  for (int k = 0; k < count; ++k) {
+    const TStandardLine line = StandardLineFromPeak(ws.Fit.Peaks[static_cast<std::size_t>(k)]);
+    // An entry without positive widths and exponents gives no usable instrument profile.
+    if (line.Angle > 0 && line.HalfWidthLeft > 0 && line.HalfWidthRight > 0 && line.ExponentLeft > 0 &&
+        line.ExponentRight > 0)
+      added.push_back(line);
+    else
+      skipped.push_back(k + 1);
+  }
+
+  const std::vector<TStandardLine> existing = ReadStandardLines(text);
+  const TStandardMerge merge =
+      MergeStandardLines(existing, added, [&platform](const TStandardLine& old, const TStandardLine& replacement) {
+        const std::string question = "The standard file has an entry at " + EntryText(old) +
+                                     ".\nReplace it with the fitted peak at " + EntryText(replacement) + "?";
+        return platform.MessageBox(question, kAddPeaksCaption, TMsgIcon::Question, TMsgButtons::YesNo, false) ==
+               TMsgResult::Yes;
+      });
+
+  std::string report;
+  if (!merge.Added.empty()) report += "\nadded " + Entries(merge.Added.size()) + " at " + AngleList(merge.Added);
+  if (!merge.Replaced.empty())
+    report += "\nreplaced " + Entries(merge.Replaced.size()) + " at " + AngleList(merge.Replaced);
+  if (!merge.Kept.empty()) report += "\nkept the old entry for the fitted peak at " + AngleList(merge.Kept);
+  for (const int k : skipped) report += CFormat("\nskipped peak %d: its half widths and exponents must be positive", k);
+
+  if (merge.Added.empty() && merge.Replaced.empty()) {
+    platform.Message("Nothing was added to the standard file\n" + path + report, kAddPeaksCaption,
+                     TMsgIcon::Information);
+    return;
+  }
+  if (!WriteFileAtomically(path, StandardFileText(merge.Lines))) {
+    platform.Message("Cannot write the standard file\n" + path + "\nIt is unchanged.", kErrorCaption, TMsgIcon::Stop);
+    return;
+  }
+  platform.Message("Standard file " + path + ":" + report, kAddPeaksCaption, TMsgIcon::Information);
+}
+
+// ---- Editor ----
+
+TEditorText LoadEditorText(const std::string& path) {
+  TEditorText result;
+  const std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(path);
+  const std::string tail = "\nThe editor starts with an empty, untitled text.";
+  if (!bytes)
+    result.Warning = "Cannot open the file\n" + path + tail;
+  else if (bytes->empty())
+    result.Warning = "The file\n" + path + "\nis empty." + tail;
+  else if (bytes->size() >= kEditorSizeLimit)
+    result.Warning = "The file\n" + path + "\nis too large to edit." + tail;
+  else {
+    result.Loaded = true;
+    result.Bytes.assign(bytes->begin(), bytes->end());
+  }
+  return result;
+}
+
+std::string EditorSaveQuestion(const std::string& path) {
+  return "The text of\n" + (path.empty() ? std::string("Untitled") : path) + "\nhas changed.\n\nSave the changes?";
+}
+
+std::string EditorSaveFailedText(const std::string& path) { return "Cannot write the file\n" + path; }
+
+}  // namespace oreval

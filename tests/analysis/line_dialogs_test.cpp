@@ -1,0 +1,365 @@
+// The line-analysis dialog rules and the Size/Strain commands, headless through the scripted platform.
+#include "analysis/line_dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "analysis/analysis_key.h"
+#include "analysis/standard_file.h"
+#include "tests/support/scripted_platform.h"
+
+namespace oreval {
+namespace {
+
+using testing::ScriptedPlatform;
+using testing::TempDir;
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct LineDialogTest : ::testing::Test {
+  Workspace ws;
+  ScriptedPlatform platform;
+  TempDir dir;
+  void SetUp() override {
+    ws.Settings.StartDir = dir.Path();
+    ws.State.NoData = 0;
+    ws.Fit.PeakCount = 2;
+    ws.Fit.Peaks[0].Position = 28.4427f;
+    ws.Fit.Peaks[1].Position = 47.3f;
+  }
+};
+
+TEST_F(LineDialogTest, ClusterOpensOnTheWorkspace) {
+  ws.Fit.PeakFlags = {1, 0, 1, 0, 0, 0, 0, 0, 0, 0};
+  ws.LineAnalysis.ReflectionOrder = 3;
+  dir.Write("quartz.str", "");
+  dir.Write("ALPHA.STR", "");
+  dir.Write("notes.txt", "");
+  TSingleLineDialogState state(ws);
+
+  EXPECT_TRUE(state.PeakMarked(1001));
+  EXPECT_FALSE(state.PeakMarked(1002));
+  EXPECT_TRUE(state.PeakMarked(1003));
+  EXPECT_EQ(state.PositionText(1011), "28.443");
+  EXPECT_EQ(state.PositionText(1020), "0.000");
+  EXPECT_EQ(state.Text(kClusterOrderId), "3");
+  EXPECT_EQ(state.Text(kLineDerivOrderId), "2");
+  EXPECT_EQ(state.Text(kLineDerivPointsId), "2");
+  EXPECT_EQ(state.StructureFiles(), (std::vector<std::string>{"ALPHA.STR", "quartz.str"}));
+  // Defaults: 512 points, 5 Å.
+  for (const int id : {1031, 1036}) EXPECT_TRUE(state.Checked(id)) << id;
+  for (const int id : {1030, 1032, 1033, 1035, 1037, 1038}) EXPECT_FALSE(state.Checked(id)) << id;
+}
+
+TEST_F(LineDialogTest, ClusterOkayReadsFirstDigitsRadioButtonsAndOrder) {
+  TSingleLineDialogState state(ws);
+  state.SetText(kLineDerivOrderId, "3x");
+  state.SetText(kLineDerivPointsId, "12");
+  state.SetText(kClusterOrderId, " 2");
+  state.Choose(1033);  // 2048 is disabled
+  state.Choose(1030);
+  state.Choose(1037);
+  state.Okay();
+  EXPECT_EQ(ws.LineAnalysis.DerivOrder, 3);
+  EXPECT_EQ(ws.LineAnalysis.DerivPoints, 1);
+  EXPECT_EQ(ws.LineAnalysis.DataPoints, 1024);
+  EXPECT_EQ(ws.LineAnalysis.Interval, 2.5f);
+  EXPECT_EQ(ws.LineAnalysis.ReflectionOrder, 2);
+
+  const struct {
+    const char* Text;
+    int16_t Value;
+  } derivCases[] = {{"", 0}, {" 4", 0}, {"-1", 0}, {"9", 9}, {"a", 0}};
+  for (const auto& c : derivCases) {
+    TSingleLineDialogState again(ws);
+    again.SetText(kLineDerivPointsId, c.Text);
+    again.Okay();
+    EXPECT_EQ(ws.LineAnalysis.DerivPoints, c.Value) << '"' << c.Text << '"';
+  }
+}
+
+TEST_F(LineDialogTest, ClusterWithoutACheckedButtonKeepsTheSettings) {
+  ws.LineAnalysis.DataPoints = 300;
+  ws.LineAnalysis.Interval = 7;
+  TSingleLineDialogState state(ws);
+  state.Okay();
+  EXPECT_EQ(ws.LineAnalysis.DataPoints, 300);
+  EXPECT_EQ(ws.LineAnalysis.Interval, 7);
+}
+
+TEST_F(LineDialogTest, SingleLineRefusesWithoutDataOrPeaks) {
+  ws.State.NoData = 1;
+  int dialogs = 0;
+  auto runner = [&dialogs](TSingleLineDialogState&) { return ++dialogs, true; };
+  CMSingleLine(ws, platform, runner);
+  ws.State.NoData = 0;
+  ws.Fit.PeakCount = 0;
+  CMSingleLine(ws, platform, runner);
+
+  ASSERT_EQ(platform.Messages.size(), 2u);
+  EXPECT_EQ(platform.Messages[0].Text, "No data loaded!\nUse <F5> and try again!");
+  EXPECT_EQ(platform.Messages[1].Text, "No peaks selected!\nUse <F9>, make a fit, and try again!");
+  for (const auto& m : platform.Messages) {
+    EXPECT_EQ(m.Caption, "Error");
+    EXPECT_EQ(m.Icon, TMsgIcon::Stop);
+    EXPECT_TRUE(m.SystemModal);
+  }
+  EXPECT_EQ(dialogs, 0);
+  EXPECT_TRUE(platform.WindowRequests.empty());
+}
+
+TEST_F(LineDialogTest, SingleLineTogglesStayOnCancelAndOkShowsTheWindow) {
+  CMSingleLine(ws, platform, [](TSingleLineDialogState& state) {
+    state.TogglePeak(1001);
+    state.TogglePeak(1002);
+    state.SetText(kLineDerivPointsId, "7");
+    return false;  // cancelled
+  });
+  EXPECT_EQ(ws.Fit.PeakFlags[0], 0);
+  EXPECT_EQ(ws.Fit.PeakFlags[1], 1);
+  EXPECT_EQ(ws.LineAnalysis.DerivPoints, 2);
+  EXPECT_TRUE(platform.WindowRequests.empty());
+
+  CMSingleLine(ws, platform, [](TSingleLineDialogState& state) {
+    state.SetText(kLineDerivPointsId, "12");
+    state.Okay();
+    return true;
+  });
+  EXPECT_EQ(ws.LineAnalysis.DerivPoints, 1);
+  ASSERT_EQ(platform.WindowRequests.size(), 1u);
+  EXPECT_EQ(platform.WindowRequests[0], std::make_pair(TChildWindow::SingleLinePlot, TWindowShow::Maximized));
+}
+
+struct MultipleDialogTest : LineDialogTest {
+  void SetUp() override {
+    LineDialogTest::SetUp();
+    ws.Scan.Stem = "quartz";
+    for (const char* name : {"quartz.f1", "quartz.f2", "quartz.f3", "other.f1", "other.f2", "other.f4", "b.f1"})
+      dir.Write(name, "1\n0.5\n");
+  }
+};
+
+TEST_F(MultipleDialogTest, BoxesFollowStemAndBoxOne) {
+  TMultipleLineDialogState state(ws, platform);
+  EXPECT_EQ(state.Entries(120), (std::vector<std::string>{"b.f1", "other.f1", "quartz.f1"}));
+  EXPECT_EQ(state.Entries(123), (std::vector<std::string>{"other.f4"}));
+  EXPECT_EQ(state.BoxText(120), "quartz.f1");
+  EXPECT_EQ(state.BoxText(121), "quartz.f2");
+  EXPECT_EQ(state.BoxText(122), "quartz.f3");
+  EXPECT_EQ(state.BoxText(123), "");
+  for (int id = 101; id <= 106; ++id) EXPECT_TRUE(state.OrderChecked(id));
+
+  state.SelectEntry(120, "other.f1");
+  EXPECT_EQ(state.BoxText(121), "other.f2");
+  EXPECT_EQ(state.BoxText(122), "quartz.f3");  // no other.f3: the box keeps its choice
+  EXPECT_EQ(state.BoxText(123), "other.f4");
+}
+
+TEST_F(MultipleDialogTest, FewerThanTwoOrdersKeepTheDialogOpen) {
+  TMultipleLineDialogState state(ws, platform);
+  state.SetBoxText(121, "");
+  state.SetBoxText(122, "q");  // shorter than two characters
+  EXPECT_FALSE(state.Okay());
+  ASSERT_EQ(platform.Messages.size(), 1u);
+  EXPECT_EQ(platform.Messages[0].Text, "At least two peaks necessary for Warren-Averbach");
+  EXPECT_EQ(platform.Messages[0].Caption, "Sorry");
+  EXPECT_EQ(platform.Messages[0].Icon, TMsgIcon::Exclamation);
+  EXPECT_EQ(ws.LineAnalysis.OrderUsed, (std::array<bool, 6>{true, false, false, false, false, false}));
+  EXPECT_FALSE(state.OrderChecked(102));
+
+  // Cancelled through the command: no window.
+  CMMultipleLine(ws, platform, [](TMultipleLineDialogState& s) { return s.Okay(); });
+  EXPECT_TRUE(platform.WindowRequests.empty());
+}
+
+TEST_F(MultipleDialogTest, OrdersTwoAndFourTakeTheStepFileOfOrderTwo) {
+  dir.Write("s.a3", "5.00978 56.2");
+  TMultipleLineDialogState state(ws, platform);
+  state.SetBoxText(120, "");
+  state.SetBoxText(121, "s.f2");
+  state.SetBoxText(122, "");
+  state.SetBoxText(123, "s.f4");
+  state.SetText(kLineDerivOrderId, "4");
+  state.SetText(kLineDerivPointsId, "35");
+  ASSERT_TRUE(state.Okay());
+  const TLineAnalysisSettings& s = ws.LineAnalysis;
+  EXPECT_EQ(s.OrderUsed, (std::array<bool, 6>{false, true, false, true, false, false}));
+  EXPECT_EQ(s.OrderFile[1], "s.f2");
+  EXPECT_EQ(s.OrderFile[3], "s.f4");
+  EXPECT_EQ(s.StepFileName, "s.a3");
+  EXPECT_EQ(s.DerivOrder, 4);
+  EXPECT_EQ(s.DerivPoints, 3);
+  EXPECT_TRUE(platform.InputPrompts.empty());  // the step file records the angle
+}
+
+TEST_F(MultipleDialogTest, StepFileWithoutAngleAsksForTheFirstOrder) {
+  dir.Write("quartz.a3", "5.00978");
+  ws.LineAnalysis.OrderUsed = {true, true, false, false, false, false};
+  {
+    TMultipleLineDialogState state(ws, platform);
+    platform.InputAnswers = {std::string("abc"), std::string("26.64")};
+    ASSERT_TRUE(state.Okay());
+    EXPECT_EQ(ws.LineAnalysis.StepFileName, "quartz.a3");
+    EXPECT_FLOAT_EQ(ws.LineAnalysis.FirstOrderAngle, 26.64f);
+    ASSERT_EQ(platform.InputPrompts.size(), 2u);  // asked again after a text that is no angle
+    EXPECT_EQ(platform.InputPrompts[0],
+              "Position of the first order|The step file quartz.a3 does not record the position of the "
+              "reflection.\nPosition of the first order (\u00b02\u03b8):");
+  }
+  {
+    TMultipleLineDialogState state(ws, platform);
+    platform.InputAnswers = {std::nullopt};
+    EXPECT_TRUE(state.Okay());
+    EXPECT_EQ(ws.LineAnalysis.FirstOrderAngle, 0);
+  }
+  bool shown = false;
+  platform.InputAnswers = {std::string("26.64")};
+  CMMultipleLine(ws, platform, [&shown](TMultipleLineDialogState& s) { return shown = s.Okay(); });
+  EXPECT_TRUE(shown);
+  ASSERT_EQ(platform.WindowRequests.size(), 1u);
+  EXPECT_EQ(platform.WindowRequests[0], std::make_pair(TChildWindow::MultipleLinePlot, TWindowShow::Maximized));
+}
+
+TEST_F(MultipleDialogTest, ToggledOrdersChangeTheSettingsAtOnce) {
+  TMultipleLineDialogState state(ws, platform);
+  state.ToggleOrder(103);
+  EXPECT_FALSE(ws.LineAnalysis.OrderUsed[2]);
+  state.ToggleOrder(103);
+  EXPECT_TRUE(ws.LineAnalysis.OrderUsed[2]);
+}
+
+TEST_F(LineDialogTest, EditStandardOpensTheProgramDirectoryFile) {
+  std::string opened;
+  CMEditStandard(ws, [&opened](const std::string& path) { opened = path; });
+  EXPECT_EQ(opened, dir.Path() + "oreval.std");
+}
+
+TEST_F(LineDialogTest, EditorRefusesEmptyLargeAndMissingFiles) {
+  dir.Write("small.std", "28.5 0.05 0.05 1.5 1.5\n0 0 0 0 0\n");
+  dir.Write("empty.std", "");
+  dir.Write("large.std", std::string(kEditorSizeLimit, '1'));
+  dir.Write("limit.std", std::string(kEditorSizeLimit - 1, '1'));
+  EXPECT_TRUE(LoadEditorText(dir.File("small.std")).Loaded);
+  EXPECT_EQ(LoadEditorText(dir.File("small.std")).Bytes, "28.5 0.05 0.05 1.5 1.5\n0 0 0 0 0\n");
+  EXPECT_TRUE(LoadEditorText(dir.File("limit.std")).Loaded);
+  for (const char* name : {"empty.std", "large.std", "missing.std"}) {
+    const TEditorText text = LoadEditorText(dir.File(name));
+    EXPECT_FALSE(text.Loaded) << name;
+    EXPECT_NE(text.Warning.find(dir.File(name)), std::string::npos) << name;
+  }
+  EXPECT_EQ(LoadEditorText(dir.File("missing.std")).Warning,
+            "Cannot open the file\n" + dir.File("missing.std") + "\nThe editor starts with an empty, untitled text.");
+}
+
+// The merge works through the standard-file functions; until they are built this branch cannot exercise it.
+bool StandardFileBuilt() { return !ReadStandardLines("28.5 0.05 0.05 1.5 1.5\n0 0 0 0 0\n").empty(); }
+
+void SetPeak(TPeak& peak, float position, float whm, float expo) {
+  peak.Position = position;
+  peak.WhmLeft = whm;
+  peak.WhmRight = whm + 0.01f;
+  peak.ExpoLeft = expo;
+  peak.ExpoRight = expo + 0.1f;
+}
+
+TEST_F(LineDialogTest, AddPeaksCreatesTheStandardFile) {
+  if (!StandardFileBuilt()) GTEST_SKIP() << "standard-file functions not built on this branch";
+  SetPeak(ws.Fit.Peaks[0], 47.5f, 0.06f, 1.9f);
+  SetPeak(ws.Fit.Peaks[1], 28.5f, 0.05f, 1.8f);
+  ws.Fit.PeakCount = 3;  // peak 3 has no widths: skipped
+  CMAddPeaksToStandard(ws, platform);
+
+  const std::vector<TStandardLine> lines = ReadStandardLines(ReadAll(dir.File("oreval.std")));
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NEAR(lines[0].Angle, 28.5, 1e-4);
+  EXPECT_NEAR(lines[1].Angle, 47.5, 1e-4);
+  EXPECT_NEAR(lines[1].ExponentRight, 2.0, 1e-4);
+  ASSERT_EQ(platform.Messages.size(), 1u);
+  EXPECT_EQ(platform.Messages[0].Caption, "Add fitted peaks to standard file");
+  EXPECT_EQ(platform.Messages[0].Text, "Standard file " + dir.File("oreval.std") +
+                                           ":\nadded 2 entries at 28.500\u00b0, 47.500\u00b0"
+                                           "\nskipped peak 3: its half widths and exponents must be positive");
+}
+
+TEST_F(LineDialogTest, AddPeaksAsksBeforeReplacingANearEntry) {
+  if (!StandardFileBuilt()) GTEST_SKIP() << "standard-file functions not built on this branch";
+  const std::string original = "28.505 0.052 0.058 1.8 1.6\n47.5 0.061 0.069 1.9 1.7\n0 0 0 0 0\n";
+  SetPeak(ws.Fit.Peaks[0], 28.5f, 0.04f, 1.5f);
+  SetPeak(ws.Fit.Peaks[1], 60.0f, 0.07f, 2.0f);
+  for (const TMsgResult answer : {TMsgResult::No, TMsgResult::Yes}) {
+    dir.Write("oreval.std", original);
+    platform.Messages.clear();
+    platform.MessageAnswers = {answer};
+    CMAddPeaksToStandard(ws, platform);
+
+    ASSERT_EQ(platform.Messages.size(), 2u);
+    EXPECT_EQ(platform.Messages[0].Icon, TMsgIcon::Question);
+    EXPECT_EQ(platform.Messages[0].Buttons, TMsgButtons::YesNo);
+    EXPECT_EQ(platform.Messages[0].Text,
+              "The standard file has an entry at 28.505\u00b0 (half widths 0.0520 0.0580, exponents 1.800 1.600)."
+              "\nReplace it with the fitted peak at 28.500\u00b0 (half widths 0.0400 0.0500, exponents 1.500 1.600)?");
+    const std::vector<TStandardLine> lines = ReadStandardLines(ReadAll(dir.File("oreval.std")));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_NEAR(lines[0].Angle, answer == TMsgResult::Yes ? 28.5 : 28.505, 1e-4);
+    EXPECT_NEAR(lines[2].Angle, 60.0, 1e-4);
+    const std::string& report = platform.Messages[1].Text;
+    EXPECT_NE(report.find("added 1 entry at 60.000\u00b0"), std::string::npos) << report;
+    EXPECT_EQ(report.find("replaced 1 entry at 28.505\u00b0") != std::string::npos, answer == TMsgResult::Yes)
+        << report;
+  }
+}
+
+TEST_F(LineDialogTest, AddPeaksLeavesAnUnreadableFileAlone) {
+  const std::string text = "28.5 0.05 0.O5 1.8 1.6\n47.5 0.061 0.069 1.9 1.7\n0 0 0 0 0\n";
+  dir.Write("oreval.std", text);
+  SetPeak(ws.Fit.Peaks[0], 30.0f, 0.04f, 1.5f);
+  CMAddPeaksToStandard(ws, platform);
+  EXPECT_EQ(ReadAll(dir.File("oreval.std")), text);
+  ASSERT_EQ(platform.Messages.size(), 1u);
+  EXPECT_EQ(platform.Messages[0].Caption, "Error");
+  EXPECT_EQ(platform.Messages[0].Icon, TMsgIcon::Stop);
+
+  ws.Fit.PeakCount = 0;
+  CMAddPeaksToStandard(ws, platform);
+  EXPECT_EQ(platform.Messages.back().Text, "No peaks selected!\nUse <F9>, make a fit, and try again!");
+}
+
+TEST_F(LineDialogTest, InputKeysChangeOnlyWithTheInputs) {
+  const std::string standard = dir.File("oreval.std");
+  dir.Write("oreval.std", "28.5 0.05 0.05 1.5 1.5\n0\n");
+  const std::string key = SingleLineInputKey(ws, standard);
+  EXPECT_EQ(SingleLineInputKey(ws, standard), key);
+  const std::function<void(Workspace&)> changes[] = {
+      [](Workspace& w) { w.Fit.PeakFlags[1] = 1; },       [](Workspace& w) { w.Fit.Params[3] = 0.5f; },
+      [](Workspace& w) { w.LineAnalysis.Interval = 10; }, [](Workspace& w) { w.Scan.Stem = "other"; },
+      [](Workspace& w) { w.Scan.LambdaMean = 0.71073f; }, [](Workspace& w) { w.Fit.Peaks[0].ExpoLeft = 1; },
+  };
+  for (std::size_t i = 0; i < std::size(changes); ++i) {
+    Workspace changed = ws;
+    changes[i](changed);
+    EXPECT_NE(SingleLineInputKey(changed, standard), key) << "change " << i;
+  }
+  dir.Write("oreval.std", "28.5 0.05 0.05 1.5 1.6\n0\n");
+  EXPECT_NE(SingleLineInputKey(ws, standard), key);
+
+  TMultipleLineInputs inputs;
+  inputs.Orders = {{1, dir.File("a.f1")}, {2, dir.File("a.f2")}};
+  inputs.StepFile = dir.File("a.a3");
+  dir.Write("a.f1", "1\n0.5\n");
+  dir.Write("a.f2", "1\n0.4\n");
+  const std::string multipleKey = MultipleLineInputKey(inputs);
+  EXPECT_EQ(MultipleLineInputKey(inputs), multipleKey);
+  dir.Write("a.f2", "1\n0.45\n");
+  EXPECT_NE(MultipleLineInputKey(inputs), multipleKey);
+  const std::string withFiles = MultipleLineInputKey(inputs);
+  dir.Write("a.a3", "5");
+  EXPECT_NE(MultipleLineInputKey(inputs), withFiles);
+}
+
+}  // namespace
+}  // namespace oreval

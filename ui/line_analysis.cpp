@@ -1,0 +1,97 @@
+// Each analysis window holds its last result; the analysis reruns (and rewrites its files) only when its inputs'
+// key changed, checked at every paint and before every output.
+#include "ui/line_analysis.h"
+
+#include <memory>
+
+#include "analysis/analysis_key.h"
+#include "analysis/analysis_pages.h"
+#include "analysis/line_dialogs.h"
+#include "analysis/multiple_line.h"
+#include "analysis/single_line.h"
+#include "analysis/standard_file.h"
+#include "core/arith_fault.h"
+#include "core/commands.h"
+#include "ui/main_window.h"
+#include "ui/multiple_line_dialog.h"
+#include "ui/page_view.h"
+#include "ui/plot_window.h"
+#include "ui/single_line_dialog.h"
+#include "ui/standard_editor.h"
+
+namespace oreval {
+namespace {
+
+// The analyses run inside painting, where no message box may open: a fault becomes the page's error text.
+template <typename Result, typename Run>
+Result Guarded(Run&& run) {
+  ClearFloatingPointFlags();
+  try {
+    return run();
+  } catch (const ArithmeticFault&) {
+    ClearFloatingPointFlags();
+    Result failed;
+    failed.Error = "Floating Point Error!";
+    return failed;
+  } catch (const std::exception& error) {
+    Result failed;
+    failed.Error = error.what();
+    return failed;
+  }
+}
+
+}  // namespace
+
+TPlotWindow* SingleLineWindow(const TFitWindow& main) {
+  return qobject_cast<TPlotWindow*>(main.Child(TChildWindow::SingleLinePlot));
+}
+
+TPlotWindow* MultipleLineWindow(const TFitWindow& main) {
+  return qobject_cast<TPlotWindow*>(main.Child(TChildWindow::MultipleLinePlot));
+}
+
+void InstallLineAnalysis(TFitWindow& main) {
+  Workspace& ws = main.Ws();
+  Platform& platform = main.Desktop();
+  TFitWindow* window = &main;
+
+  auto single = std::make_shared<TSingleLineResult>();
+  TPlotSource singleSource;
+  singleSource.Key = [&ws] { return SingleLineInputKey(ws, StandardFilePath(ws)); };
+  singleSource.Run = [&ws, single] {
+    *single = Guarded<TSingleLineResult>([&ws] { return RunSingleLineAnalysis(ws, StandardFilePath(ws), ""); });
+  };
+  singleSource.Draw = [single](Surface& surface, bool frames) { DrawSingleLinePage(surface, *single, frames); };
+  main.ReplaceChild(TChildWindow::SingleLinePlot,
+                    new TPlotWindow(QStringLiteral("Single Line Analysis"), singleSource, platform, &main));
+
+  auto multiple = std::make_shared<TMultipleLineResult>();
+  TPlotSource multipleSource;
+  multipleSource.Key = [&ws] { return MultipleLineInputKey(MultipleLineInputs(ws)); };
+  multipleSource.Run = [&ws, multiple] {
+    *multiple = Guarded<TMultipleLineResult>([&ws] { return RunMultipleLineAnalysis(MultipleLineInputs(ws), ""); });
+  };
+  multipleSource.Draw = [multiple](Surface& surface, bool frames) { DrawMultipleLinePage(surface, *multiple, frames); };
+  main.ReplaceChild(TChildWindow::MultipleLinePlot,
+                    new TPlotWindow(QStringLiteral("Multiple Line Analysis"), multipleSource, platform, &main));
+
+  TCommandMap& commands = main.Commands();
+  commands.Register(cmd::kEditStandard, [&ws, &platform, window] {
+    CMEditStandard(ws, [&platform, window](const std::string& path) { OpenStandardEditor(path, platform, window); });
+  });
+  commands.Register(cmd::kAddPeaksToStandard, [&ws, &platform] { CMAddPeaksToStandard(ws, platform); });
+  commands.Register(cmd::kSingleLine, [&ws, &platform, window] {
+    CMSingleLine(ws, platform, [&platform, window](TSingleLineDialogState& state) {
+      return RunSingleLineDialog(state, platform, window);
+    });
+    if (TPlotWindow* plot = SingleLineWindow(*window)) plot->View()->update();
+  });
+  commands.Register(cmd::kMultipleLine, [&ws, &platform, window] {
+    CMMultipleLine(ws, platform, [&platform, window](TMultipleLineDialogState& state) {
+      return RunMultipleLineDialog(state, platform, window);
+    });
+    if (TPlotWindow* plot = MultipleLineWindow(*window)) plot->View()->update();
+  });
+}
+
+}  // namespace oreval

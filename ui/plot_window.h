@@ -1,0 +1,66 @@
+// The analysis plot windows ("Single Line Analysis", "Multiple Line Analysis", menu "MENU_3"): the page of the last
+// result, recomputed only when the analysis' inputs changed, with print, clipboard, drawing file and close = hide.
+#pragma once
+
+#include <QHash>
+#include <QMainWindow>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "core/platform.h"
+
+class QAction;
+
+namespace oreval {
+
+class TPageView;
+
+namespace plotwin {
+inline constexpr int kPrint = 101;
+inline constexpr int kCopy = 102;
+inline constexpr int kMetafile = 103;
+inline constexpr int kClose = 104;
+}  // namespace plotwin
+
+// What one window shows: the key of its inputs, the run that recomputes the held result, and the page of it.
+struct TPlotSource {
+  std::function<std::string()> Key;
+  std::function<void()> Run;
+  std::function<void(Surface&, bool frames)> Draw;
+};
+
+class TPlotWindow : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  TPlotWindow(const QString& title, TPlotSource source, Platform& platform, QWidget* owner);
+
+  // A command of the menu: 101 print, 102 clipboard, 103 drawing file, 104 close (hide).
+  void RunCommand(int id);
+  QAction* Action(int id) const { return Actions_.value(id, nullptr); }
+  TPageView* View() const { return View_; }
+
+  // Brings the result up to date: runs the analysis when its inputs' key changed since the last run.
+  void Refresh();
+  int Runs() const { return Runs_; }  // analysis runs so far
+
+  // The page of the current result: with frames on screen and clipboard, without on print and file.
+  PagePainter Page(bool frames);
+
+  // Output dialogs; tests replace them.
+  std::function<bool(const PagePainter& page, const std::string& title)> PrintPage;
+  std::function<std::optional<std::string>(const std::string& caption, const std::string& directory)> ChooseFile;
+
+ private:
+  void BuildMenu();
+
+  TPlotSource Source_;
+  Platform& Platform_;
+  TPageView* View_;
+  QHash<int, QAction*> Actions_;
+  std::optional<std::string> Key_;
+  int Runs_ = 0;
+};
+
+}  // namespace oreval
