@@ -72,7 +72,8 @@ std::string EntryText(const TStandardLine& line) {
                  line.HalfWidthRight, line.ExponentLeft, line.ExponentRight);
 }
 
-std::string AngleList(const std::vector<TStandardLine>& lines) {
+std::string AngleList(std::vector<TStandardLine> lines) {
+  std::sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.Angle < b.Angle; });
   std::string text;
   for (const TStandardLine& line : lines) text += (text.empty() ? "" : ", ") + CFormat("%.3f\u00b0", line.Angle);
   return text;
