@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
 
 #include "analysis/analysis_pages.h"
 #include "display/page_output.h"
@@ -14,6 +15,10 @@
 
 namespace oreval {
 namespace {
+
+// A fit that ends, an edited standard file or a rewritten coefficient file changes the inputs without a repaint:
+// a shown window looks for such changes this often.
+constexpr int kWatchIntervalMs = 1000;
 
 struct TMenuItem {
   int Id;
@@ -54,8 +59,17 @@ class TIsotropicSurface : public Surface {
 }  // namespace
 
 TPlotWindow::TPlotWindow(const QString& title, TPlotSource source, Platform& platform, QWidget* owner)
-    : QMainWindow(owner, Qt::Window), Source_(std::move(source)), Platform_(platform), View_(new TPageView) {
+    : QMainWindow(owner, Qt::Window),
+      Source_(std::move(source)),
+      Platform_(platform),
+      View_(new TPageView),
+      Watch_(new QTimer(this)) {
   setWindowTitle(title);
+  resize(960, 720);
+  Watch_->setInterval(kWatchIntervalMs);
+  connect(Watch_, &QTimer::timeout, this, [this] {
+    if (Stale()) View_->update();
+  });
   View_->SetPagePainter([this](Surface& surface) {
     Refresh();
     surface.SetPageMapping(kAnalysisPageWidth, kAnalysisPageHeight, false);
@@ -84,6 +98,18 @@ void TPlotWindow::BuildMenu() {
     connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
     Actions_.insert(id, action);
   }
+}
+
+bool TPlotWindow::Stale() const { return !Key_ || *Key_ != (Source_.Key ? Source_.Key() : std::string()); }
+
+void TPlotWindow::showEvent(QShowEvent* event) {
+  Watch_->start();
+  QMainWindow::showEvent(event);
+}
+
+void TPlotWindow::hideEvent(QHideEvent* event) {
+  Watch_->stop();
+  QMainWindow::hideEvent(event);
 }
 
 void TPlotWindow::Refresh() {

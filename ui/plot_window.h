@@ -11,6 +11,7 @@
 #include "core/platform.h"
 
 class QAction;
+class QTimer;
 
 namespace oreval {
 
@@ -43,6 +44,8 @@ class TPlotWindow : public QMainWindow {
 
   // Brings the result up to date: runs the analysis when its inputs' key changed since the last run.
   void Refresh();
+  // True when the inputs changed since the last run.
+  bool Stale() const;
   int Runs() const { return Runs_; }  // analysis runs so far
 
   // The page of the current result: with frames on screen and clipboard, without on print and file.
@@ -51,6 +54,10 @@ class TPlotWindow : public QMainWindow {
   // Output dialogs; tests replace them.
   std::function<bool(const PagePainter& page, const std::string& title)> PrintPage;
   std::function<std::optional<std::string>(const std::string& caption, const std::string& directory)> ChooseFile;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
   void BuildMenu();
@@ -61,6 +68,7 @@ class TPlotWindow : public QMainWindow {
   QHash<int, QAction*> Actions_;
   std::optional<std::string> Key_;
   int Runs_ = 0;
+  QTimer* Watch_;
 };
 
 }  // namespace oreval

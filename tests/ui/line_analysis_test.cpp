@@ -144,8 +144,11 @@ TEST_F(PlotWindowTest, OutputsDrawTheCurrentResultWithFramesOnlyOnScreenAndClipb
     EXPECT_EQ(directory, "");
     return dir.File("page");
   };
+  EXPECT_TRUE(plot.Stale());
   plot.RunCommand(plotwin::kPrint);
+  EXPECT_FALSE(plot.Stale());
   key = "b";
+  EXPECT_TRUE(plot.Stale());  // a shown window repaints when it finds this
   plot.RunCommand(plotwin::kMetafile);
   plot.RunCommand(plotwin::kCopy);
   plot.View()->grab();
