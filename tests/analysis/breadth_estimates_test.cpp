@@ -29,7 +29,8 @@ TEST(SideBreadthEstimate, SubtractsTheStandardsComponents) {
   const double b = 0.12;  // half integral breadth of the sample side
   const TSideEstimate e = SideBreadthEstimate(1.2, b, standardK, 1.5, position, kLambda);
   const double cauchy = CauchyFraction(1.2) * 2 * b - CauchyFraction(1.5) * 2 * standardHalf;
-  const double gauss = std::sqrt(std::pow(GaussFraction(1.2) * 2 * b, 2) - std::pow(GaussFraction(1.5) * 2 * standardHalf, 2));
+  const double gauss =
+      std::sqrt(std::pow(GaussFraction(1.2) * 2 * b, 2) - std::pow(GaussFraction(1.5) * 2 * standardHalf, 2));
   EXPECT_NEAR(*e.Size, kLambda / (cauchy * kRad * std::cos(theta)), 1e-9);
   EXPECT_NEAR(*e.Distortion, 0.25 * gauss * kRad / std::tan(theta), 1e-12);
 

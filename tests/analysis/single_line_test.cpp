@@ -47,7 +47,9 @@ std::string ReadText(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::size_t Lines(const std::string& text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); }
+std::size_t Lines(const std::string& text) {
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
 
 TEST(SingleLine, DefaultsGiveTheStepAndTheFileSizes) {
   const auto ws = Fitted({{1000, 40, 0.15, 1.2}});
@@ -114,11 +116,19 @@ TEST(SingleLine, RefusesWhatCannotBeAnalysedWithAMessage) {
   };
   const TCase cases[] = {
       {"no peak flagged", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kStandard, 40, 5, "No peak is marked for the cluster!"},
-      {"flag beyond PeakCount", {1, 0, 1, 0, 0, 0, 0, 0, 0, 0}, kStandard, 40, 5,
+      {"flag beyond PeakCount",
+       {1, 0, 1, 0, 0, 0, 0, 0, 0, 0},
+       kStandard,
+       40,
+       5,
        "Peak 3 is marked for the cluster, but only 1 peaks are fitted!"},
       {"no standard entry", {1}, "0 0 0 0 0\n", 40, 5, "The standard file has no entry for the peak at 40.000!"},
       {"unreadable standard", {1}, "forty 0.05 0.05 1.5 1.5\n0\n", 40, 5, "The standard file has no entry"},
-      {"selected entry without width", {1}, "40 0 0.05 1.5 1.5\n0\n", 40, 5,
+      {"selected entry without width",
+       {1},
+       "40 0 0.05 1.5 1.5\n0\n",
+       40,
+       5,
        "The standard entry at 40.000 needs positive half widths and exponents!"},
       {"grid beyond 180°", {1}, "170 0.05 0.05 1.5 1.5\n0\n", 170, 2.5, "reaches beyond 180° 2theta!"},
   };
