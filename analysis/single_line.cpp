@@ -211,7 +211,7 @@ TSingleLineResult ComputeSingleLineAnalysis(const Workspace& ws, std::string_vie
     if (p.ML < 1 || p.MR < 1)
       r.Warnings.push_back(
           CFormat("Peak %d has a shape exponent below 1 (left %.3f, right %.3f): "
-                  "the size from the slope is too small.",
+                  "A(L) is singular at L = 0 and the size from the slope is unreliable.",
                   k, p.ML, p.MR));
   }
 

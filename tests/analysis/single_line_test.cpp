@@ -157,7 +157,8 @@ TEST(SingleLine, ExponentBelowOneWarnsAndUnusableSideReadsNotAvailable) {
   ASSERT_TRUE(r.Ok) << r.Error;
   ASSERT_EQ(r.Warnings.size(), 1u);
   EXPECT_EQ(r.Warnings[0],
-            "Peak 1 has a shape exponent below 1 (left 0.900, right 0.900): the size from the slope is too small.");
+            "Peak 1 has a shape exponent below 1 (left 0.900, right 0.900): A(L) is singular at L = 0 and the size "
+            "from the slope is unreliable.");
   EXPECT_TRUE(r.SlopeSize) << "the values stand";
 
   // The peak table's exponent at ½: Γ(m − ½) is undefined, that side is not available, the rest stands.
