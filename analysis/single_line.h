@@ -39,6 +39,8 @@ struct TSingleLineResult {
   // Curves, 1-based [1..N]: sample S and standard G normalised, the corrected profile P normalised and absolute.
   std::vector<double> Sample, StandardProfile, Corrected;
   std::vector<double> Coefficients;  // conditioned A, 1-based; A[k] belongs to L = (k − 1)·M; N/2 entries
+  std::vector<double> Angles;        // t_j of the grid, 1-based [1..N], °2θ
+  std::vector<double> Deconvolved;   // the corrected profile before normalisation, 1-based [1..N] ("a.cor")
   TSizeDistribution Distribution;
 
   // Results; empty where a value is not available (the text then says so).
@@ -63,5 +65,13 @@ bool WriteSingleLineFiles(const Workspace& ws, TSingleLineResult& result, const 
 // Reads the standard file at standardPath, computes and writes the files: the whole analysis of one drawing.
 TSingleLineResult RunSingleLineAnalysis(const Workspace& ws, const std::string& standardPath,
                                         const std::string& outputDir);
+
+// The message shown when the standard file is missing or unreadable; the analysis is abandoned.
+inline constexpr const char* kStandardFileMissing =
+    "Cannot find standard file 'oreval.std' in Oreval directory!\nResults will be meaningless...";
+
+// The file texts of one result: "a.cor" and the coefficient file.
+std::string CorrectedProfileText(const TSingleLineResult& result);
+std::string CoefficientFileText(const TSingleLineResult& result);
 
 }  // namespace oreval

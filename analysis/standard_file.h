@@ -39,6 +39,11 @@ TStandardSearch FindStandardLine(std::string_view text, double angle);
 
 // Every entry before the terminating one (or the end of readable numbers).
 std::vector<TStandardLine> ReadStandardLines(std::string_view text);
+struct TStandardContent {
+  std::vector<TStandardLine> Lines;
+  bool Terminated = false;  // the terminating entry was reached; otherwise rewriting would drop what follows
+};
+TStandardContent ReadStandardFile(std::string_view text);
 // The file's text for entries (sorted by angle here), one per line, and one terminating entry.
 std::string StandardFileText(std::span<const TStandardLine> lines);
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/batch.h"
+#include "core/platform.h"
 #include "core/workspace.h"
 
 namespace oreval::batch {
@@ -15,16 +16,23 @@ int RunConvert(const std::vector<std::string>& args, TStreams io);
 int RunFitCommand(const std::vector<std::string>& args, TStreams io);
 int RunSeries(const std::vector<std::string>& args, TStreams io);
 int RunDemo(const std::vector<std::string>& args, TStreams io);
+int RunStandard(const std::vector<std::string>& args, TStreams io);
+int RunLine(const std::vector<std::string>& args, TStreams io);
 
 struct TFitOutcome;
 // The machine-readable result of a fit.
 std::string FitJson(const Workspace& ws, const TFitOutcome& outcome);
-// Writes the fit page as SVG, PDF or PNG by the extension; false after an error line on err.
+// Writes a page as SVG, PDF or PNG by the extension; false after an error line on err.
+bool WritePage(const PagePainter& page, const std::string& path, std::ostream& err);
 bool WriteFitPage(const Workspace& ws, const std::string& path, std::ostream& err);
 
 // The shortest text that reads back to the same float.
 std::string ExactText(float value);
 std::string ExactText(double value);
+// JSON texts: a number in its shortest exact text (null when not finite) and a quoted, escaped string.
+std::string JsonNumber(double value);
+std::string JsonNumber(float value);
+std::string JsonString(const std::string& text);
 
 struct TLoadOptions;
 class TOptions;

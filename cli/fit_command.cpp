@@ -24,6 +24,8 @@ constexpr const char* kFitHelp =
     "the scan (not with --no-save) and writes the .fit file beside the scan. --json prints every peak\n"
     "field, the background, reliability, residual error, chi-square, iterations, fit points and seconds.\n";
 
+}  // namespace
+
 // JSON text of one number: shortest exact text; non-finite values become null.
 std::string JsonNumber(double v) { return std::isfinite(v) ? ExactText(v) : "null"; }
 std::string JsonNumber(float v) { return std::isfinite(v) ? ExactText(v) : "null"; }
@@ -42,8 +44,6 @@ std::string JsonString(const std::string& s) {
   }
   return out + "\"";
 }
-
-}  // namespace
 
 std::string FitJson(const Workspace& ws, const TFitOutcome& outcome) {
   std::string j = "{\n  \"scan\": " + JsonString(ws.Scan.Path) + ",\n  \"peaks\": [";

@@ -1,4 +1,4 @@
-// Fit pages written by the batch tool: SVG by our own writer, so no display or toolkit is needed; PDF and
+// Pages written by the batch tool: SVG by our own writer, so no display or toolkit is needed; PDF and
 // PNG through Qt's offscreen painter where the desktop libraries are built.
 #include <ostream>
 
@@ -20,10 +20,9 @@ namespace oreval::batch {
 bool WritePageWithQt(const PagePainter& page, const std::string& path);
 #endif
 
-bool WriteFitPage(const Workspace& ws, const std::string& path, std::ostream& err) {
+bool WritePage(const PagePainter& page, const std::string& path, std::ostream& err) {
   const auto dot = path.rfind('.');
   const std::string ext = dot == std::string::npos ? "" : path.substr(dot);
-  const PagePainter page = [&](Surface& surface) { DrawFitGraphics(surface, ws); };
   bool written = false;
   if (ext == ".svg" || ext == ".SVG") {
     written = WriteSvgPage(page, path);
@@ -43,6 +42,10 @@ bool WriteFitPage(const Workspace& ws, const std::string& path, std::ostream& er
     return false;
   }
   return true;
+}
+
+bool WriteFitPage(const Workspace& ws, const std::string& path, std::ostream& err) {
+  return WritePage([&](Surface& surface) { DrawFitGraphics(surface, ws); }, path, err);
 }
 
 }  // namespace oreval::batch

@@ -1,0 +1,174 @@
+// oreval-batch line: the single-line size analysis of a fitted reflection against the standard file.
+#include <cmath>
+#include <memory>
+#include <ostream>
+
+#include "analysis/analysis_pages.h"
+#include "analysis/single_line.h"
+#include "cli/commands.h"
+#include "cli/fit_setup.h"
+#include "cli/options.h"
+#include "fit/profile_model.h"
+
+namespace oreval::batch {
+namespace {
+
+constexpr const char* kLineHelp =
+    "usage: oreval-batch line SCAN --from FITFILE --standard STDFILE [--format N] [--settings FILE]\n"
+    "         [--cluster 1,2,...] [--order K] [--points 256|512|1024] [--interval 2.5|5|10|20]\n"
+    "         [--deriv-order D] [--deriv-points P] [--out DIR] [--json] [--page OUT.svg|.pdf|.png]\n"
+    "Loads SCAN and the fitted peaks of FITFILE (without fitting) and runs the single-line analysis of the\n"
+    "cluster of peaks (default: peak 1) against the nearest entry of STDFILE. Defaults: 512 points, 5 Å,\n"
+    "order 1, derivative order 2 with 2 points on each side. Writes a.cor, STEM.fK, STEM.a3 and STEM.sK\n"
+    "into DIR (default: the working directory) and prints the result texts; --json prints every number\n"
+    "(null where a value is not available), the conditioned coefficients of harmonics 0 … N/4, the files\n"
+    "written and the warnings.\n";
+
+// An option whose value must be one of a few numbers or lie in a range; false after a usage message.
+template <typename T>
+bool ReadChoice(const TOptions& options, const char* name, std::initializer_list<double> allowed, T& field,
+                std::ostream& err) {
+  const auto text = options.Value(name);
+  if (!text) return true;
+  const auto v = ParseNumber(*text);
+  for (double a : allowed) {
+    if (v && *v == a) {
+      field = static_cast<T>(a);
+      return true;
+    }
+  }
+  err << "oreval-batch: " << name << " takes one of";
+  for (double a : allowed) err << ' ' << ExactText(a);
+  err << '\n';
+  return false;
+}
+
+bool ReadRange(const TOptions& options, const char* name, int lo, int hi, int16_t& field, std::ostream& err) {
+  const auto text = options.Value(name);
+  if (!text) return true;
+  const auto v = ParseInt(*text);
+  if (!v || *v < lo || *v > hi) {
+    err << "oreval-batch: " << name << " takes a whole number from " << lo << " to " << hi << '\n';
+    return false;
+  }
+  field = static_cast<int16_t>(*v);
+  return true;
+}
+
+bool ReadCluster(const TOptions& options, std::array<int16_t, kMaxPeaks>& flags, std::ostream& err) {
+  const std::string text = options.Value("--cluster").value_or("1");
+  flags.fill(0);
+  std::size_t at = 0;
+  while (at <= text.size()) {
+    const auto comma = text.find(',', at);
+    const std::string word = text.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+    const auto k = ParseInt(word);
+    if (!k || *k < 1 || *k > kMaxPeaks) {
+      err << "oreval-batch: --cluster takes peak numbers 1 to " << kMaxPeaks << " separated by commas\n";
+      return false;
+    }
+    flags[*k - 1] = 1;
+    if (comma == std::string::npos) break;
+    at = comma + 1;
+  }
+  return true;
+}
+
+std::string Nullable(const std::optional<double>& v) { return v ? JsonNumber(*v) : "null"; }
+
+std::string LineJson(const TSingleLineResult& r) {
+  const std::pair<const char*, std::optional<double>> numbers[] = {
+      {"StandardAngle", r.Standard.Angle},
+      {"FirstAngle", r.FirstAngle},
+      {"LastAngle", r.LastAngle},
+      {"Step", r.M},
+      {"VarianceSize", r.VarianceSize},
+      {"IntegralBreadth", r.IntegralBreadth},
+      {"IntegralBreadthSize", r.IntegralBreadthSize},
+      {"LeftSize", r.LeftSize},
+      {"LeftDistortion", r.LeftDistortion},
+      {"RightSize", r.RightSize},
+      {"RightDistortion", r.RightDistortion},
+      {"DistributionSize", r.DistributionSize},
+      {"SlopeSize", r.SlopeSize},
+  };
+  std::string j = "{\n  \"MainPeak\": " + std::to_string(r.MainPeak);
+  for (const auto& [name, value] : numbers) j += ",\n  \"" + std::string(name) + "\": " + Nullable(value);
+  j += ",\n  \"Coefficients\": [";
+  for (int k = 1; k <= r.N / 4 + 1; ++k) j += (k > 1 ? ", " : "") + JsonNumber(r.Coefficients[k]);
+  j += "],\n  \"Files\": [";
+  for (std::size_t i = 0; i < r.Files.size(); ++i) j += (i ? ", " : "") + JsonString(r.Files[i]);
+  j += "],\n  \"Warnings\": [";
+  for (std::size_t i = 0; i < r.Warnings.size(); ++i) j += (i ? ", " : "") + JsonString(r.Warnings[i]);
+  return j + "]\n}\n";
+}
+
+}  // namespace
+
+int RunLine(const std::vector<std::string>& args, TStreams io) {
+  TOptions options({{"--format", 1},
+                    {"--settings", 1},
+                    {"--from", 1},
+                    {"--standard", 1},
+                    {"--cluster", 1},
+                    {"--order", 1},
+                    {"--points", 1},
+                    {"--interval", 1},
+                    {"--deriv-order", 1},
+                    {"--deriv-points", 1},
+                    {"--out", 1},
+                    {"--page", 1}},
+                   {"--json", "--help"});
+  if (!options.Parse(args, io.Err)) return kExitUsage;
+  if (options.Has("--help")) {
+    io.Out << kLineHelp;
+    return kExitOk;
+  }
+  TFitSetup setup;
+  if (options.Positional().size() != 1 || !options.Value("--from") || !options.Value("--standard") ||
+      !ReadFormatOption(options, setup.Load, io.Err)) {
+    io.Err << kLineHelp;
+    return kExitUsage;
+  }
+  setup.Load.Scan = options.Positional()[0];
+  setup.FromFitFile = *options.Value("--from");
+
+  auto ws = std::make_unique<Workspace>();
+  TLineAnalysisSettings& settings = ws->LineAnalysis;
+  if (!ReadChoice(options, "--points", {256, 512, 1024}, settings.DataPoints, io.Err) ||
+      !ReadChoice(options, "--interval", {2.5, 5, 10, 20}, settings.Interval, io.Err) ||
+      !ReadRange(options, "--order", 0, 32767, settings.ReflectionOrder, io.Err) ||
+      !ReadRange(options, "--deriv-order", 0, 9, settings.DerivOrder, io.Err) ||
+      !ReadRange(options, "--deriv-points", 0, 9, settings.DerivPoints, io.Err))
+    return kExitUsage;
+  std::array<int16_t, kMaxPeaks> flags{};
+  if (!ReadCluster(options, flags, io.Err)) return kExitUsage;
+
+  HeadlessPlatform platform(io.Err);
+  if (!PrepareFit(*ws, platform, setup, io.Err)) return kExitFailure;
+  PeaksToParams(*ws);
+  ws->Fit.PeakFlags = flags;
+
+  const TSingleLineResult result =
+      RunSingleLineAnalysis(*ws, *options.Value("--standard"), options.Value("--out").value_or(""));
+  if (!result.Ok) {
+    io.Err << setup.Load.Scan << ": " << result.Error << '\n';
+    return kExitFailure;
+  }
+  if (options.Has("--json")) {
+    io.Out << LineJson(result);
+  } else {
+    const TSingleLineTexts& t = result.Texts;
+    for (const std::string* text :
+         {&t.Variance, &t.IntegralBreadth, &t.LeftSide, &t.RightSide, &t.Distribution, &t.Slope, &t.Stem, &t.Standard})
+      io.Out << *text << '\n';
+    for (const std::string& w : result.Warnings) io.Out << w << '\n';
+  }
+  if (auto page = options.Value("--page")) {
+    if (!WritePage([&](Surface& surface) { DrawSingleLinePage(surface, result, false); }, *page, io.Err))
+      return kExitFailure;
+  }
+  return kExitOk;
+}
+
+}  // namespace oreval::batch

@@ -1,0 +1,96 @@
+// oreval-batch standard: the fitted peaks of fit files merged into the instrumental standard file.
+#include <memory>
+#include <ostream>
+
+#include "analysis/standard_file.h"
+#include "cli/commands.h"
+#include "cli/headless_platform.h"
+#include "cli/options.h"
+#include "core/file_io.h"
+#include "fit/fit_file.h"
+
+namespace oreval::batch {
+namespace {
+
+constexpr const char* kStandardHelp =
+    "usage: oreval-batch standard FITFILE... [--file STDFILE]\n"
+    "Merges the fitted peaks of each fit file (position, left and right half widths, left and right\n"
+    "exponents) into the standard file STDFILE (default: oreval.std in the working directory, beside the\n"
+    "settings file). Entries stay in increasing angle with one terminating entry; an entry within 0.01°\n"
+    "of a new one is replaced, and each replacement is reported on standard error.\n";
+
+std::string EntryText(const TStandardLine& l) {
+  return ExactText(l.Angle) + " " + ExactText(l.HalfWidthLeft) + " " + ExactText(l.HalfWidthRight) + " " +
+         ExactText(l.ExponentLeft) + " " + ExactText(l.ExponentRight);
+}
+
+}  // namespace
+
+int RunStandard(const std::vector<std::string>& args, TStreams io) {
+  TOptions options({{"--file", 1}}, {"--help"});
+  if (!options.Parse(args, io.Err)) return kExitUsage;
+  if (options.Has("--help")) {
+    io.Out << kStandardHelp;
+    return kExitOk;
+  }
+  if (options.Positional().empty()) {
+    io.Err << kStandardHelp;
+    return kExitUsage;
+  }
+  const std::string path = options.Value("--file").value_or(kStandardFileName);
+
+  std::vector<TStandardLine> existing;
+  if (FileExists(path)) {
+    const auto bytes = ReadWholeFile(path);
+    if (!bytes) {
+      io.Err << path << ": cannot be read\n";
+      return kExitFailure;
+    }
+    const TStandardContent content =
+        ReadStandardFile(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    // Rewriting would drop whatever follows the first unreadable number.
+    if (!content.Terminated) {
+      io.Err << path << ": cannot be read up to its terminating entry (angle 0); not changed\n";
+      return kExitFailure;
+    }
+    existing = content.Lines;
+  }
+
+  std::vector<TStandardLine> added;
+  for (const std::string& fitFile : options.Positional()) {
+    auto ws = std::make_unique<Workspace>();
+    HeadlessPlatform platform(io.Err);
+    const TFitLoadResult loaded = LoadFitFile(*ws, platform, fitFile);
+    if (loaded == TFitLoadResult::Missing) {
+      io.Err << fitFile << ": fit file not found\n";
+      return kExitFailure;
+    }
+    if (loaded == TFitLoadResult::Rejected) return kExitFailure;
+    if (ws->Fit.PeakCount < 1) {
+      io.Err << fitFile << ": holds no fitted peaks\n";
+      return kExitFailure;
+    }
+    for (int i = 0; i < ws->Fit.PeakCount; ++i) {
+      const TStandardLine line = StandardLineFromPeak(ws->Fit.Peaks[i]);
+      if (line.Angle > 0)
+        added.push_back(line);
+      else
+        io.Err << fitFile << ": peak " << i + 1 << " at " << ExactText(line.Angle)
+               << " cannot be a standard entry; left out\n";
+    }
+  }
+
+  const TStandardMerge merge = MergeStandardLines(existing, added, [&](const auto& old, const auto& replacement) {
+    io.Err << path << ": entry " << EntryText(old) << " replaced by " << EntryText(replacement) << '\n';
+    return true;
+  });
+  if (!WriteFileAtomically(path, StandardFileText(merge.Lines))) {
+    io.Err << path << ": cannot be written\n";
+    return kExitFailure;
+  }
+  io.Out << path << ": " << merge.Lines.size() << " entries, " << merge.Added.size() << " added, "
+         << merge.Replaced.size() << " replaced\n";
+  return kExitOk;
+}
+
+}  // namespace oreval::batch
