@@ -91,7 +91,7 @@ std::optional<double> TSizeDistribution::DistributionSize() const {
 
 std::optional<double> TSizeDistribution::SlopeSize() const {
   if (!X0) return std::nullopt;
-  return *X0 * M;
+  return (*X0 - 1) * M;  // index 1 holds L = 0
 }
 
 std::string DistributionFileText(const TSizeDistribution& dist) {

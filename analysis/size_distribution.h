@@ -27,7 +27,8 @@ int ConditionCoefficients(std::span<double> A, int n);
 struct TSizeDistribution {
   std::vector<double> D;  // [1 … N/4], D[s + 1] is the value at harmonic s, normalised to its maximum
   int Idx = 1;            // steepest segment of the conditioned coefficients
-  // Where the tangent at Idx meets zero, in harmonics; empty when the curve never falls.
+  // Where the tangent at Idx meets zero, in index units of A (index 1 is L = 0, as the page draws it); empty
+  // when the curve never falls.
   std::optional<double> X0;
   double S0 = 0;  // Σ D[s+1], s = 1 … N/4 − 3
   double S1 = 0;  // Σ s·D[s+1]

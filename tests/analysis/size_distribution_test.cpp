@@ -30,7 +30,7 @@ TEST(ConditionCoefficients, LinearFallKeepsItsLineAndMeetsZeroWhereTheLineDoes) 
   ASSERT_TRUE(d.X0);
   // The line 1.01 − 0.01·k (k the vector index) reaches zero at index 101.
   EXPECT_NEAR(*d.X0, 101.0, 1e-9);
-  EXPECT_NEAR(*d.SlopeSize(), 505.0, 1e-7);
+  EXPECT_NEAR(*d.SlopeSize(), 500.0, 1e-7);  // the line reaches zero at L = 100·M
 }
 
 TEST(ConditionCoefficients, ReplacesTheHookByTheSteepestTangentAndNormalises) {

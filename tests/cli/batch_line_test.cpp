@@ -169,9 +169,9 @@ TEST(BatchLine, KnownAnswerScanOpen1) {
   ASSERT_EQ(run.Status, 0) << run.Out;
   const double m = JsonValue(run.Out, "Step");
   EXPECT_NEAR(JsonValue(run.Out, "IntegralBreadthSize"), 250, 0.02 * 250) << run.Out;
-  // The tangent runs through harmonics 2 and 3 and its zero is counted from vector index 0 (harmonic −1):
-  // on a Lorentzian the slope size lies about 3.5 steps above ⟨L⟩area.
-  EXPECT_NEAR(JsonValue(run.Out, "SlopeSize"), 125 + 3.5 * m, 1.5 * m) << run.Out;
+  // The steepest tangent is sought from harmonics 2 and 3 on, where an exponential A(L) has already fallen:
+  // on a Lorentzian the slope size lies about 2.5 steps above ⟨L⟩area.
+  EXPECT_NEAR(JsonValue(run.Out, "SlopeSize"), 125 + 2.5 * m, 1.5 * m) << run.Out;
 }
 
 }  // namespace
