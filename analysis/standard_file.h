@@ -55,7 +55,7 @@ inline constexpr double kStandardSameLine = 0.01;
 
 struct TStandardMerge {
   std::vector<TStandardLine> Lines;     // the merged entries in increasing angle
-  std::vector<TStandardLine> Added;     // new entries taken
+  std::vector<TStandardLine> Added;     // new entries taken, those that replaced an old one included
   std::vector<TStandardLine> Replaced;  // old entries that a new one replaced
   std::vector<TStandardLine> Kept;      // new entries not taken because the replacement was declined
 };

@@ -256,9 +256,6 @@ TEST_F(LineDialogTest, EditorRefusesEmptyLargeAndMissingFiles) {
             "Cannot open the file\n" + dir.File("missing.std") + "\nThe editor starts with an empty, untitled text.");
 }
 
-// The merge works through the standard-file functions; until they are built this branch cannot exercise it.
-bool StandardFileBuilt() { return !ReadStandardLines("28.5 0.05 0.05 1.5 1.5\n0 0 0 0 0\n").empty(); }
-
 void SetPeak(TPeak& peak, float position, float whm, float expo) {
   peak.Position = position;
   peak.WhmLeft = whm;
@@ -268,7 +265,6 @@ void SetPeak(TPeak& peak, float position, float whm, float expo) {
 }
 
 TEST_F(LineDialogTest, AddPeaksCreatesTheStandardFile) {
-  if (!StandardFileBuilt()) GTEST_SKIP() << "standard-file functions not built on this branch";
   SetPeak(ws.Fit.Peaks[0], 47.5f, 0.06f, 1.9f);
   SetPeak(ws.Fit.Peaks[1], 28.5f, 0.05f, 1.8f);
   ws.Fit.PeakCount = 3;  // peak 3 has no widths: skipped
@@ -287,7 +283,6 @@ TEST_F(LineDialogTest, AddPeaksCreatesTheStandardFile) {
 }
 
 TEST_F(LineDialogTest, AddPeaksAsksBeforeReplacingANearEntry) {
-  if (!StandardFileBuilt()) GTEST_SKIP() << "standard-file functions not built on this branch";
   const std::string original = "28.505 0.052 0.058 1.8 1.6\n47.5 0.061 0.069 1.9 1.7\n0 0 0 0 0\n";
   SetPeak(ws.Fit.Peaks[0], 28.5f, 0.04f, 1.5f);
   SetPeak(ws.Fit.Peaks[1], 60.0f, 0.07f, 2.0f);
@@ -308,7 +303,11 @@ TEST_F(LineDialogTest, AddPeaksAsksBeforeReplacingANearEntry) {
     EXPECT_NEAR(lines[0].Angle, answer == TMsgResult::Yes ? 28.5 : 28.505, 1e-4);
     EXPECT_NEAR(lines[2].Angle, 60.0, 1e-4);
     const std::string& report = platform.Messages[1].Text;
-    EXPECT_NE(report.find("added 1 entry at 60.000\u00b0"), std::string::npos) << report;
+    // A replacing entry counts as added too, beside the entry it replaced.
+    EXPECT_NE(report.find(answer == TMsgResult::Yes ? "added 2 entries at 28.500\u00b0, 60.000\u00b0"
+                                                     : "added 1 entry at 60.000\u00b0"),
+              std::string::npos)
+        << report;
     EXPECT_EQ(report.find("replaced 1 entry at 28.505\u00b0") != std::string::npos, answer == TMsgResult::Yes)
         << report;
   }
