@@ -10,6 +10,9 @@
 
 namespace oreval {
 
+// The run refuses fewer than two orders with the dialog's message.
+inline constexpr const char* kMultipleLineOrdersMessage = "At least two peaks necessary for Warren-Averbach";
+
 // Ordinary least squares y = a + b·x over x[1..n], y[1..n]; both results in single precision as stored.
 void FitStraightLine(const std::vector<double>& y, const std::vector<double>& x, int n, float& b, float& a);
 
