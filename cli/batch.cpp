@@ -22,6 +22,7 @@ const TSubcommand kSubcommands[] = {
     {"fit", "fit one scan and print, save and draw the results", &RunFitCommand},
     {"series", "fit many scans from one starting model, one table", &RunSeries},
     {"demo", "load the sample scan and show what the program does with it", &RunDemo},
+    {"wa", "Warren-Averbach analysis of the coefficient files of several orders", &RunWa},
 };
 
 void PrintUsage(std::ostream& os) {

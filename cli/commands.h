@@ -15,6 +15,7 @@ int RunConvert(const std::vector<std::string>& args, TStreams io);
 int RunFitCommand(const std::vector<std::string>& args, TStreams io);
 int RunSeries(const std::vector<std::string>& args, TStreams io);
 int RunDemo(const std::vector<std::string>& args, TStreams io);
+int RunWa(const std::vector<std::string>& args, TStreams io);
 
 struct TFitOutcome;
 // The machine-readable result of a fit.

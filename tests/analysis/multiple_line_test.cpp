@@ -7,35 +7,21 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
-#include <numbers>
 #include <sstream>
 
 #include "analysis/step_file.h"
 #include "core/numtext.h"
 #include "tests/support/scripted_platform.h"
+#include "tests/support/size_strain_data.h"
 
 namespace oreval {
 namespace {
 
-constexpr double kLambda = 1.541838;
-constexpr double kD1 = 3.2563709882833276;  // NaCl 111
-constexpr double kTwoPiSquared = 2 * std::numbers::pi * std::numbers::pi;
+using testing::CoefficientFileText;
+constexpr double kLambda = testing::kCopperLambdaMean;
+constexpr double kD1 = testing::kNaClSpacing;
 
-double TwoTheta(int order, double d1 = kD1) { return 360 / std::numbers::pi * std::asin(order * kLambda / (2 * d1)); }
-
-// ln A_k(L) = −L/D − 2π²·L²·ε²·k²/d₁² with L = (line − 1)·M; past harmonic N/4 a file holds leftovers of the
-// transform, here values that grow with the order, so they must not enter the mean strain.
-std::string CoefficientFile(int order, double epsilon, double m, int lines, double size = 250) {
-  std::string text;
-  for (int line = 1; line <= lines; ++line) {
-    const double l = (line - 1) * m;
-    const double a = line - 1 <= lines / 2
-                         ? std::exp(-l / size - kTwoPiSquared * l * l * epsilon * epsilon * order * order / (kD1 * kD1))
-                         : 0.001 * order;
-    text += CFormat("%.9g\n", a);
-  }
-  return text;
-}
+double TwoTheta(int order) { return testing::OrderTwoTheta(order); }
 
 std::vector<std::string> FileLines(const std::string& path) {
   std::ifstream in(path);
@@ -53,7 +39,7 @@ struct WarrenAverbach : ::testing::Test {
     TMultipleLineInputs in;
     for (int k : orders) {
       const std::string name = CFormat("s.f%d", k);
-      dir.Write(name, CoefficientFile(k, epsilon, m, lines));
+      dir.Write(name, CoefficientFileText(k, epsilon, m, lines));
       in.Orders.emplace_back(k, dir.File(name));
     }
     const int k0 = stepOrder ? stepOrder : orders.front();
@@ -187,7 +173,7 @@ TEST_F(WarrenAverbach, WritesAfourAndTheDistributionFile) {
 
 TEST_F(WarrenAverbach, ZeroCoefficientGivesLnOfTheFloor) {
   TMultipleLineInputs in = Make({1, 2}, 0.002);
-  std::string text = "0\n" + CoefficientFile(2, 0.002, 5.0098, 256).substr(2);
+  std::string text = "0\n" + CoefficientFileText(2, 0.002, 5.0098, 256).substr(2);
   dir.Write("s.f2", text);
   const TMultipleLineResult r = RunMultipleLineAnalysis(in, dir.Path());
   ASSERT_TRUE(r.Ok) << r.Error;
@@ -196,7 +182,7 @@ TEST_F(WarrenAverbach, ZeroCoefficientGivesLnOfTheFloor) {
 
 TEST_F(WarrenAverbach, FilesOfUnequalLengthUseTheLinesEveryFileHas) {
   TMultipleLineInputs in = Make({1, 2, 3}, 0.002);
-  dir.Write("s.f2", CoefficientFile(2, 0.002, 5.0098, 200));
+  dir.Write("s.f2", CoefficientFileText(2, 0.002, 5.0098, 200));
   const TMultipleLineResult r = RunMultipleLineAnalysis(in, dir.Path());
   ASSERT_TRUE(r.Ok) << r.Error;
   EXPECT_EQ(r.LineCount, 200);
