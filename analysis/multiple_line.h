@@ -24,6 +24,8 @@ struct TMultipleLineInputs {
   // 2θ of the first order when the step file does not record it (needed for the strain); 0 unknown.
   double FirstOrderAngle = 0;
   std::string Stem = "test";
+  // A window recomputes only when its inputs change (or the files on disk do).
+  bool operator==(const TMultipleLineInputs&) const = default;
 };
 // The inputs of the desktop's dialog choices: files relative to StartDir unless absolute.
 TMultipleLineInputs MultipleLineInputs(const Workspace& ws);
