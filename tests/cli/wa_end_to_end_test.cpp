@@ -105,7 +105,9 @@ std::string Analyse(const testing::TempDir& dir, const std::vector<std::string>&
 TEST(WarrenAverbachEndToEnd, RecoversAKnownGaussianStrainWhateverTheInterval) {
   if (!LineCommandBuilt()) GTEST_SKIP() << "the single-line batch command is not built";
   testing::TempDir dir;
-  const double wI = 4e-4, beta = 1.0 / 400, eps = 0.002;
+  // <L>area 100 Å; the strain part makes the profiles of the higher orders far from Lorentzian, which the fitted
+  // Pearson VII shapes follow to within about 10 % in the strain at L = 50 … 150 Å.
+  const double wI = 4e-4, beta = 1.0 / 200, eps = 0.002;
   std::vector<std::string> strained, sizeOnly;
   std::string standards;
   for (int k = 1; k <= 3; ++k) {
@@ -159,7 +161,8 @@ TEST(WarrenAverbachEndToEnd, NaClThreeOrdersGiveTheKnownStrain) {
   ASSERT_EQ(RunTool(dir.Path(), "standard" + standards + " --file oreval.std").Status, 0);
   const auto strain = StrainRms(Analyse(dir, samples, 5, "out"));
   const struct { double L, Eps; } truth[] = {{50, 0.00212}, {100, 0.00150}, {150, 0.00122}};
-  for (const auto& t : truth) EXPECT_NEAR(StrainNear(strain, t.L), t.Eps, 0.2 * t.Eps) << "L = " << t.L;
+  // Lorentzian profiles throughout: the fitted shapes are close to exact, so a few per cent.
+  for (const auto& t : truth) EXPECT_NEAR(StrainNear(strain, t.L), t.Eps, 0.1 * t.Eps) << "L = " << t.L;
 }
 
 }  // namespace
