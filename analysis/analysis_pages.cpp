@@ -1,9 +1,240 @@
-// The analysis pages.
+// The pages of the single-line and the multiple-line analysis windows, drawn from their result records.
 #include "analysis/analysis_pages.h"
 
-namespace oreval {
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
-void DrawSingleLinePage(Surface&, const TSingleLineResult&, bool) {}
-void DrawMultipleLinePage(Surface&, const TMultipleLineResult&, bool) {}
+#include "core/numtext.h"
+
+namespace oreval {
+namespace {
+
+constexpr TColor kBlack{0, 0, 0};
+constexpr TColor kDarkGrey{50, 50, 55};
+constexpr TColor kRed{255, 0, 0};
+constexpr TColor kBlue{0, 0, 255};
+constexpr TColor kOlive{155, 155, 0};
+constexpr TColor kAzure{0, 155, 255};
+constexpr TColor kLightGrey{200, 200, 200};
+
+constexpr TPen kDefaultPen{kBlack, 0, TPenStyle::Solid};
+
+constexpr double kTextHeight = 33;
+constexpr double kLabelHeight = 27;
+constexpr double kLineStep = 45;
+
+// Lines the result record adds (warnings, notes) go below the page frame, where nothing else is drawn.
+constexpr double kExtraTop = 1356;
+constexpr double kExtraStep = 36;
+
+TFont PlotFont(double height) {
+  TFont font;
+  font.Height = height;
+  font.Weight = 400;
+  return font;
+}
+
+// Coordinates from real values are truncated toward zero; far-off values are pinned so no device sees them.
+double Coord(double v) {
+  if (!std::isfinite(v)) return v > 0 ? 1e6 : -1e6;
+  return std::trunc(std::clamp(v, -1e6, 1e6));
+}
+
+class PageWriter {
+ public:
+  explicit PageWriter(Surface& surface) : Surface_(surface) {}
+
+  void Text(double x, double y, const std::string& text, TColor color) {
+    Surface_.Text(x, y, text, PlotFont(kTextHeight), THAlign::Left, TVAlign::Top, color);
+  }
+  void Label(double x, double y, const std::string& text, TColor color) {
+    Surface_.Text(Coord(x), y, text, PlotFont(kLabelHeight), THAlign::Center, TVAlign::Top, color);
+  }
+  void Pen(TColor color, double width, TPenStyle style = TPenStyle::Solid) { Surface_.SetPen({color, width, style}); }
+  void Polyline(const std::vector<TPoint>& points) {
+    if (points.size() >= 2) Surface_.Polyline(points);
+  }
+  void Line(double x0, double y0, double x1, double y1) { Surface_.Line(Coord(x0), Coord(y0), Coord(x1), Coord(y1)); }
+  void Circle(double x, double y, double radius) {
+    const double cx = Coord(x), cy = Coord(y);
+    Surface_.Ellipse(cx - radius, cy - radius, cx + radius, cy + radius);
+  }
+  Surface& Device() { return Surface_; }
+
+ private:
+  Surface& Surface_;
+};
+
+TPoint At(double x, double y) { return {Coord(x), Coord(y)}; }
+
+void BeginPage(Surface& surface, bool frames) {
+  surface.Save();
+  // Equal scales keep the text's shape at any window size; the page is centred in the window.
+  surface.SetPageMapping(kAnalysisPageWidth, kAnalysisPageHeight, true);
+  if (!frames) return;
+  surface.SetPen(kDefaultPen);
+  surface.Rectangle(0, 0, 1917, 1350);
+  surface.Rectangle(30, 60, 630, 480);
+  surface.Rectangle(30, 510, 630, 930);
+  surface.Rectangle(660, 60, 1890, 930);
+}
+
+// Lines below the frame; what does not fit is joined into the last line the page has room for.
+void ExtraLines(PageWriter& page, const std::vector<std::string>& lines, TColor color) {
+  const int rows = static_cast<int>((kAnalysisPageHeight - kExtraTop) / kExtraStep);
+  std::vector<std::string> shown;
+  for (const auto& line : lines) {
+    if (static_cast<int>(shown.size()) < rows)
+      shown.push_back(line);
+    else
+      shown.back() += "; " + line;
+  }
+  for (std::size_t i = 0; i < shown.size(); ++i)
+    page.Device().Text(30, kExtraTop + kExtraStep * static_cast<double>(i), shown[i], PlotFont(kLabelHeight),
+                       THAlign::Left, TVAlign::Top, color);
+}
+
+// A result that could not be computed shows why, one text line per message line.
+void ErrorText(PageWriter& page, const std::string& error, double top) {
+  std::size_t start = 0;
+  for (double y = top; start <= error.size(); y += kLineStep) {
+    const auto end = std::min(error.find('\n', start), error.size());
+    page.Text(30, y, error.substr(start, end - start), kRed);
+    start = end + 1;
+  }
+}
+
+double ValueAt(const std::vector<double>& v, int i) {
+  return i >= 0 && i < static_cast<int>(v.size()) ? v[static_cast<std::size_t>(i)] : 0.0;
+}
+
+// Panel 2: the coefficients A[k], k = 1 … N/4 − 3.
+void CoefficientCurve(PageWriter& page, const std::vector<double>& a, int n) {
+  std::vector<TPoint> points;
+  for (int k = 1; k <= n / 4 - 3; ++k) points.push_back(At(30 + 2400.0 * k / n, 930 - 420 * ValueAt(a, k)));
+  page.Pen(kBlue, 1);
+  page.Polyline(points);
+}
+
+// Axis labels under panels 2 and 3, the relative size axis above panel 3 and the two titles.
+void AxisLabels(PageWriter& page, int n, double m, TColor color) {
+  for (int k = 10; k <= 110; k += 10) page.Label(30 + 2400.0 * k / n, 930, CFormat("%.0f", k * m), color);
+  for (int s = 1; s <= 8; ++s) page.Label(660 + 150.0 * s, 30, CFormat("%.1f", s / 2.0), color);
+  for (int k = 10; k <= 110; k += 10) page.Label(660 + 4800.0 * k / n, 930, CFormat("%.0f", k * m), color);
+  page.Label(330, 960, "Plot of An versus domain size", color);
+  page.Label(1290, 960, "relative and cummulative size distribution", color);
+}
+
+// Panel 3: the distribution, its relative-size form and the reference log-normal curve.
+void DistributionCurves(PageWriter& page, const TSizeDistribution& dist, int n) {
+  std::vector<TPoint> points;
+  for (int s = 1; s <= n / 4 - 5; ++s) points.push_back(At(660 + 4800.0 * s / n, 930 - 840 * ValueAt(dist.D, s + 1)));
+  page.Pen(kRed, 4);
+  page.Polyline(points);
+  // Without a positive sum there is no mean size to scale the relative curve by.
+  if (dist.HasMean()) {
+    points.clear();
+    const double mean = dist.MeanHarmonic();
+    for (int s = 1; s <= n / 4 - 5; ++s)
+      points.push_back(At(660 + 300.0 * s / mean, 930 - 840 * ValueAt(dist.D, s + 1)));
+    page.Pen(kOlive, 1, TPenStyle::Dash);
+    page.Polyline(points);
+  }
+  points.clear();
+  for (int i = 1; i <= 399; ++i) points.push_back(At(660 + 3.0 * i, 930 - 864 * ReferenceLogNormal(i / 100.0)));
+  page.Pen(kAzure, 1, TPenStyle::Dash);
+  page.Polyline(points);
+}
+
+// The steepest tangent of the conditioned coefficients, down to where it meets zero.
+void TangentLine(PageWriter& page, const std::vector<double>& a, const TSizeDistribution& dist, int n) {
+  if (!dist.X0) return;
+  page.Device().SetPen(kDefaultPen);
+  page.Line(30 + 2400.0 * dist.Idx / n, 930 - 420 * ValueAt(a, dist.Idx), 30 + 2400.0 * *dist.X0 / n, 930);
+}
+
+// Panel 1 of the single-line page: a profile from the panel's lower-left corner through j = 1 … N − 1.
+void ProfileCurve(PageWriter& page, const std::vector<double>& v, int n, TColor color, const char* label, double y) {
+  std::vector<TPoint> points{{30, 480}};
+  for (int j = 1; j <= n - 1; ++j) points.push_back(At(30 + 600.0 * j / n, 480 - 420 * ValueAt(v, j)));
+  page.Pen(color, 1);
+  page.Polyline(points);
+  page.Text(60, y, label, color);
+}
+
+}  // namespace
+
+void DrawSingleLinePage(Surface& surface, const TSingleLineResult& result, bool frames) {
+  BeginPage(surface, frames);
+  PageWriter page(surface);
+  if (!result.Ok || result.N <= 0) {
+    ErrorText(page, result.Error, 1020);
+    surface.Restore();
+    return;
+  }
+  const int n = result.N;
+  ProfileCurve(page, result.Sample, n, kDarkGrey, "Sample", 90);
+  ProfileCurve(page, result.StandardProfile, n, kRed, "Standard", 135);
+  ProfileCurve(page, result.Corrected, n, kBlue, "Deconvolution", 180);
+  const TColor text = kBlue;
+
+  CoefficientCurve(page, result.Coefficients, n);
+  AxisLabels(page, n, result.M, text);
+  DistributionCurves(page, result.Distribution, n);
+  const std::vector<double> cumulative = CumulativeDistribution(result.Distribution);
+  if (!cumulative.empty()) {
+    std::vector<TPoint> points;
+    for (int s = 2; s <= n / 4 - 3; ++s)
+      points.push_back(At(660 + 4800.0 * s / n, 930 - 2 * std::trunc(420 * ValueAt(cumulative, s))));
+    page.Pen(kBlue, 4);
+    page.Polyline(points);
+  }
+
+  const TSingleLineTexts& t = result.Texts;
+  page.Text(30, 1020, t.Variance, text);
+  page.Text(30, 1065, t.IntegralBreadth, text);
+  page.Text(30, 1110, t.LeftSide, text);
+  page.Text(30, 1155, t.RightSide, text);
+  page.Text(30, 1200, t.Distribution, text);
+  TangentLine(page, result.Coefficients, result.Distribution, n);
+  page.Text(30, 1245, t.Slope, text);
+  page.Text(1200, 1245, t.Stem, text);
+  page.Text(30, 1290, t.Standard, text);
+  ExtraLines(page, result.Warnings, kRed);
+  surface.Restore();
+}
+
+void DrawMultipleLinePage(Surface& surface, const TMultipleLineResult& result, bool frames) {
+  BeginPage(surface, frames);
+  PageWriter page(surface);
+  if (!result.Ok || result.N <= 0 || !(result.H2Max > 0)) {
+    ErrorText(page, result.Error, 1050);
+    surface.Restore();
+    return;
+  }
+  const int n = result.N;
+  for (const TWarrenAverbachLine& line : result.Lines) {
+    page.Pen(kRed, 1);
+    for (const auto& [h2, y] : line.Points) page.Circle(30 + 600 * h2 / result.H2Max, 60 - 336 * y, 3);
+    page.Pen(kLightGrey, 1);
+    page.Line(30, 60 - 336 * std::log(std::fabs(1e-10 + std::exp(line.Intercept))), 630,
+              60 - 336 * (line.Slope * result.H2Max + line.Intercept));
+  }
+  const TColor text = kDarkGrey;
+  CoefficientCurve(page, result.SizeCoefficients, n);
+  AxisLabels(page, n, result.M, text);
+  DistributionCurves(page, result.Distribution, n);
+
+  const TMultipleLineTexts& t = result.Texts;
+  page.Text(30, 1050, t.Distribution, text);
+  TangentLine(page, result.SizeCoefficients, result.Distribution, n);
+  page.Text(30, 1095, t.Slope, text);
+  page.Text(30, 1140, t.Strain, text);
+  page.Text(30, 1185, t.Orders, text);
+  page.Text(1200, 1245, t.Stem, text);
+  ExtraLines(page, result.Notes, text);
+  surface.Restore();
+}
 
 }  // namespace oreval

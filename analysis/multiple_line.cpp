@@ -1,13 +1,286 @@
-// The multiple-line Warren–Averbach analysis.
+// The multiple-line Warren–Averbach analysis: ln A(L) against the squared order per column length, the size
+// coefficients from the intercepts and the mean-square strain from the slopes.
 #include "analysis/multiple_line.h"
 
-namespace oreval {
+#include <algorithm>
+#include <cmath>
+#include <numbers>
 
-void FitStraightLine(const std::vector<double>&, const std::vector<double>&, int, float& b, float& a) { b = a = 0; }
-TMultipleLineInputs MultipleLineInputs(const Workspace&) { return {}; }
-TMultipleLineResult RunMultipleLineAnalysis(const TMultipleLineInputs&, const std::string&) {
+#include "analysis/step_file.h"
+#include "core/file_io.h"
+#include "core/numtext.h"
+#include "scanio/writers.h"
+
+namespace oreval {
+namespace {
+
+constexpr double kTwoPiSquared = 19.739208802178716;
+constexpr int kDrawnLines = 30;
+constexpr const char* kDistributionErrorText = "Error.: .........";
+constexpr const char* kNotAvailableText = "not available";
+
+std::string TextOf(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+// The numbers of a coefficient file, one per line or separated by any white space; reading stops at the
+// first word that is no number, as a formatted read does.
+std::vector<double> ReadNumbers(std::string_view text) {
+  std::vector<double> values;
+  auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; };
+  std::size_t i = 0;
+  while (true) {
+    while (i < text.size() && isBlank(text[i])) ++i;
+    const std::size_t start = i;
+    while (i < text.size() && !isBlank(text[i])) ++i;
+    const std::string_view word = text.substr(start, i - start);
+    std::size_t digit = (!word.empty() && (word[0] == '+' || word[0] == '-')) ? 1 : 0;
+    if (digit < word.size() && word[digit] == '.') ++digit;
+    if (digit >= word.size() || word[digit] < '0' || word[digit] > '9') break;
+    values.push_back(AtoF(word));
+  }
+  return values;
+}
+
+// Directory part (with its '/') and name part without extension of a path.
+std::string DirectoryOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+std::string NamePartOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const auto dot = name.rfind('.');
+  if (dot != std::string::npos && dot > 0) name.resize(dot);
+  return name;
+}
+
+std::string Resolve(const std::string& startDir, const std::string& name) {
+  if (name.empty() || name[0] == '/') return name;
+  return startDir + name;
+}
+
+// Lattice spacing of order 1 from a 2θ recorded for order k; empty for an angle outside 0 … 180°.
+std::optional<double> FirstOrderSpacing(double twoTheta, int k, double lambda) {
+  if (!(twoTheta > 0 && twoTheta < 180) || !(lambda > 0)) return std::nullopt;
+  return k * lambda / (2 * std::sin(twoTheta * std::numbers::pi / 360));
+}
+
+// d₁ for the strain, from the step file's angle (recorded with the coefficient file of the first used order,
+// whose name the step file carries) or else the first order's angle given by the user.
+std::optional<double> StrainSpacing(const TMultipleLineInputs& in, const TStepFile& step,
+                                    const std::vector<int>& orders, std::vector<std::string>& notes) {
+  std::optional<double> d1;
+  std::string source;
+  if (step.MainAngle) {
+    d1 = FirstOrderSpacing(*step.MainAngle, orders.front(), in.LambdaMean);
+    source = CFormat("the step file's angle %.3f° taken as order %d", *step.MainAngle, orders.front());
+  } else if (in.FirstOrderAngle > 0) {
+    d1 = FirstOrderSpacing(in.FirstOrderAngle, 1, in.LambdaMean);
+    source = CFormat("the first order's angle %.3f°", in.FirstOrderAngle);
+  }
+  if (!d1) {
+    notes.push_back(
+        "Strain not available: the step file records no angle; give the 2theta of the first order (d1 is needed)");
+    return std::nullopt;
+  }
+  // An order whose Bragg angle would lie beyond 90° shows that the angle belongs to another order.
+  const int last = orders.back();
+  if (last * in.LambdaMean / (2 * *d1) >= 1) {
+    notes.push_back(
+        CFormat("Strain not available: with %s, order %d cannot be reflected; give the 2theta of the "
+                "first order",
+                source.c_str(), last));
+    return std::nullopt;
+  }
+  return d1;
+}
+
+}  // namespace
+
+void FitStraightLine(const std::vector<double>& y, const std::vector<double>& x, int n, float& b, float& a) {
+  double sx = 0, sy = 0, sxx = 0, sxy = 0;
+  for (int i = 1; i <= n; ++i) {
+    sx += x[i];
+    sy += y[i];
+    sxx += x[i] * x[i];
+    sxy += x[i] * y[i];
+  }
+  const double slope = (sxy - sx * sy / n) / (sxx - sx * sx / n);
+  b = static_cast<float>(slope);
+  a = static_cast<float>(sy / n - slope * sx / n);
+}
+
+TMultipleLineInputs MultipleLineInputs(const Workspace& ws) {
+  const TLineAnalysisSettings& la = ws.LineAnalysis;
+  const std::string& startDir = ws.Settings.StartDir;
+  TMultipleLineInputs in;
+  // A name shorter than two characters switches its order off, as the dialog does.
+  for (int k = 1; k <= kMaxOrders; ++k) {
+    const std::string& name = la.OrderFile[static_cast<std::size_t>(k - 1)];
+    if (la.OrderUsed[static_cast<std::size_t>(k - 1)] && name.size() >= 2)
+      in.Orders.emplace_back(k, Resolve(startDir, name));
+  }
+  if (!la.StepFileName.empty())
+    in.StepFile = Resolve(startDir, la.StepFileName);
+  else if (!in.Orders.empty())
+    in.StepFile = DirectoryOf(in.Orders.front().second) + NamePartOf(in.Orders.front().second) + ".a3";
+  in.DerivOrder = la.DerivOrder;
+  in.DerivPoints = la.DerivPoints;
+  in.LambdaMean = ws.Scan.LambdaMean;
+  in.FirstOrderAngle = la.FirstOrderAngle;
+  in.Stem = ws.Scan.Stem;
+  return in;
+}
+
+TMultipleLineResult RunMultipleLineAnalysis(const TMultipleLineInputs& inputs, const std::string& outputDir) {
   TMultipleLineResult r;
-  r.Error = "not available yet";
+  auto orders = inputs.Orders;
+  std::sort(orders.begin(), orders.end());
+  for (std::size_t i = 0; i < orders.size(); ++i) {
+    if (orders[i].first < 1 || orders[i].first > kMaxOrders || (i > 0 && orders[i].first == orders[i - 1].first)) {
+      r.Error = CFormat("Order %d is not one of the orders 1 to 6 given once", orders[i].first);
+      return r;
+    }
+  }
+  if (orders.size() < 2) {
+    r.Error = kMultipleLineOrdersMessage;
+    return r;
+  }
+  if (!IsPlainFileStem(inputs.Stem)) {
+    r.Error = "\"" + inputs.Stem + "\" cannot name the distribution file";
+    return r;
+  }
+
+  const auto stepBytes = ReadWholeFile(inputs.StepFile);
+  if (!stepBytes) {
+    r.Error = "Cannot read the step file '" + inputs.StepFile + "'";
+    return r;
+  }
+  const auto step = ParseStepFile(TextOf(*stepBytes));
+  if (!step) {
+    r.Error = "The step file '" + inputs.StepFile + "' holds no column length";
+    return r;
+  }
+  r.M = step->M;
+
+  std::vector<std::vector<double>> columns;
+  for (const auto& [k, path] : orders) {
+    const auto bytes = ReadWholeFile(path);
+    if (!bytes) {
+      r.Error = CFormat("Cannot read the coefficient file '%s' of order %d", path.c_str(), k);
+      return r;
+    }
+    columns.push_back(ReadNumbers(TextOf(*bytes)));
+    if (columns.back().empty()) {
+      r.Error = CFormat("The coefficient file '%s' of order %d holds no coefficients", path.c_str(), k);
+      return r;
+    }
+    r.Orders.push_back(k);
+  }
+  std::size_t shortest = columns.front().size(), longest = shortest;
+  for (const auto& c : columns) {
+    shortest = std::min(shortest, c.size());
+    longest = std::max(longest, c.size());
+  }
+  if (shortest != longest)
+    r.Notes.push_back(
+        CFormat("Coefficient files of unequal length (%zu to %zu lines): the %zu lines every file has "
+                "are used",
+                shortest, longest, shortest));
+
+  const int count = static_cast<int>(shortest);
+  const int n = 2 * count;
+  const int quarter = n / 4;
+  const int orderCount = static_cast<int>(orders.size());
+  r.LineCount = count;
+  r.N = n;
+  r.H2Max = static_cast<double>(r.Orders.back()) * r.Orders.back();
+  r.FirstOrderSpacing = StrainSpacing(inputs, *step, r.Orders, r.Notes);
+
+  const TDerivativeFilter filter = MakeDerivativeFilter(inputs.DerivOrder, inputs.DerivPoints);
+  if (!filter.Valid)
+    r.Notes.push_back(CFormat("Derivative of order %d over +/-%d points is not possible: no distribution",
+                              inputs.DerivOrder, inputs.DerivPoints));
+
+  // The conditioning and the filter look up to N/4 + 20 and N/4 + p entries; beyond the files they read zero.
+  std::vector<double> as(static_cast<std::size_t>(std::max({count, quarter + 20, quarter + filter.Points + 1})) + 1,
+                         0.0);
+  r.StrainRms.assign(static_cast<std::size_t>(count) + 1, std::nullopt);
+  std::vector<double> x(static_cast<std::size_t>(orderCount) + 1, 0.0), y(x.size(), 0.0);
+  for (int i = 0; i < orderCount; ++i)
+    x[static_cast<std::size_t>(i) + 1] = static_cast<double>(r.Orders[i]) * r.Orders[i];
+
+  std::string afour;
+  double strainSum = 0;
+  int strainCount = 0;
+  for (int line = 1; line <= count; ++line) {
+    for (int i = 0; i < orderCount; ++i)
+      y[static_cast<std::size_t>(i) + 1] = std::log(std::fabs(1e-10 + columns[static_cast<std::size_t>(i)][line - 1]));
+    float b = 0, a = 0;
+    FitStraightLine(y, x, orderCount, b, a);
+    as[line] = std::exp(static_cast<double>(a));
+    // ln A = ln A_S − 2π²·L²·⟨ε²⟩·h²/d₁² with L = (line − 1)·M; line 1 is L = 0 and has no strain.
+    std::optional<double> strain;
+    if (line >= 2 && r.FirstOrderSpacing)
+      strain = std::sqrt(std::fabs(static_cast<double>(b)) / kTwoPiSquared) * *r.FirstOrderSpacing / ((line - 1) * r.M);
+    r.StrainRms[static_cast<std::size_t>(line)] = strain;
+    if (strain && line - 1 <= quarter) {
+      strainSum += *strain;
+      ++strainCount;
+    }
+    afour += CFormat("%g  ", as[line]) + (strain ? CFormat("%g", 100 * *strain) : std::string("nan")) + "\n";
+    if (line <= kDrawnLines) {
+      TWarrenAverbachLine wa;
+      for (int i = 0; i < orderCount; ++i)
+        wa.Points.emplace_back(x[static_cast<std::size_t>(i) + 1], y[static_cast<std::size_t>(i) + 1]);
+      wa.Intercept = a;
+      wa.Slope = b;
+      r.Lines.push_back(std::move(wa));
+    }
+  }
+  if (strainCount > 0) r.MeanStrain = strainSum / strainCount;
+
+  ConditionCoefficients(as, n);
+  r.Distribution = SizeDistribution(as, n, r.M, filter);
+  as.resize(static_cast<std::size_t>(count) + 1);
+  r.SizeCoefficients = as;
+  r.DistributionSize = r.Distribution.DistributionSize();
+  r.SlopeSize = r.Distribution.SlopeSize();
+  // The strain "at mean D" is that of line trunc(x0), read only where a line carries a coefficient.
+  if (r.Distribution.X0) {
+    const double line = std::trunc(*r.Distribution.X0);
+    if (line >= 2 && line <= std::min(count, quarter + 1))
+      r.StrainAtMeanSize = r.StrainRms[static_cast<std::size_t>(line)];
+  }
+
+  TMultipleLineTexts& t = r.Texts;
+  t.Distribution = r.DistributionSize ? CFormat(
+                                            "Warren-Averbach,  <D> from distr.: %.0f Å (may be too low due to "
+                                            "truncation)",
+                                            *r.DistributionSize)
+                                      : std::string(kDistributionErrorText);
+  t.Slope = "Warren-Averbach,  <D> from slope: " +
+            (r.SlopeSize ? CFormat("%.0f Å", *r.SlopeSize) : std::string(kNotAvailableText));
+  auto percent = [](const std::optional<double>& v) {
+    return v ? CFormat("%.3f %%", 100 * *v) : std::string(kNotAvailableText);
+  };
+  t.Strain = "Warren-Averbach,   <strain>: " + percent(r.MeanStrain) +
+             CFormat(" (mean over L = %.0f to %.0f Å)", r.M, std::min(quarter, count - 1) * r.M) +
+             "  strain at mean D: " + percent(r.StrainAtMeanSize);
+  t.Orders = "Orders used:  ";
+  for (int k : r.Orders) t.Orders += CFormat("%d.  ", k);
+  t.Stem = inputs.Stem;
+
+  const std::string afourPath = outputDir + "afour.dat";
+  const std::string sizePath = outputDir + inputs.Stem + ".siz";
+  for (const auto& [path, text] :
+       {std::pair{afourPath, afour}, std::pair{sizePath, DistributionFileText(r.Distribution)}}) {
+    if (!WriteFileAtomically(path, text)) {
+      r.Error = "Cannot write '" + path + "'";
+      return r;
+    }
+    r.Files.push_back(path);
+  }
+  r.Ok = true;
   return r;
 }
 

@@ -10,6 +10,9 @@
 
 namespace oreval {
 
+// The run refuses fewer than two orders with the dialog's message.
+inline constexpr const char* kMultipleLineOrdersMessage = "At least two peaks necessary for Warren-Averbach";
+
 // Ordinary least squares y = a + b·x over x[1..n], y[1..n]; both results in single precision as stored.
 void FitStraightLine(const std::vector<double>& y, const std::vector<double>& x, int n, float& b, float& a);
 
@@ -21,6 +24,8 @@ struct TMultipleLineInputs {
   // 2θ of the first order when the step file does not record it (needed for the strain); 0 unknown.
   double FirstOrderAngle = 0;
   std::string Stem = "test";
+  // A window recomputes only when its inputs change (or the files on disk do).
+  bool operator==(const TMultipleLineInputs&) const = default;
 };
 // The inputs of the desktop's dialog choices: files relative to StartDir unless absolute.
 TMultipleLineInputs MultipleLineInputs(const Workspace& ws);

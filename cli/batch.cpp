@@ -24,6 +24,7 @@ const TSubcommand kSubcommands[] = {
     {"standard", "merge the fitted peaks of fit files into the standard file", &RunStandard},
     {"line", "single-line size analysis of a fitted reflection", &RunLine},
     {"demo", "load the sample scan and show what the program does with it", &RunDemo},
+    {"wa", "Warren-Averbach analysis of the coefficient files of several orders", &RunWa},
 };
 
 void PrintUsage(std::ostream& os) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ int RunSeries(const std::vector<std::string>& args, TStreams io);
 int RunDemo(const std::vector<std::string>& args, TStreams io);
 int RunStandard(const std::vector<std::string>& args, TStreams io);
 int RunLine(const std::vector<std::string>& args, TStreams io);
+int RunWa(const std::vector<std::string>& args, TStreams io);
 
 struct TFitOutcome;
 // The machine-readable result of a fit.
@@ -32,6 +34,7 @@ std::string ExactText(double value);
 // JSON texts: a number in its shortest exact text (null when not finite) and a quoted, escaped string.
 std::string JsonNumber(double value);
 std::string JsonNumber(float value);
+std::string JsonNumber(std::optional<double> value);  // null when missing
 std::string JsonString(const std::string& text);
 
 struct TLoadOptions;

@@ -29,6 +29,7 @@ constexpr const char* kFitHelp =
 // JSON text of one number: shortest exact text; non-finite values become null.
 std::string JsonNumber(double v) { return std::isfinite(v) ? ExactText(v) : "null"; }
 std::string JsonNumber(float v) { return std::isfinite(v) ? ExactText(v) : "null"; }
+std::string JsonNumber(std::optional<double> v) { return v ? JsonNumber(*v) : "null"; }
 
 std::string JsonString(const std::string& s) {
   std::string out = "\"";

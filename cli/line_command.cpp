@@ -74,8 +74,6 @@ bool ReadCluster(const TOptions& options, std::array<int16_t, kMaxPeaks>& flags,
   return true;
 }
 
-std::string Nullable(const std::optional<double>& v) { return v ? JsonNumber(*v) : "null"; }
-
 std::string LineJson(const TSingleLineResult& r) {
   const std::pair<const char*, std::optional<double>> numbers[] = {
       {"StandardAngle", r.Standard.Angle},
@@ -93,7 +91,7 @@ std::string LineJson(const TSingleLineResult& r) {
       {"SlopeSize", r.SlopeSize},
   };
   std::string j = "{\n  \"MainPeak\": " + std::to_string(r.MainPeak);
-  for (const auto& [name, value] : numbers) j += ",\n  \"" + std::string(name) + "\": " + Nullable(value);
+  for (const auto& [name, value] : numbers) j += ",\n  \"" + std::string(name) + "\": " + JsonNumber(value);
   j += ",\n  \"Coefficients\": [";
   for (int k = 1; k <= r.N / 4 + 1; ++k) j += (k > 1 ? ", " : "") + JsonNumber(r.Coefficients[k]);
   j += "],\n  \"Files\": [";

@@ -1,0 +1,159 @@
+// oreval-batch wa: the Warren–Averbach analysis of the coefficient files of two to six orders of one reflection.
+#include <algorithm>
+#include <ostream>
+
+#include "analysis/analysis_pages.h"
+#include "analysis/multiple_line.h"
+#include "cli/commands.h"
+#include "cli/options.h"
+
+namespace oreval::batch {
+namespace {
+
+constexpr const char* kWaHelp =
+    "usage: oreval-batch wa --order K=COEFFFILE --order K=COEFFFILE ... --step STEPFILE [--deriv-order D]\n"
+    "         [--deriv-points P] [--first-order-angle A] [--wavelength L] [--out DIR] [--json] [--page OUT.svg]\n"
+    "Warren-Averbach analysis of the coefficient files that single-line analyses wrote for two to six orders\n"
+    "K (1 to 6) of one reflection, all made with the same settings and standard. STEPFILE is the step file\n"
+    "written with the coefficient file of the lowest order given; its angle gives the spacing d1 that the\n"
+    "strain needs. For a step file that holds only the column length, --first-order-angle gives the 2theta of\n"
+    "the first order. --wavelength is the mean wavelength in Å (default 1.541838, copper). D and P are the\n"
+    "degree and the half window of the smoothed second derivative (default 2 and 2). Writes afour.dat and\n"
+    "NAME.siz (NAME from the first coefficient file) into DIR (default: the current directory) and prints the\n"
+    "result texts; --json prints Orders, Step, SizeCoefficients (SizeCoefficients[n] belongs to L = n*Step),\n"
+    "StrainRms (L in Å and the dimensionless rms strain), MeanStrain, StrainAtMeanSize, SlopeSize,\n"
+    "DistributionSize and Files; --page draws the analysis page (.svg, .pdf or .png).\n";
+
+// "K=FILE" → order and file; empty on a malformed word.
+std::optional<std::pair<int, std::string>> ParseOrder(const std::string& word) {
+  const auto eq = word.find('=');
+  if (eq == std::string::npos || eq + 1 == word.size()) return std::nullopt;
+  const auto k = ParseInt(word.substr(0, eq));
+  if (!k || *k < 1 || *k > kMaxOrders) return std::nullopt;
+  return std::pair{*k, word.substr(eq + 1)};
+}
+
+std::string NamePart(const std::string& path) {
+  const auto slash = path.rfind('/');
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const auto dot = name.rfind('.');
+  if (dot != std::string::npos && dot > 0) name.resize(dot);
+  return name;
+}
+
+std::string WaJson(const TMultipleLineResult& r) {
+  // Lines 1 … N'/4 + 1 carry coefficients: harmonics 0 … N'/4.
+  const int carried = std::min(r.N / 4 + 1, r.LineCount);
+  std::string j = "{\n  \"Orders\": [";
+  for (std::size_t i = 0; i < r.Orders.size(); ++i) j += (i ? ", " : "") + std::to_string(r.Orders[i]);
+  j += "],\n  \"Step\": " + JsonNumber(r.M) + ",\n  \"SizeCoefficients\": [";
+  for (int line = 1; line <= carried; ++line)
+    j += (line > 1 ? ", " : "") + JsonNumber(r.SizeCoefficients[static_cast<std::size_t>(line)]);
+  j += "],\n  \"StrainRms\": [";
+  for (int line = 2; line <= carried; ++line)
+    j += std::string(line > 2 ? ",\n    " : "\n    ") + "{\"L\": " + JsonNumber((line - 1) * r.M) +
+         ", \"Value\": " + JsonNumber(r.StrainRms[static_cast<std::size_t>(line)]) + "}";
+  j += "\n  ],\n  \"MeanStrain\": " + JsonNumber(r.MeanStrain) +
+       ",\n  \"StrainAtMeanSize\": " + JsonNumber(r.StrainAtMeanSize) +
+       ",\n  \"SlopeSize\": " + JsonNumber(r.SlopeSize) +
+       ",\n  \"DistributionSize\": " + JsonNumber(r.DistributionSize) + ",\n  \"Files\": [";
+  for (std::size_t i = 0; i < r.Files.size(); ++i) j += (i ? ", " : "") + JsonString(r.Files[i]);
+  return j + "]\n}\n";
+}
+
+// A digit option of the derivative filter, as the dialogs take it.
+bool ReadDigit(const TOptions& options, const char* name, int& value, std::ostream& err) {
+  const auto text = options.Value(name);
+  if (!text) return true;
+  const auto v = ParseInt(*text);
+  if (!v || *v < 0 || *v > 9) {
+    err << "oreval-batch: " << name << " takes a digit 0 to 9\n";
+    return false;
+  }
+  value = *v;
+  return true;
+}
+
+// An angle or wavelength option: a positive number below the limit.
+bool ReadPositive(const TOptions& options, const char* name, double limit, double& value, std::ostream& err) {
+  const auto text = options.Value(name);
+  if (!text) return true;
+  const auto v = ParseNumber(*text);
+  if (!v || !(*v > 0 && *v < limit)) {
+    err << "oreval-batch: " << name << " takes a number above 0 and below " << limit << '\n';
+    return false;
+  }
+  value = *v;
+  return true;
+}
+
+}  // namespace
+
+int RunWa(const std::vector<std::string>& args, TStreams io) {
+  TOptions options({{"--order", 1},
+                    {"--step", 1},
+                    {"--deriv-order", 1},
+                    {"--deriv-points", 1},
+                    {"--first-order-angle", 1},
+                    {"--wavelength", 1},
+                    {"--out", 1},
+                    {"--page", 1}},
+                   {"--json", "--help"});
+  if (!options.Parse(args, io.Err)) return kExitUsage;
+  if (options.Has("--help")) {
+    io.Out << kWaHelp;
+    return kExitOk;
+  }
+  TMultipleLineInputs in;
+  for (const std::string& word : options.Values("--order")) {
+    const auto order = ParseOrder(word);
+    if (!order) {
+      io.Err << "oreval-batch: --order takes K=COEFFFILE with K from 1 to 6, not '" << word << "'\n";
+      return kExitUsage;
+    }
+    for (const auto& [k, file] : in.Orders) {
+      if (k == order->first) {
+        io.Err << "oreval-batch: order " << k << " is given twice\n";
+        return kExitUsage;
+      }
+    }
+    in.Orders.push_back(*order);
+  }
+  const auto step = options.Value("--step");
+  if (in.Orders.size() < 2 || !step || !options.Positional().empty()) {
+    if (in.Orders.size() < 2) io.Err << "oreval-batch: " << kMultipleLineOrdersMessage << '\n';
+    io.Err << kWaHelp;
+    return kExitUsage;
+  }
+  in.StepFile = *step;
+  if (!ReadDigit(options, "--deriv-order", in.DerivOrder, io.Err) ||
+      !ReadDigit(options, "--deriv-points", in.DerivPoints, io.Err) ||
+      !ReadPositive(options, "--first-order-angle", 180, in.FirstOrderAngle, io.Err) ||
+      !ReadPositive(options, "--wavelength", 100, in.LambdaMean, io.Err))
+    return kExitUsage;
+  std::sort(in.Orders.begin(), in.Orders.end());
+  in.Stem = NamePart(in.Orders.front().second);
+  std::string outDir = options.Value("--out").value_or("");
+  if (!outDir.empty() && outDir.back() != '/') outDir += '/';
+
+  const TMultipleLineResult result = RunMultipleLineAnalysis(in, outDir);
+  if (!result.Ok) {
+    io.Err << "oreval-batch: wa: " << result.Error << '\n';
+    return kExitFailure;
+  }
+  const bool json = options.Has("--json");
+  if (json) {
+    io.Out << WaJson(result);
+  } else {
+    const TMultipleLineTexts& t = result.Texts;
+    for (const std::string* text : {&t.Distribution, &t.Slope, &t.Strain, &t.Orders, &t.Stem}) io.Out << *text << '\n';
+  }
+  for (const std::string& note : result.Notes) (json ? io.Err : io.Out) << note << '\n';
+  if (const auto page = options.Value("--page")) {
+    const PagePainter painter = [&](Surface& surface) { DrawMultipleLinePage(surface, result, false); };
+    if (!WritePage(painter, *page, io.Err)) return kExitFailure;
+  }
+  return kExitOk;
+}
+
+}  // namespace oreval::batch

@@ -1,0 +1,235 @@
+// The two analysis pages on the recording surface: coordinates, pens, fonts and texts of the page layout.
+#include "analysis/analysis_pages.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "tests/support/recording_surface.h"
+
+namespace oreval {
+namespace {
+
+using testing::RecordingSurface;
+using testing::TPrimitive;
+using testing::TPrimitiveKind;
+
+constexpr TColor kBlue{0, 0, 255};
+constexpr TColor kRed{255, 0, 0};
+constexpr TColor kDarkGrey{50, 50, 55};
+
+// Coefficients of a size of 25 harmonics, conditioned, with their distribution.
+std::vector<double> Coefficients(int n) {
+  std::vector<double> a(static_cast<std::size_t>(n / 2) + 1, 0.0);
+  for (int k = 1; k <= n / 2; ++k) a[static_cast<std::size_t>(k)] = std::exp(-(k - 1) / 25.0);
+  ConditionCoefficients(a, n);
+  return a;
+}
+
+TSingleLineResult SingleLine(int n) {
+  TSingleLineResult r;
+  r.Ok = true;
+  r.N = n;
+  r.M = 5.0098;
+  auto peak = [n](double width) {
+    std::vector<double> v(static_cast<std::size_t>(n) + 1, 0.0);
+    for (int j = 1; j <= n; ++j) v[static_cast<std::size_t>(j)] = 1 / (1 + std::pow((j - n / 2) / width, 2));
+    return v;
+  };
+  r.Sample = peak(8);
+  r.StandardProfile = peak(3);
+  r.Corrected = peak(6);
+  r.Coefficients = Coefficients(n);
+  r.Distribution = SizeDistribution(r.Coefficients, n, r.M, MakeDerivativeFilter(2, 2));
+  r.Texts = {"variance", "breadth", "left", "right", "distr", "slope", "stem", "standard"};
+  r.Warnings = {"Peak 1: exponent below 1"};
+  return r;
+}
+
+std::vector<TPrimitive> WithPen(const RecordingSurface& s, TPrimitiveKind kind, TColor color, double width) {
+  std::vector<TPrimitive> out;
+  for (const auto& p : s.OfKind(kind))
+    if (p.Pen.Color == color && p.Pen.Width == width) out.push_back(p);
+  return out;
+}
+
+const TPrimitive* TextAt(const RecordingSurface& s, const std::string& text) {
+  for (const auto& p : s.Primitives)
+    if (p.Kind == TPrimitiveKind::Text && p.Text == text) return &p;
+  return nullptr;
+}
+
+// The labels under panel 2 and panel 3, in drawing order: their x positions.
+std::vector<double> LabelXs(const RecordingSurface& s, double y) {
+  std::vector<double> xs;
+  for (const auto& p : s.OfKind(TPrimitiveKind::Text))
+    if (p.Points[0].Y == y && p.Font.Height == 27) xs.push_back(p.Points[0].X);
+  return xs;
+}
+
+struct TPageCase {
+  int N;
+  double CoefficientEnd, DistributionEnd;
+  std::vector<double> Panel2Labels, Panel3Labels;
+};
+
+TEST(SingleLinePage, CurvesAndLabelsStandWhereTheLayoutPutsThem) {
+  const TPageCase cases[] = {
+      {512,
+       615,
+       1813,
+       {76, 123, 170, 217, 264, 311, 358, 405, 451, 498, 545},
+       {753, 847, 941, 1035, 1128, 1222, 1316, 1410, 1503, 1597, 1691}},
+      {256,
+       601,
+       1766,
+       {123, 217, 311, 405, 498, 592, 686, 780, 873, 967, 1061},
+       {847, 1035, 1222, 1410, 1597, 1785, 1972, 2160, 2347, 2535, 2722}},
+  };
+  for (const TPageCase& c : cases) {
+    SCOPED_TRACE(c.N);
+    RecordingSurface s;
+    DrawSingleLinePage(s, SingleLine(c.N), false);
+    EXPECT_EQ(s.PageWidth, 1920);
+    EXPECT_EQ(s.PageHeight, 1440);
+    EXPECT_TRUE(s.Isotropic);
+    EXPECT_TRUE(s.OfKind(TPrimitiveKind::Rectangle).empty()) << "no frames on a printed page";
+
+    const auto blue = WithPen(s, TPrimitiveKind::Polyline, kBlue, 1);
+    ASSERT_EQ(blue.size(), 2u) << "the deconvolved profile and the coefficients";
+    EXPECT_EQ(blue[0].Points.front().X, 30);
+    EXPECT_EQ(blue[0].Points.front().Y, 480);
+    EXPECT_EQ(blue[0].Points.size(), static_cast<std::size_t>(c.N));
+    EXPECT_EQ(blue[1].Points.back().X, c.CoefficientEnd);
+    EXPECT_EQ(blue[1].Points.front().Y, 510) << "a coefficient of 1 lies at the top of panel 2";
+    const auto red = WithPen(s, TPrimitiveKind::Polyline, kRed, 4);
+    ASSERT_EQ(red.size(), 1u);
+    EXPECT_EQ(red[0].Points.back().X, c.DistributionEnd);
+    EXPECT_EQ(std::min_element(red[0].Points.begin(), red[0].Points.end(),
+                               [](const TPoint& a, const TPoint& b) { return a.Y < b.Y; })
+                  ->Y,
+              90)
+        << "the distribution's maximum";
+    EXPECT_EQ(WithPen(s, TPrimitiveKind::Polyline, kBlue, 4).size(), 1u) << "the cumulative distribution";
+    EXPECT_EQ(WithPen(s, TPrimitiveKind::Polyline, TColor{155, 155, 0}, 1)[0].Pen.Style, TPenStyle::Dash);
+    EXPECT_EQ(WithPen(s, TPrimitiveKind::Polyline, TColor{0, 155, 255}, 1)[0].Points.size(), 399u);
+
+    std::vector<double> labels = LabelXs(s, 930);
+    ASSERT_EQ(labels.size(), 22u);
+    EXPECT_EQ(std::vector<double>(labels.begin(), labels.begin() + 11), c.Panel2Labels);
+    EXPECT_EQ(std::vector<double>(labels.begin() + 11, labels.end()), c.Panel3Labels);
+    EXPECT_EQ(LabelXs(s, 30), (std::vector<double>{810, 960, 1110, 1260, 1410, 1560, 1710, 1860}));
+  }
+}
+
+TEST(SingleLinePage, TextsFontsAndColours) {
+  RecordingSurface s;
+  DrawSingleLinePage(s, SingleLine(512), true);
+  ASSERT_EQ(s.OfKind(TPrimitiveKind::Rectangle).size(), 4u);
+  EXPECT_EQ(s.OfKind(TPrimitiveKind::Rectangle)[0].Points[1].X, 1917);
+  EXPECT_EQ(s.OfKind(TPrimitiveKind::Rectangle)[3].Points[0].X, 660);
+  const struct {
+    const char* Text;
+    double X, Y, Height;
+    TColor Color;
+  } expected[] = {
+      {"Sample", 60, 90, 33, kDarkGrey},
+      {"Standard", 60, 135, 33, kRed},
+      {"Deconvolution", 60, 180, 33, kBlue},
+      {"variance", 30, 1020, 33, kBlue},
+      {"breadth", 30, 1065, 33, kBlue},
+      {"left", 30, 1110, 33, kBlue},
+      {"right", 30, 1155, 33, kBlue},
+      {"distr", 30, 1200, 33, kBlue},
+      {"slope", 30, 1245, 33, kBlue},
+      {"stem", 1200, 1245, 33, kBlue},
+      {"standard", 30, 1290, 33, kBlue},
+      {"Plot of An versus domain size", 330, 960, 27, kBlue},
+      {"relative and cummulative size distribution", 1290, 960, 27, kBlue},
+      {"Peak 1: exponent below 1", 30, 1356, 27, kRed},
+  };
+  for (const auto& e : expected) {
+    SCOPED_TRACE(e.Text);
+    const TPrimitive* p = TextAt(s, e.Text);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->Points[0].X, e.X);
+    EXPECT_EQ(p->Points[0].Y, e.Y);
+    EXPECT_EQ(p->Font.Height, e.Height);
+    EXPECT_EQ(p->Font.Weight, 400);
+    EXPECT_EQ(p->Color, e.Color);
+    EXPECT_EQ(p->HAlign, e.Height == 27 && e.Y != 1356 ? THAlign::Center : THAlign::Left);
+  }
+  const auto lines = s.OfKind(TPrimitiveKind::Line);
+  ASSERT_EQ(lines.size(), 1u) << "the tangent";
+  EXPECT_EQ(lines[0].Points[1].Y, 930);
+  EXPECT_EQ(lines[0].Pen.Color, (TColor{0, 0, 0}));
+}
+
+TEST(AnalysisPages, AResultThatIsNotOkShowsItsError) {
+  TSingleLineResult single;
+  single.Error = "No standard line\nfor 28.4";
+  RecordingSurface s;
+  DrawSingleLinePage(s, single, true);
+  EXPECT_EQ(s.Texts(), (std::vector<std::string>{"No standard line", "for 28.4"}));
+  EXPECT_TRUE(s.OfKind(TPrimitiveKind::Polyline).empty());
+  EXPECT_EQ(s.OfKind(TPrimitiveKind::Rectangle).size(), 4u);
+
+  TMultipleLineResult multiple;
+  multiple.Error = "Cannot read the step file 'q.a3'";
+  RecordingSurface m;
+  DrawMultipleLinePage(m, multiple, false);
+  EXPECT_EQ(m.Texts(), (std::vector<std::string>{"Cannot read the step file 'q.a3'"}));
+  EXPECT_EQ(m.OfKind(TPrimitiveKind::Text)[0].Points[0].Y, 1050);
+}
+
+TEST(MultipleLinePage, WarrenAverbachLinesTextsAndNoCumulativeCurve) {
+  TMultipleLineResult r;
+  r.Ok = true;
+  r.Orders = {1, 2};
+  r.H2Max = 4;
+  r.M = 5;
+  r.N = 512;
+  r.LineCount = 256;
+  r.SizeCoefficients = Coefficients(512);
+  r.Distribution = SizeDistribution(r.SizeCoefficients, 512, 5, MakeDerivativeFilter(2, 2));
+  r.Lines = {{{{1, -0.25}, {4, -1.0}}, 0, -0.25}};
+  r.Texts = {"distr", "slope", "strain", "Orders used:  1.  2.  ", "stem"};
+  r.Notes = {"note one", "note two"};
+  RecordingSurface s;
+  DrawMultipleLinePage(s, r, false);
+
+  const auto circles = s.OfKind(TPrimitiveKind::Ellipse);
+  ASSERT_EQ(circles.size(), 2u);
+  EXPECT_EQ(circles[0].Points[0].X, 30 + 150 - 3);
+  EXPECT_EQ(circles[0].Points[0].Y, 60 + 84 - 3);
+  EXPECT_EQ(circles[1].Points[1].X, 630 + 3);
+  EXPECT_EQ(circles[1].Points[1].Y, 60 + 336 + 3);
+  EXPECT_EQ(circles[0].Pen, (TPen{kRed, 1, TPenStyle::Solid}));
+  const auto fitted = WithPen(s, TPrimitiveKind::Line, TColor{200, 200, 200}, 1);
+  ASSERT_EQ(fitted.size(), 1u);
+  EXPECT_EQ(fitted[0].Points[0].X, 30);
+  EXPECT_EQ(fitted[0].Points[0].Y, 59) << "ln(1e-10 + 1) lies a hair above 0 and truncates";
+  EXPECT_EQ(fitted[0].Points[1].X, 630);
+  EXPECT_EQ(fitted[0].Points[1].Y, 396);
+
+  EXPECT_TRUE(WithPen(s, TPrimitiveKind::Polyline, kBlue, 4).empty());
+  EXPECT_EQ(WithPen(s, TPrimitiveKind::Polyline, kBlue, 1)[0].Points.back().X, 615);
+  const struct {
+    const char* Text;
+    double X, Y;
+  } expected[] = {
+      {"distr", 30, 1050},  {"slope", 30, 1095},    {"strain", 30, 1140},  {"Orders used:  1.  2.  ", 30, 1185},
+      {"stem", 1200, 1245}, {"note one", 30, 1356}, {"note two", 30, 1392}};
+  for (const auto& e : expected) {
+    SCOPED_TRACE(e.Text);
+    const TPrimitive* p = TextAt(s, e.Text);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->Points[0].X, e.X);
+    EXPECT_EQ(p->Points[0].Y, e.Y);
+  }
+  for (const auto& p : s.OfKind(TPrimitiveKind::Text)) EXPECT_EQ(p.Color, kDarkGrey) << p.Text;
+}
+
+}  // namespace
+}  // namespace oreval

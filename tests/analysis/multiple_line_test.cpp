@@ -1,0 +1,254 @@
+// The Warren–Averbach analysis on coefficient files made here from a known size and strain.
+#include "analysis/multiple_line.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "analysis/step_file.h"
+#include "core/numtext.h"
+#include "tests/support/scripted_platform.h"
+#include "tests/support/size_strain_data.h"
+
+namespace oreval {
+namespace {
+
+using testing::CoefficientFileText;
+constexpr double kLambda = testing::kCopperLambdaMean;
+constexpr double kD1 = testing::kNaClSpacing;
+
+double TwoTheta(int order) { return testing::OrderTwoTheta(order); }
+
+std::vector<std::string> FileLines(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+struct WarrenAverbach : ::testing::Test {
+  testing::TempDir dir;
+
+  // Coefficient files "s.fK" for the orders and the step file "s.a3" recording the angle of stepOrder.
+  TMultipleLineInputs Make(const std::vector<int>& orders, double epsilon, double m = 5.0098, int lines = 256,
+                           int stepOrder = 0) {
+    TMultipleLineInputs in;
+    for (int k : orders) {
+      const std::string name = CFormat("s.f%d", k);
+      dir.Write(name, CoefficientFileText(k, epsilon, m, lines));
+      in.Orders.emplace_back(k, dir.File(name));
+    }
+    const int k0 = stepOrder ? stepOrder : orders.front();
+    dir.Write("s.a3", StepFileText(m, TwoTheta(k0)));
+    in.StepFile = dir.File("s.a3");
+    in.Stem = "s";
+    in.LambdaMean = kLambda;
+    return in;
+  }
+};
+
+TEST(FitStraightLine, LeastSquaresThroughThreePoints) {
+  float b = 0, a = 0;
+  FitStraightLine({0, 1.5, 0, -2.5}, {0, 1, 4, 9}, 3, b, a);
+  EXPECT_NEAR(b, -0.5, 1e-6);
+  EXPECT_NEAR(a, 2.0, 1e-6);
+}
+
+TEST(MultipleLineInputs, TakesUsedNamedOrdersAndResolvesNames) {
+  Workspace ws;
+  ws.Settings.StartDir = "/start/";
+  ws.Scan.Stem = "quartz";
+  ws.LineAnalysis.OrderFile = {"", "q.f2", "x", "/abs/q.f4", "q.f5", ""};
+  ws.LineAnalysis.OrderUsed = {true, true, true, true, false, true};
+  ws.LineAnalysis.FirstOrderAngle = 26.6f;
+  const TMultipleLineInputs in = MultipleLineInputs(ws);
+  ASSERT_EQ(in.Orders.size(), 2u) << "empty and one-character names switch their order off, as does the flag";
+  EXPECT_EQ(in.Orders[0], (std::pair<int, std::string>{2, "/start/q.f2"}));
+  EXPECT_EQ(in.Orders[1], (std::pair<int, std::string>{4, "/abs/q.f4"}));
+  EXPECT_EQ(in.StepFile, "/start/q.a3") << "the step file belongs to the first used order";
+  EXPECT_EQ(in.Stem, "quartz");
+  EXPECT_FLOAT_EQ(static_cast<float>(in.FirstOrderAngle), 26.6f);
+
+  ws.LineAnalysis.StepFileName = "other.a3";
+  EXPECT_EQ(MultipleLineInputs(ws).StepFile, "/start/other.a3");
+}
+
+TEST_F(WarrenAverbach, OrdersOneAndTwoRunFromZeroToFour) {
+  const TMultipleLineResult r = RunMultipleLineAnalysis(Make({1, 2}, 0.002), dir.Path());
+  ASSERT_TRUE(r.Ok) << r.Error;
+  EXPECT_EQ(r.H2Max, 4);
+  ASSERT_EQ(r.Lines.size(), 30u) << "lines L ≤ 30 are drawn";
+  EXPECT_EQ(r.Lines[5].Points[0].first, 1);
+  EXPECT_EQ(r.Lines[5].Points[1].first, 4);
+  EXPECT_EQ(r.Texts.Orders, "Orders used:  1.  2.  ");
+}
+
+TEST_F(WarrenAverbach, OrdersTwoAndFourUseTheStepFileOfOrderTwo) {
+  const TMultipleLineResult r = RunMultipleLineAnalysis(Make({2, 4}, 0.001), dir.Path());
+  ASSERT_TRUE(r.Ok) << r.Error;
+  EXPECT_EQ(r.H2Max, 16);
+  EXPECT_EQ(r.Lines[0].Points[0].first, 4);
+  EXPECT_EQ(r.Lines[0].Points[1].first, 16);
+  ASSERT_TRUE(r.FirstOrderSpacing);
+  EXPECT_NEAR(*r.FirstOrderSpacing, kD1, 1e-4) << "the step file's angle is that of order 2";
+  EXPECT_NEAR(*r.MeanStrain, 0.001, 2e-6);
+}
+
+TEST_F(WarrenAverbach, RecoversTheStrainAtEveryColumnLengthWhateverTheInterval) {
+  for (const double m : {5.0098, 10.0196, 2.5049}) {
+    SCOPED_TRACE(m);
+    const TMultipleLineResult r = RunMultipleLineAnalysis(Make({1, 2, 3}, 0.0005, m), dir.Path());
+    ASSERT_TRUE(r.Ok) << r.Error;
+    EXPECT_EQ(r.M, m);
+    EXPECT_EQ(r.LineCount, 256);
+    EXPECT_EQ(r.N, 512);
+    EXPECT_FALSE(r.StrainRms[1]) << "line 1 is L = 0";
+    for (int line : {2, 11, 31, 129}) EXPECT_NEAR(*r.StrainRms[line], 0.0005, 1e-6) << line;
+    EXPECT_NEAR(*r.MeanStrain, 0.0005, 1e-6) << "lines past harmonic N/4 stay out of the mean";
+    ASSERT_TRUE(r.StrainAtMeanSize);
+    EXPECT_NEAR(*r.StrainAtMeanSize, 0.0005, 1e-6);
+    EXPECT_NEAR(r.SizeCoefficients[2], std::exp(-m / 250), 0.02) << "conditioned, normalised";
+  }
+}
+
+TEST_F(WarrenAverbach, StrainTextSaysWhatTheMeanCovers) {
+  const TMultipleLineResult r = RunMultipleLineAnalysis(Make({1, 2}, 0.002), dir.Path());
+  ASSERT_TRUE(r.Ok) << r.Error;
+  EXPECT_EQ(r.Texts.Strain,
+            "Warren-Averbach,   <strain>: 0.200 % (mean over L = 5 to 641 Å)  strain at mean D: 0.200 %");
+  EXPECT_EQ(r.Texts.Slope.rfind("Warren-Averbach,  <D> from slope: ", 0), 0u);
+  EXPECT_NE(r.Texts.Distribution.find(" Å (may be too low due to truncation)"), std::string::npos);
+  EXPECT_EQ(r.Texts.Stem, "s");
+}
+
+TEST_F(WarrenAverbach, SpacingFromTheStepFileOrTheFirstOrderAngle) {
+  struct TCase {
+    const char* Name;
+    std::string StepText;  // empty: as made
+    double FirstOrderAngle;
+    bool StrainAvailable;
+  };
+  const TCase cases[] = {
+      {"angle recorded", "", 0, true},
+      {"one-number step file, angle given", "5.0098", TwoTheta(1), true},
+      {"one-number step file, no angle", "5.0098", 0, false},
+      {"angle of order 3 cannot be order 1's", CFormat("5.0098 %.4f", TwoTheta(3)), 0, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TMultipleLineInputs in = Make({1, 2, 3}, 0.0005);
+    if (!c.StepText.empty()) dir.Write("s.a3", c.StepText);
+    in.FirstOrderAngle = c.FirstOrderAngle;
+    const TMultipleLineResult r = RunMultipleLineAnalysis(in, dir.Path());
+    ASSERT_TRUE(r.Ok) << r.Error;
+    EXPECT_EQ(r.MeanStrain.has_value(), c.StrainAvailable);
+    EXPECT_EQ(r.StrainRms[20].has_value(), c.StrainAvailable);
+    if (c.StrainAvailable) {
+      EXPECT_NEAR(*r.MeanStrain, 0.0005, 1e-6);
+      EXPECT_TRUE(r.Notes.empty());
+    } else {
+      ASSERT_EQ(r.Notes.size(), 1u);
+      EXPECT_EQ(r.Notes[0].rfind("Strain not available: ", 0), 0u) << r.Notes[0];
+      EXPECT_NE(r.Texts.Strain.find("<strain>: not available"), std::string::npos) << r.Texts.Strain;
+      EXPECT_EQ(FileLines(dir.File("afour.dat"))[20].substr(FileLines(dir.File("afour.dat"))[20].find("  ")), "  nan");
+    }
+  }
+}
+
+TEST_F(WarrenAverbach, WritesAfourAndTheDistributionFile) {
+  const TMultipleLineResult r = RunMultipleLineAnalysis(Make({1, 2}, 0.002), dir.Path());
+  ASSERT_TRUE(r.Ok) << r.Error;
+  EXPECT_EQ(r.Files, (std::vector<std::string>{dir.File("afour.dat"), dir.File("s.siz")}));
+  const auto afour = FileLines(dir.File("afour.dat"));
+  ASSERT_EQ(afour.size(), 256u);
+  EXPECT_EQ(afour[0], "1  nan") << "A_S(0) = 1; no strain at L = 0";
+  EXPECT_NEAR(AtoF(afour[10]), std::exp(-10 * 5.0098 / 250), 1e-5) << "A_S before conditioning";
+  EXPECT_NEAR(AtoF(afour[10].substr(afour[10].find("  "))), 0.2, 1e-3) << "strain in percent";
+  EXPECT_EQ(FileLines(dir.File("s.siz")).size(), 124u);
+}
+
+TEST_F(WarrenAverbach, ZeroCoefficientGivesLnOfTheFloor) {
+  TMultipleLineInputs in = Make({1, 2}, 0.002);
+  std::string text = "0\n" + CoefficientFileText(2, 0.002, 5.0098, 256).substr(2);
+  dir.Write("s.f2", text);
+  const TMultipleLineResult r = RunMultipleLineAnalysis(in, dir.Path());
+  ASSERT_TRUE(r.Ok) << r.Error;
+  EXPECT_DOUBLE_EQ(r.Lines[0].Points[1].second, std::log(1e-10));
+}
+
+TEST_F(WarrenAverbach, FilesOfUnequalLengthUseTheLinesEveryFileHas) {
+  TMultipleLineInputs in = Make({1, 2, 3}, 0.002);
+  dir.Write("s.f2", CoefficientFileText(2, 0.002, 5.0098, 200));
+  const TMultipleLineResult r = RunMultipleLineAnalysis(in, dir.Path());
+  ASSERT_TRUE(r.Ok) << r.Error;
+  EXPECT_EQ(r.LineCount, 200);
+  EXPECT_EQ(r.N, 400);
+  ASSERT_EQ(r.Notes.size(), 1u);
+  EXPECT_EQ(r.Notes[0],
+            "Coefficient files of unequal length (200 to 256 lines): the 200 lines every file has are used");
+  EXPECT_EQ(FileLines(dir.File("afour.dat")).size(), 200u);
+  EXPECT_EQ(FileLines(dir.File("s.siz")).size(), 96u);
+}
+
+TEST_F(WarrenAverbach, StrainAtMeanSizeOutsideTheLinesIsNotAvailable) {
+  TMultipleLineInputs in = Make({1, 2}, 0.002, 5.0098, 64);
+  // Coefficients that fall so slowly that their tangent meets zero far beyond the 64 lines.
+  for (int k : {1, 2}) {
+    std::string text;
+    for (int line = 1; line <= 64; ++line) text += CFormat("%.9g\n", 1 - 0.001 * line * k);
+    dir.Write(CFormat("s.f%d", k), text);
+  }
+  const TMultipleLineResult r = RunMultipleLineAnalysis(in, dir.Path());
+  ASSERT_TRUE(r.Ok) << r.Error;
+  ASSERT_TRUE(r.Distribution.X0);
+  EXPECT_GT(*r.Distribution.X0, 64);
+  EXPECT_FALSE(r.StrainAtMeanSize);
+  EXPECT_NE(r.Texts.Strain.find("strain at mean D: not available"), std::string::npos);
+}
+
+TEST_F(WarrenAverbach, RefusesWhatItCannotRead) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TMultipleLineInputs&)> Spoil;
+    std::string Error;
+  };
+  const TCase cases[] = {
+      {"missing coefficient file", [&](TMultipleLineInputs& in) { in.Orders[1].second = dir.File("none.f2"); },
+       "Cannot read the coefficient file '" + dir.File("none.f2") + "' of order 2"},
+      {"missing step file", [&](TMultipleLineInputs& in) { in.StepFile = dir.File("none.a3"); },
+       "Cannot read the step file '" + dir.File("none.a3") + "'"},
+      {"step file without M", [&](TMultipleLineInputs&) { dir.Write("s.a3", "x"); },
+       "The step file '" + dir.File("s.a3") + "' holds no column length"},
+      {"empty coefficient file", [&](TMultipleLineInputs&) { dir.Write("s.f1", ""); },
+       "The coefficient file '" + dir.File("s.f1") + "' of order 1 holds no coefficients"},
+      {"one order", [&](TMultipleLineInputs& in) { in.Orders.pop_back(); },
+       "At least two peaks necessary for Warren-Averbach"},
+      {"order twice", [&](TMultipleLineInputs& in) { in.Orders[1].first = 1; },
+       "Order 1 is not one of the orders 1 to 6 given once"},
+      {"stem leaving its directory", [&](TMultipleLineInputs& in) { in.Stem = "../s"; },
+       "\"../s\" cannot name the distribution file"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TMultipleLineInputs in = Make({1, 2}, 0.002);
+    std::remove(dir.File("afour.dat").c_str());
+    c.Spoil(in);
+    const TMultipleLineResult r = RunMultipleLineAnalysis(in, dir.Path());
+    EXPECT_FALSE(r.Ok);
+    EXPECT_EQ(r.Error, c.Error);
+    EXPECT_FALSE(std::ifstream(dir.File("afour.dat")).good()) << "nothing is written from what was not read";
+  }
+}
+
+TEST_F(WarrenAverbach, UnwritableOutputIsReported) {
+  const TMultipleLineResult r = RunMultipleLineAnalysis(Make({1, 2}, 0.002), dir.File("missing/"));
+  EXPECT_FALSE(r.Ok);
+  EXPECT_EQ(r.Error, "Cannot write '" + dir.File("missing/afour.dat") + "'");
+}
+
+}  // namespace
+}  // namespace oreval
