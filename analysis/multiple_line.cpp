@@ -64,15 +64,16 @@ std::optional<double> FirstOrderSpacing(double twoTheta, int k, double lambda) {
   return k * lambda / (2 * std::sin(twoTheta * std::numbers::pi / 360));
 }
 
-// d₁ for the strain, from the step file's angle (recorded with the coefficient file of the first used order,
-// whose name the step file carries) or else the first order's angle given by the user.
+// d₁ for the strain, from the step file's angle and order or else the first order's angle given by the user.
 std::optional<double> StrainSpacing(const TMultipleLineInputs& in, const TStepFile& step,
                                     const std::vector<int>& orders, std::vector<std::string>& notes) {
   std::optional<double> d1;
   std::string source;
   if (step.MainAngle) {
-    d1 = FirstOrderSpacing(*step.MainAngle, orders.front(), in.LambdaMean);
-    source = CFormat("the step file's angle %.3f° taken as order %d", *step.MainAngle, orders.front());
+    // Files without the order came from the run of the lowest order, whose name they carry.
+    const int order = step.Order.value_or(orders.front());
+    d1 = FirstOrderSpacing(*step.MainAngle, order, in.LambdaMean);
+    source = CFormat("the step file's angle %.3f° of order %d", *step.MainAngle, order);
   } else if (in.FirstOrderAngle > 0) {
     d1 = FirstOrderSpacing(in.FirstOrderAngle, 1, in.LambdaMean);
     source = CFormat("the first order's angle %.3f°", in.FirstOrderAngle);

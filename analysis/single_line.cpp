@@ -244,7 +244,7 @@ bool WriteSingleLineFiles(const Workspace& ws, TSingleLineResult& result, const 
   const std::pair<std::string, std::string> files[] = {
       {"a.cor", CorrectedProfileText(result)},
       {CFormat("%s.f%d", stem.c_str(), order), CoefficientFileText(result)},
-      {CFormat("%s.a3", stem.c_str()), StepFileText(result.M, result.MainAngle)},
+      {CFormat("%s.a3", stem.c_str()), StepFileText(result.M, result.MainAngle, ws.LineAnalysis.ReflectionOrder)},
       {CFormat("%s.s%d", stem.c_str(), order), DistributionFileText(result.Distribution)},
   };
   result.Files.clear();

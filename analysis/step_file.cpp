@@ -7,7 +7,7 @@
 
 namespace oreval {
 
-std::string StepFileText(double m, double mainAngle) { return CFormat("%g %g", m, mainAngle); }
+std::string StepFileText(double m, double mainAngle, int order) { return CFormat("%g %g %d", m, mainAngle, order); }
 
 std::optional<TStepFile> ParseStepFile(std::string_view text) {
   auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
@@ -22,7 +22,10 @@ std::optional<TStepFile> ParseStepFile(std::string_view text) {
   step.M = AtoF(nextWord());
   if (!(step.M > 0) || !std::isfinite(step.M)) return std::nullopt;
   const double angle = AtoF(nextWord());
-  if (angle > 0 && angle < 180) step.MainAngle = angle;
+  if (!(angle > 0 && angle < 180)) return step;
+  step.MainAngle = angle;
+  const double order = AtoF(nextWord());
+  if (order >= 1 && order <= 99 && order == std::floor(order)) step.Order = static_cast<int>(order);
   return step;
 }
 

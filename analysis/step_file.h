@@ -1,5 +1,5 @@
-// The step file a single-line run leaves beside its coefficient file: the column length per harmonic and the
-// 2θ of the analysed reflection, which the multiple-line analysis needs for the lattice spacing.
+// The step file a single-line run leaves beside its coefficient file: the column length per harmonic, the 2θ of
+// the analysed reflection and its order, from which the multiple-line analysis finds the first order's spacing.
 #pragma once
 
 #include <optional>
@@ -11,11 +11,14 @@ namespace oreval {
 struct TStepFile {
   double M = 0;                     // Å per harmonic
   std::optional<double> MainAngle;  // °2θ of the main peak; absent in files that hold M alone
+  std::optional<int> Order;         // reflection order of that peak; absent in files without it
 };
 
-// "M angle" without a line end; readers that take only the first number still find M.
-std::string StepFileText(double m, double mainAngle);
-// Nothing when the text holds no positive M; a second number, when present and positive, is the angle.
+// "M angle order" without a line end; readers that take only the first number still find M. Several orders of
+// one scan share one step file, so the order says which reflection the angle belongs to.
+std::string StepFileText(double m, double mainAngle, int order);
+// Nothing when the text holds no positive M; a second number, when present and positive, is the angle, and a
+// third, when a positive whole number, the order.
 std::optional<TStepFile> ParseStepFile(std::string_view text);
 
 }  // namespace oreval

@@ -43,7 +43,7 @@ struct WarrenAverbach : ::testing::Test {
       in.Orders.emplace_back(k, dir.File(name));
     }
     const int k0 = stepOrder ? stepOrder : orders.front();
-    dir.Write("s.a3", StepFileText(m, TwoTheta(k0)));
+    dir.Write("s.a3", StepFileText(m, TwoTheta(k0), k0));
     in.StepFile = dir.File("s.a3");
     in.Stem = "s";
     in.LambdaMean = kLambda;
@@ -137,6 +137,7 @@ TEST_F(WarrenAverbach, SpacingFromTheStepFileOrTheFirstOrderAngle) {
       {"one-number step file, angle given", "5.0098", TwoTheta(1), true},
       {"one-number step file, no angle", "5.0098", 0, false},
       {"angle of order 3 cannot be order 1's", CFormat("5.0098 %.4f", TwoTheta(3)), 0, false},
+      {"angle recorded with its order 3", CFormat("5.0098 %.4f 3", TwoTheta(3)), 0, true},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -41,7 +41,7 @@ struct BatchWa : ::testing::Test {
   testing::TempDir dir;
   void SetUp() override {
     for (int k : {1, 2, 3}) dir.Write(CFormat("nacl.f%d", k), testing::CoefficientFileText(k, 0.0005, 5.0098, 256));
-    dir.Write("nacl.a3", StepFileText(5.0098, testing::OrderTwoTheta(1)));
+    dir.Write("nacl.a3", StepFileText(5.0098, testing::OrderTwoTheta(1), 1));
   }
 };
 

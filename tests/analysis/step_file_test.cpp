@@ -1,0 +1,42 @@
+// The step file: what a single-line run records and what the multiple-line analysis reads back.
+#include "analysis/step_file.h"
+
+#include <gtest/gtest.h>
+
+namespace oreval {
+namespace {
+
+TEST(StepFile, RecordsStepAngleAndOrderWithoutLineEnd) {
+  EXPECT_EQ(StepFileText(5.009785, 28.44231, 2), "5.00978 28.4423 2");
+}
+
+TEST(StepFile, ReadsOldAndNewForms) {
+  struct TCase {
+    const char* Text;
+    std::optional<double> M, Angle;
+    std::optional<int> Order;
+  };
+  const TCase cases[] = {
+      {"5.00978", 5.00978, {}, {}},               // one number, as older runs wrote it
+      {"5.00978 28.4423", 5.00978, 28.4423, {}},  // angle without order
+      {"5.00978 28.4423 3", 5.00978, 28.4423, 3},
+      {" 5.00978\r\n28.4423\t2\n", 5.00978, 28.4423, 2},
+      {"5.00978 200 2", 5.00978, {}, {}},             // no Bragg angle
+      {"5.00978 28.4423 1.5", 5.00978, 28.4423, {}},  // no order
+      {"0", {}, {}, {}},
+      {"abc", {}, {}, {}},
+      {"", {}, {}, {}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Text);
+    const auto step = ParseStepFile(c.Text);
+    ASSERT_EQ(step.has_value(), c.M.has_value());
+    if (!step) continue;
+    EXPECT_DOUBLE_EQ(step->M, *c.M);
+    EXPECT_EQ(step->MainAngle, c.Angle);
+    EXPECT_EQ(step->Order, c.Order);
+  }
+}
+
+}  // namespace
+}  // namespace oreval
