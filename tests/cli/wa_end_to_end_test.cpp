@@ -22,11 +22,6 @@ constexpr double kLambda = 1.541838;  // the mean wavelength the analysis maps a
 constexpr double kD1 = 3.2563709882833276;
 constexpr double kPi = std::numbers::pi;
 
-bool LineCommandBuilt() {
-  testing::TempDir dir;
-  return RunTool(dir.Path(), "line --help").Status == 0;
-}
-
 // One reflection order made in reciprocal space s = 2 sin θ / λ: the Fourier transform of
 // A(L) = A_instrument · A_size · A_strain with a Lorentzian instrument (half width wI in s), a Lorentzian size
 // part (integral breadth beta) and a Gaussian strain part of rms strain eps, mapped point by point to 2θ.
@@ -103,7 +98,6 @@ std::string Analyse(const testing::TempDir& dir, const std::vector<std::string>&
 }
 
 TEST(WarrenAverbachEndToEnd, RecoversAKnownGaussianStrainWhateverTheInterval) {
-  if (!LineCommandBuilt()) GTEST_SKIP() << "the single-line batch command is not built";
   testing::TempDir dir;
   // <L>area 100 Å; the strain part makes the profiles of the higher orders far from Lorentzian, which the fitted
   // Pearson VII shapes follow to within about 10 % in the strain at L = 50 … 150 Å.
@@ -143,7 +137,6 @@ TEST(WarrenAverbachEndToEnd, RecoversAKnownGaussianStrainWhateverTheInterval) {
 TEST(WarrenAverbachEndToEnd, NaClThreeOrdersGiveTheKnownStrain) {
   const std::string source = std::string(OREVAL_SOURCE_DIR) + "/../shared/testdata/sizestrain/open2_wa_NaCl_111/";
   if (!std::filesystem::exists(source + "sample.xy")) GTEST_SKIP() << "the shared size/strain cases are absent";
-  if (!LineCommandBuilt()) GTEST_SKIP() << "the single-line batch command is not built";
   testing::TempDir dir;
   const double angles[] = {27.365524173219157, 56.470343258217426, 90.41085960445588};
   std::vector<std::string> samples;
