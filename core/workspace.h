@@ -12,8 +12,8 @@ namespace oreval {
 // every reader bounds its stores by this capacity.
 inline constexpr int kScanCapacity = 16384;
 inline constexpr int kMaxPeaks = 10;
-inline constexpr int kPeakEntries = 11;     // fit files store entry 10 too
-inline constexpr int kMaxParams = 64;       // 1-based parameter vector
+inline constexpr int kPeakEntries = 11;       // fit files store entry 10 too
+inline constexpr int kMaxParams = 64;         // 1-based parameter vector
 inline constexpr int kAnalysisLength = 2080;  // analysis work arrays, indices 1..2079 used
 inline constexpr int kAnalysisShortLength = 21;
 inline constexpr int kAnalysisArrayCount = 7;
@@ -31,11 +31,11 @@ struct TScan {
   float Lambda2Lambda1 = 0.5f;
   float LambdaMean = 1.541838f;
   int16_t FileFormat = 2;
-  std::string Path;           // full POSIX path of the scan file
-  std::string Drive;          // empty on POSIX
-  std::string Dir;            // ends with '/'
+  std::string Path;   // full POSIX path of the scan file
+  std::string Drive;  // empty on POSIX
+  std::string Dir;    // ends with '/'
   std::string Stem = "test";
-  std::string Ext = ".dfa";   // with its leading dot
+  std::string Ext = ".dfa";  // with its leading dot
   std::string DialogName;
 };
 
@@ -106,6 +106,10 @@ struct TFitModel {
   int16_t TotalIterations = 0;
   int16_t StopRequested = 0;
   std::array<int16_t, kPeakEntries> RowToggle{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+  // The last fit's parameter covariance scaled by χ²/(n − p), (ma + 1)² entries in the order of Params, and
+  // the Params it belongs to; the uncertainties are shown only while Params are unchanged (fit/fit_problem.h).
+  std::vector<double> Covariance;
+  std::vector<float> CovarianceParams;
 };
 
 struct TSettings {
@@ -133,10 +137,10 @@ struct TWorkspaceState {
   bool FileFormatFromCommandLine = false;  // the command line's -t wins over the settings file
 
   // Scales of the scan plot, derived from the display range.
-  float XScale = 50;      // plot units per degree
-  float YScale = 3.6f;    // plot units per count
-  float XTickStep = 1;    // degrees between x grid lines
-  float YTickStep = 10;   // counts between y grid lines
+  float XScale = 50;     // plot units per degree
+  float YScale = 3.6f;   // plot units per count
+  float XTickStep = 1;   // degrees between x grid lines
+  float YTickStep = 10;  // counts between y grid lines
 
   // Derivative shown under the scan; not kept in the settings file.
   int16_t PlotDerivPoints = 3;  // half window
@@ -163,12 +167,12 @@ struct TWorkspaceState {
 // it left. The undo lapses as soon as the scan no longer holds exactly those intensities (a load, for one).
 struct TCorrectionUndo {
   bool Valid = false;
-  bool RestoresPeaks = false;   // a peak subtraction also changed the peak table
-  bool AdjustsDisplay = true;   // the correction ended with the display adjustment
+  bool RestoresPeaks = false;  // a peak subtraction also changed the peak table
+  bool AdjustsDisplay = true;  // the correction ended with the display adjustment
   std::string Path;
   int16_t Count = 0;
-  std::vector<float> Before;    // Intensities[0..Count] before the correction
-  std::vector<float> After;     // Intensities[0..Count] it left
+  std::vector<float> Before;  // Intensities[0..Count] before the correction
+  std::vector<float> After;   // Intensities[0..Count] it left
   std::array<TPeak, kPeakEntries> Peaks{};
   int16_t PeakCount = 0;
 };

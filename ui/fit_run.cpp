@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "core/commands.h"
+#include "core/numtext.h"
 #include "ui/main_window.h"
 #include "ui/page_view.h"
 #include "ui/scan_plot_controller.h"
@@ -57,6 +58,9 @@ TFitStateDialog::TFitStateDialog(std::atomic<bool>& stop, Platform& platform, QW
   Stop_->setObjectName(QStringLiteral("control_%1").arg(kFitStateStopId));
   Stop_->setDefault(true);
   connect(Stop_, &QPushButton::clicked, this, &TFitStateDialog::RequestStop);
+  Summary_ = new QLabel;
+  Summary_->setObjectName(QStringLiteral("StopReason"));
+  outer->addWidget(Summary_);
   outer->addWidget(Stop_, 0, Qt::AlignHCenter);
   ShowFitState({});
 }
@@ -68,6 +72,11 @@ void TFitStateDialog::ShowFitState(const TFitProgress& progress) {
 }
 
 void TFitStateDialog::RepaintFitState() { repaint(); }
+
+void TFitStateDialog::ShowSummary(const TFitSummary& summary) {
+  Summary_->setText(
+      FromUtf8(CFormat("Stopped: %s after %d evaluations", StopReasonText(summary.StopReason), summary.Evaluations)));
+}
 
 void TFitStateDialog::RequestStop() {
   Platform_.Beep();
@@ -91,7 +100,6 @@ class TFitRunner::TQueuedReporter : public TFitReporter {
   explicit TQueuedReporter(TFitRunner& runner) : Runner_(runner) {}
 
   void Caption(const std::string& caption, bool flashing) override {
-    PassOnStop();
     TFitRunner* runner = &Runner_;
     QMetaObject::invokeMethod(
         runner,
@@ -104,7 +112,6 @@ class TFitRunner::TQueuedReporter : public TFitReporter {
   }
 
   void State(const TFitProgress& progress) override {
-    PassOnStop();
     TFitRunner* runner = &Runner_;
     QMetaObject::invokeMethod(
         runner,
@@ -138,11 +145,6 @@ class TFitRunner::TQueuedReporter : public TFitReporter {
   }
 
  private:
-  // The driver clears its stop flag when a run begins; a press that came earlier must still count.
-  void PassOnStop() {
-    if (Runner_.StopPressed_.load() || Runner_.Abandoned_.load()) Runner_.Stop_.store(true);
-  }
-
   TFitRunner& Runner_;
 };
 
@@ -159,7 +161,6 @@ TFitRunner::~TFitRunner() {
     Abandoned_ = true;
   }
   NoticeClosed_.notify_all();
-  StopPressed_ = true;
   Stop_ = true;
   JoinWorker();
 }
@@ -174,7 +175,8 @@ void TFitRunner::Start() {
   Main_.SetBusy(true);
   PageCursor_ = Main_.Page()->cursor();
   Main_.SetPageCursor(QCursor(Qt::BusyCursor));
-  Dialog_ = new TFitStateDialog(StopPressed_, platform, &Main_);
+  Stop_ = false;  // the run only reads the flag: a press from now on counts, even before its first report
+  Dialog_ = new TFitStateDialog(Stop_, platform, &Main_);
   Dialog_->show();
   Dialog_->RepaintFitState();
   Launch();
@@ -182,8 +184,6 @@ void TFitRunner::Start() {
 
 void TFitRunner::Launch() {
   Run_ = std::make_unique<Workspace>(Main_.Ws());
-  StopPressed_ = false;
-  Stop_ = false;
   const int generation = ++Generation_;
   Worker_ = std::thread([this, generation] {
     const TFitRunResult result = RunFit(*Run_, *Reporter_, &Stop_);
@@ -212,10 +212,18 @@ void TFitRunner::RunEnded(TFitRunResult result) {
   }
   AdoptFitResults(ws, *Run_);
   Run_.reset();
+  if (Dialog_) Dialog_->ShowSummary(result.Summary);
   Main_.RepaintPage();
-  if (AskRepeatFit(platform)) {
+  // The question runs its own event loop: the window may close meanwhile and take the run (or the runner)
+  // with it, so nothing is touched unless the run still exists.
+  const QPointer<TFitRunner> self(this);
+  const int generation = Generation_;
+  const bool again = AskRepeatFit(platform);
+  if (!self || !Running_ || generation != Generation_) return;
+  if (again) {
     platform.Repaint();
     if (Dialog_) Dialog_->setWindowTitle(QString::fromUtf8(kCaptionFitting));
+    Stop_ = false;  // a new run from the refined parameters
     Launch();
     return;
   }
@@ -245,7 +253,6 @@ void TFitRunner::Abandon() {
     Abandoned_ = true;
   }
   NoticeClosed_.notify_all();
-  StopPressed_ = true;
   Stop_ = true;
   JoinWorker();
   ++Generation_;  // the ended run's report is stale

@@ -34,12 +34,15 @@ class TFitStateDialog : public QDialog {
 
   void ShowFitState(const TFitProgress& progress);
   void RepaintFitState();
+  // Why the run that just ended stopped, shown under the values while the repeat question is open.
+  void ShowSummary(const TFitSummary& summary);
   // The dialog's one command (its button, Enter, Escape, the close box): beep, caption, stop flag.
   void RequestStop();
 
   // The value texts 1501..1506 and the button 3.
   QLabel* Value(int id) const { return Values_.value(id, nullptr); }
   QPushButton* StopButton() const { return Stop_; }
+  QLabel* SummaryText() const { return Summary_; }
 
  protected:
   void reject() override { RequestStop(); }
@@ -51,6 +54,7 @@ class TFitStateDialog : public QDialog {
   Platform& Platform_;
   QHash<int, QLabel*> Values_;
   QPushButton* Stop_ = nullptr;
+  QLabel* Summary_ = nullptr;
 };
 
 // Runs command 202 for the main window: one fit at a time, results written back on the UI thread.
@@ -89,8 +93,7 @@ class TFitRunner : public QObject {
   std::unique_ptr<Workspace> Run_;  // the worker's copy; the UI thread reads it only after the worker ended
   std::unique_ptr<TQueuedReporter> Reporter_;
   std::thread Worker_;
-  std::atomic<bool> Stop_{false};         // read by the driver
-  std::atomic<bool> StopPressed_{false};  // set by the dialog, passed on to Stop_ at the driver's next report
+  std::atomic<bool> Stop_{false};  // set by the dialog's stop, read by the run
   std::atomic<bool> Abandoned_{false};
   int Generation_ = 0;  // of the run whose end is awaited
   QPointer<TFitStateDialog> Dialog_;
