@@ -204,22 +204,23 @@ void TFitRunner::RunEnded(TFitRunResult result) {
   JoinWorker();
   Workspace& ws = Main_.Ws();
   Platform& platform = Main_.Desktop();
+  // Message boxes run their own event loop: the window may close meanwhile and end the run there (or take
+  // the runner with it), so after each box nothing is touched unless this run still exists.
+  const QPointer<TFitRunner> self(this);
+  const int generation = Generation_;
+  const auto stillRunning = [&] { return self && Running_ && generation == Generation_; };
   if (result.Status != TFitRunStatus::Completed) {
     Main_.SetPageCursor(PageCursor_);
     ReportFitFailure(platform, result);
-    Finish(false);
+    if (stillRunning()) Finish(false);
     return;
   }
   AdoptFitResults(ws, *Run_);
   Run_.reset();
   if (Dialog_) Dialog_->ShowSummary(result.Summary);
   Main_.RepaintPage();
-  // The question runs its own event loop: the window may close meanwhile and take the run (or the runner)
-  // with it, so nothing is touched unless the run still exists.
-  const QPointer<TFitRunner> self(this);
-  const int generation = Generation_;
   const bool again = AskRepeatFit(platform);
-  if (!self || !Running_ || generation != Generation_) return;
+  if (!stillRunning()) return;
   if (again) {
     platform.Repaint();
     if (Dialog_) Dialog_->setWindowTitle(QString::fromUtf8(kCaptionFitting));
