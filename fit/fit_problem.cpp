@@ -5,7 +5,6 @@
 #include <array>
 #include <cfenv>
 
-#include "core/arith_fault.h"
 #include "core/numtext.h"
 #include "fit/peak_results.h"
 
@@ -111,42 +110,66 @@ const char* StopReasonText(TStopReason reason) {
   return "fault";
 }
 
+namespace {
+
+// The inverse of the symmetric m × m matrix a (1-based) through its Cholesky factor L (a = L·Lᵀ, so
+// a⁻¹ = L⁻ᵀ·L⁻¹), into inverse (0-based, m × m). False when a is not positive definite.
+bool InvertSymmetric(const nr::TNrMatrix<double>& a, int m, std::vector<double>& inverse) {
+  const auto n = static_cast<std::size_t>(m);
+  std::vector<double> l(n * n, 0.0), li(n * n, 0.0);
+  for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t j = 0; j <= i; ++j) {
+      double sum = a[static_cast<long>(i) + 1][static_cast<long>(j) + 1];
+      for (std::size_t k = 0; k < j; ++k) sum -= l[i * n + k] * l[j * n + k];
+      if (i == j) {
+        if (!(sum > 0) || !std::isfinite(sum)) return false;
+        l[i * n + i] = std::sqrt(sum);
+      } else {
+        l[i * n + j] = sum / l[j * n + j];
+      }
+    }
+  for (std::size_t i = 0; i < n; ++i) {
+    li[i * n + i] = 1.0 / l[i * n + i];
+    for (std::size_t j = 0; j < i; ++j) {
+      double sum = 0;
+      for (std::size_t k = j; k < i; ++k) sum -= l[i * n + k] * li[k * n + j];
+      li[i * n + j] = sum / l[i * n + i];
+    }
+  }
+  inverse.assign(n * n, 0.0);
+  for (std::size_t r = 0; r < n; ++r)
+    for (std::size_t c = 0; c <= r; ++c) {
+      double sum = 0;
+      for (std::size_t k = r; k < n; ++k) sum += li[k * n + r] * li[k * n + c];
+      inverse[r * n + c] = inverse[c * n + r] = sum;
+    }
+  return true;
+}
+
+}  // namespace
+
 void SummariseCovariance(TFitSummary& summary, const TFitProblem& problem, const int16_t* flags,
                          const nr::TNrMatrix<double>& alpha, int mfit) {
   const int ma = problem.Size();
   summary.Covariance.clear();
   summary.Sigma.assign(static_cast<std::size_t>(ma) + 1, NAN);
-  // The inversion may overflow on a nearly singular curvature; that must not count as a fault of the fit.
+  // A nearly singular curvature may overflow; that must not count as a fault of the fit.
   std::fexcept_t flagsBefore;
   std::fegetexceptflag(&flagsBefore, FE_ALL_EXCEPT);
-  auto inverse = nr::dmatrix(1, std::max(mfit, 1), 1, std::max(mfit, 1));
-  auto rhs = nr::dmatrix(1, std::max(mfit, 1), 1, 1);
-  bool inverted = !inverse.Empty() && !rhs.Empty();
-  if (inverted) {
-    for (int r = 1; r <= mfit; ++r) {
-      for (int c = 1; c <= mfit; ++c) inverse[r][c] = alpha[r][c];
-      rhs[r][1] = 0;
-    }
-    TFitReporter silent;
-    try {
-      gaussj(inverse, mfit, rhs, 1, silent);
-    } catch (const ArithmeticFault&) {
-      inverted = false;
-    }
-  }
-  if (inverted) {
+  std::vector<double> inverse;
+  if (InvertSymmetric(alpha, mfit, inverse)) {
     // Compressed position of each refined entry, then every entry through the source of its tie.
-    std::vector<int> position(static_cast<std::size_t>(ma) + 1, 0);
+    std::vector<std::size_t> position(static_cast<std::size_t>(ma) + 1, 0);
     for (int i = 1, l = 0; i <= ma; ++i)
-      if (flags[i]) position[static_cast<std::size_t>(i)] = ++l;
-    std::vector<int> at(static_cast<std::size_t>(ma) + 1, 0);
+      if (flags[i]) position[static_cast<std::size_t>(i)] = static_cast<std::size_t>(++l);
+    std::vector<std::size_t> at(static_cast<std::size_t>(ma) + 1, 0);
     for (int i = 1; i <= ma; ++i)
       at[static_cast<std::size_t>(i)] = position[static_cast<std::size_t>(problem.SourceOf(i))];
-    const auto n = static_cast<std::size_t>(ma) + 1;
+    const auto n = static_cast<std::size_t>(ma) + 1, m = static_cast<std::size_t>(mfit);
     summary.Covariance.assign(n * n, 0.0);
     for (std::size_t r = 1; r < n; ++r)
       for (std::size_t c = 1; c < n; ++c)
-        if (at[r] && at[c]) summary.Covariance[r * n + c] = inverse[at[r]][at[c]];
+        if (at[r] && at[c]) summary.Covariance[r * n + c] = inverse[(at[r] - 1) * m + (at[c] - 1)];
     const int dof = summary.DegreesOfFreedom();
     for (std::size_t i = 1; i < n; ++i) {
       const double cii = summary.Covariance[i * n + i];
