@@ -77,8 +77,8 @@ struct TFitSummary {
   int FitPoints = 0;
   int FreeParameters = 0;  // refined in the last pass
   double Seconds = 0;
-  // The covariance C = α⁻¹ at the minimum over the full 1-based order (ma + 1)², held entries 0, tied entries
-  // those of their source; empty when the curvature could not be inverted.
+  // The covariance C = α⁻¹ at the minimum over the full 1-based order, (ma + 1)² entries: held entries 0,
+  // tied entries those of their source; empty when the curvature could not be inverted.
   std::vector<double> Covariance;
   // σ_k = √(χ²/(n − p) · C_kk) for entries 1..ma; NaN for a held entry or when n ≤ p.
   std::vector<double> Sigma;
@@ -87,7 +87,8 @@ struct TFitSummary {
 };
 
 // Fills Covariance and Sigma from the curvature matrix alpha (mfit × mfit, in the order of the refined entries
-// of flags) at the minimum. A singular curvature leaves them empty and NaN.
+// of flags) at the minimum, inverted through its Cholesky factor. A curvature that is not positive definite
+// leaves them empty and NaN.
 void SummariseCovariance(TFitSummary& summary, const TFitProblem& problem, const int16_t* flags,
                          const nr::TNrMatrix<double>& alpha, int mfit);
 
