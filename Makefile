@@ -40,7 +40,9 @@ test-tsan: deps
 	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOREVAL_TSAN=ON -DOREVAL_BENCH=OFF
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target $(TSAN_TESTS)
 	cd $(TSAN_BUILD)/tests && for t in $(TSAN_TESTS); do \
-	  QT_QPA_PLATFORM=offscreen TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ./$$t || exit 1; done
+	  QT_QPA_PLATFORM=offscreen \
+	  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/scripts/tsan.supp" ./$$t || exit 1; \
+	done
 
 # Each libFuzzer target runs FUZZ_SECONDS on its seed corpus (copied, so the repository stays clean).
 fuzz-smoke: deps

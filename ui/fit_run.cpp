@@ -101,24 +101,18 @@ class TFitRunner::TQueuedReporter : public TFitReporter {
 
   void Caption(const std::string& caption, bool flashing) override {
     TFitRunner* runner = &Runner_;
-    QMetaObject::invokeMethod(
-        runner,
-        [runner, caption, flashing] {
-          if (!runner->Dialog_) return;
-          runner->Dialog_->setWindowTitle(FromUtf8(caption));
-          if (flashing) QApplication::alert(runner->Dialog_);
-        },
-        Qt::QueuedConnection);
+    runner->Post([runner, caption, flashing] {
+      if (!runner->Dialog_) return;
+      runner->Dialog_->setWindowTitle(FromUtf8(caption));
+      if (flashing) QApplication::alert(runner->Dialog_);
+    });
   }
 
   void State(const TFitProgress& progress) override {
     TFitRunner* runner = &Runner_;
-    QMetaObject::invokeMethod(
-        runner,
-        [runner, progress] {
-          if (runner->Dialog_) runner->Dialog_->ShowFitState(progress);
-        },
-        Qt::QueuedConnection);
+    runner->Post([runner, progress] {
+      if (runner->Dialog_) runner->Dialog_->ShowFitState(progress);
+    });
   }
 
   // The computation waits until the box is closed, as it would on the UI thread.
@@ -129,17 +123,14 @@ class TFitRunner::TQueuedReporter : public TFitReporter {
       if (runner->Abandoned_) return;
       ++runner->NoticesOpen_;
     }
-    QMetaObject::invokeMethod(
-        runner,
-        [runner, text, caption] {
-          runner->Main_.Desktop().MessageBox(text, caption, TMsgIcon::None, TMsgButtons::Ok, false);
-          {
-            std::lock_guard lock(runner->NoticeMutex_);
-            --runner->NoticesOpen_;
-          }
-          runner->NoticeClosed_.notify_all();
-        },
-        Qt::QueuedConnection);
+    runner->Post([runner, text, caption] {
+      runner->Main_.Desktop().MessageBox(text, caption, TMsgIcon::None, TMsgButtons::Ok, false);
+      {
+        std::lock_guard lock(runner->NoticeMutex_);
+        --runner->NoticesOpen_;
+      }
+      runner->NoticeClosed_.notify_all();
+    });
     std::unique_lock lock(runner->NoticeMutex_);
     runner->NoticeClosed_.wait(lock, [runner] { return runner->NoticesOpen_ == 0 || runner->Abandoned_; });
   }
@@ -187,13 +178,33 @@ void TFitRunner::Launch() {
   const int generation = ++Generation_;
   Worker_ = std::thread([this, generation] {
     const TFitRunResult result = RunFit(*Run_, *Reporter_, &Stop_);
-    QMetaObject::invokeMethod(
-        this,
-        [this, generation, result] {
-          if (generation == Generation_) RunEnded(result);
-        },
-        Qt::QueuedConnection);
+    Post([this, generation, result] {
+      if (generation == Generation_) RunEnded(result);
+    });
   });
+}
+
+void TFitRunner::Post(std::function<void()> call) {
+  {
+    std::lock_guard lock(PostedMutex_);
+    Posted_.push_back(std::move(call));
+  }
+  QMetaObject::invokeMethod(this, "DeliverPosted", Qt::QueuedConnection);
+}
+
+// One call at a time: a call that opens a message box may deliver the later ones from its own event loop,
+// and they still run in the order they were posted.
+void TFitRunner::DeliverPosted() {
+  for (;;) {
+    std::function<void()> call;
+    {
+      std::lock_guard lock(PostedMutex_);
+      if (Posted_.empty()) return;
+      call = std::move(Posted_.front());
+      Posted_.pop_front();
+    }
+    call();
+  }
 }
 
 void TFitRunner::JoinWorker() {

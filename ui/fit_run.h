@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <atomic>
 #include <condition_variable>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -85,6 +87,11 @@ class TFitRunner : public QObject {
 
   void Launch();
   void JoinWorker();
+  // Calls from the worker thread, run on the UI thread in the order posted. They wait in a queue guarded by a
+  // standard mutex and are fetched by one queued slot call, so the hand-over between the threads is visible
+  // to ThreadSanitizer (Qt's own event queue is not instrumented).
+  void Post(std::function<void()> call);
+  Q_INVOKABLE void DeliverPosted();
   void RunEnded(TFitRunResult result);
   void Finish(bool completed);
 
@@ -99,6 +106,9 @@ class TFitRunner : public QObject {
   QPointer<TFitStateDialog> Dialog_;
   QCursor PageCursor_;
   bool Running_ = false;
+
+  std::mutex PostedMutex_;
+  std::deque<std::function<void()>> Posted_;
 
   // A notice from the worker waits here until its message box is closed (or the run is abandoned).
   std::mutex NoticeMutex_;
