@@ -2,12 +2,13 @@
 SHELL := /bin/bash
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
 JOBS ?= $(shell nproc)
 SAMPLE ?= samples/demo_two_peaks.xy
 FUZZ_SECONDS ?= 30
 
-.PHONY: run test build deps test-asan fuzz-smoke bench format clean
+.PHONY: run test build deps test-asan test-tsan fuzz-smoke bench format clean
 
 deps:
 	@bash scripts/bootstrap.sh
@@ -32,6 +33,17 @@ test-asan: deps
 	  ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
 
+# The fit's threads under ThreadSanitizer: the worker run, its queued reports, the stop flag, the two-core
+# evaluation, and the windows that drive them.
+TSAN_TESTS := test_fit_fit_driver test_fit_fit_summary test_fit_marquardt test_ui_fit_run test_ui_main_window
+test-tsan: deps
+	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOREVAL_TSAN=ON -DOREVAL_BENCH=OFF
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target $(TSAN_TESTS)
+	cd $(TSAN_BUILD)/tests && for t in $(TSAN_TESTS); do \
+	  QT_QPA_PLATFORM=offscreen \
+	  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/scripts/tsan.supp" ./$$t || exit 1; \
+	done
+
 # Each libFuzzer target runs FUZZ_SECONDS on its seed corpus (copied, so the repository stays clean).
 fuzz-smoke: deps
 	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DOREVAL_FUZZ=ON
@@ -45,4 +57,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)

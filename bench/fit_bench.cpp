@@ -38,9 +38,9 @@ void BM_Evaluation(benchmark::State& state) {
     y.push_back(ws.Scan.Intensities[first + j]);
     sig.push_back(std::sqrt(std::fabs(y.back() + 0.001f)));
   }
-  const int ma = 6 * ws.Fit.PeakCount + 4;
+  const int ma = ParamCount(ws.Fit.PeakCount);
   std::vector<int16_t> ia(ma + 1, 1);
-  ia[ma - 3] = ia[ma - 2] = 0;
+  ia[BackgroundParamIndex(ws.Fit.PeakCount, 0)] = ia[BackgroundParamIndex(ws.Fit.PeakCount, 1)] = 0;
   auto alpha = nr::dmatrix(1, ma + 1, 1, ma + 1);
   std::vector<double> beta(ma + 1);
   TEngineOptions options;

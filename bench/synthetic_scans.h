@@ -60,10 +60,11 @@ inline TCase OneDoublet() {
 
 // The noise-free intensity at x, the model the fit uses.
 inline double TrueIntensity(const TCase& c, double x) {
-  std::vector<float> a(static_cast<std::size_t>(6 * c.Peaks.size() + 5));
+  const int ma = ParamCount(static_cast<int>(c.Peaks.size()));
+  std::vector<float> a(static_cast<std::size_t>(ma) + 1);
   for (std::size_t j = 0; j < c.Peaks.size(); ++j) {
     const TPeakTruth& p = c.Peaks[j];
-    float* q = a.data() + 6 * j;
+    float* q = PeakEntries(a.data(), static_cast<int>(j));
     q[1] = static_cast<float>(p.Height);
     q[2] = static_cast<float>(p.Position);
     q[3] = static_cast<float>((std::pow(2.0, 1.0 / p.ExpoLeft) - 1.0) / (p.WhmLeft * p.WhmLeft));
@@ -71,9 +72,9 @@ inline double TrueIntensity(const TCase& c, double x) {
     q[5] = static_cast<float>((std::pow(2.0, 1.0 / p.ExpoRight) - 1.0) / (p.WhmRight * p.WhmRight));
     q[6] = static_cast<float>(p.ExpoRight);
   }
-  const int ma = static_cast<int>(6 * c.Peaks.size() + 4);
-  a[static_cast<std::size_t>(ma - 1)] = static_cast<float>(c.Slope);
-  a[static_cast<std::size_t>(ma)] = static_cast<float>(c.Constant);
+  const int peaks = static_cast<int>(c.Peaks.size());
+  a[static_cast<std::size_t>(BackgroundParamIndex(peaks, 2))] = static_cast<float>(c.Slope);
+  a[static_cast<std::size_t>(BackgroundParamIndex(peaks, 3))] = static_cast<float>(c.Constant);
   TProfileOptions options;
   options.Doublet = c.Doublet;
   std::vector<double> ad(a.begin(), a.end());

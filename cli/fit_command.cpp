@@ -8,6 +8,7 @@
 #include "cli/options.h"
 #include "core/numtext.h"
 #include "fit/fit_file.h"
+#include "fit/fit_problem.h"
 #include "fit/peak_results.h"
 
 namespace oreval::batch {
@@ -22,7 +23,8 @@ constexpr const char* kFitHelp =
     "its flags and its range (unless --range is given) from a fit file. --repeat K runs the fit K more\n"
     "times from the refined parameters. Prints the results table, appends the results to oreval.dat beside\n"
     "the scan (not with --no-save) and writes the .fit file beside the scan. --json prints every peak\n"
-    "field, the background, reliability, residual error, chi-square, iterations, fit points and seconds.\n";
+    "field with its standard uncertainty (null when held), the background, reliability, residual error,\n"
+    "chi-square, iterations, fit points, seconds, the stop reason, evaluations and degrees of freedom.\n";
 
 }  // namespace
 
@@ -65,6 +67,14 @@ std::string FitJson(const Workspace& ws, const TFitOutcome& outcome) {
         {"RefineExpoLeft", p.RefineExpoLeft}, {"RefineExpoRight", p.RefineExpoRight},
     };
     for (const auto& [name, value] : flags) j += std::string(", \"") + name + "\": " + std::to_string(value);
+    // Standard uncertainties; null for a value the fit held.
+    const TPeakUncertainty u = PeakUncertaintyOf(ws, i);
+    const std::pair<const char*, double> errors[] = {
+        {"PositionError", u.Position}, {"IntensityError", u.Intensity}, {"WhmLeftError", u.WhmLeft},
+        {"WhmRightError", u.WhmRight}, {"ExpoLeftError", u.ExpoLeft},   {"ExpoRightError", u.ExpoRight},
+        {"FwhmError", u.Fwhm},         {"AreaError", u.Area},           {"IntBreadthError", u.IntBreadth},
+    };
+    for (const auto& [name, value] : errors) j += std::string(", \"") + name + "\": " + JsonNumber(value);
     j += "}";
   }
   j += "\n  ],\n  \"Background\": [";
@@ -75,7 +85,10 @@ std::string FitJson(const Workspace& ws, const TFitOutcome& outcome) {
   for (std::size_t r = 0; r < outcome.Iterations.size(); ++r)
     j += (r ? ", " : "") + std::to_string(outcome.Iterations[r]);
   j += "],\n  \"FitPoints\": " + std::to_string(outcome.FitPoints) +
-       ",\n  \"Seconds\": " + JsonNumber(outcome.Seconds) + "\n}\n";
+       ",\n  \"Seconds\": " + JsonNumber(outcome.Seconds) +
+       ",\n  \"StopReason\": " + JsonString(StopReasonText(outcome.Summary.StopReason)) +
+       ",\n  \"Evaluations\": " + std::to_string(outcome.Summary.Evaluations) +
+       ",\n  \"DegreesOfFreedom\": " + std::to_string(outcome.Summary.DegreesOfFreedom()) + "\n}\n";
   return j;
 }
 

@@ -1,15 +1,14 @@
 // Batch fit preparation with the same code the mouse selection and the menus use.
 #include "cli/fit_setup.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "cli/commands.h"
 #include "cli/options.h"
-#include "display/mouse.h"
-#include "display/page.h"
-#include "display/scales.h"
 #include "fit/fit_driver.h"
 #include "fit/fit_file.h"
+#include "fit/peak_start.h"
 #include "fit/profile_options.h"
 
 namespace oreval::batch {
@@ -20,11 +19,11 @@ bool ReadFitSetup(const TOptions& options, TFitSetup& setup, std::ostream& err) 
   const auto& range = options.Values("--range");
   if (range.size() >= 2) {
     const auto lo = ParseNumber(range[range.size() - 2]), hi = ParseNumber(range.back());
-    if (!lo || !hi || *lo >= *hi) {
-      err << "oreval-batch: --range takes two angles LO HI with LO < HI\n";
+    if (!lo || !hi) {
+      err << "oreval-batch: --range takes two angles LO HI\n";
       return false;
     }
-    setup.Range = std::make_pair(*lo, *hi);
+    setup.Range = std::minmax(*lo, *hi);  // as two clicks on the plot, in either order
   }
   for (const std::string& p : options.Values("--peak")) {
     const auto angle = ParseNumber(p);
@@ -75,12 +74,7 @@ bool PrepareFit(Workspace& ws, HeadlessPlatform& platform, const TFitSetup& setu
     ws.Fit.FitLow = static_cast<float>(setup.Range->first);
     ws.Fit.FitHigh = static_cast<float>(setup.Range->second);
   }
-  if (ws.Fit.FitLow >= ws.Fit.FitHigh || ws.Scan.FirstAngle >= ws.Fit.FitLow || ws.Scan.LastAngle < ws.Fit.FitHigh) {
-    err << setup.Load.Scan << ": the fitting range " << ExactText(ws.Fit.FitLow) << " to " << ExactText(ws.Fit.FitHigh)
-        << " does not lie inside the scan (" << ExactText(ws.Scan.FirstAngle) << " to " << ExactText(ws.Scan.LastAngle)
-        << ")\n";
-    return false;
-  }
+  if (ws.Fit.FitHigh < ws.Fit.FitLow) std::swap(ws.Fit.FitLow, ws.Fit.FitHigh);
   ws.Fit.NoRange = 0;
 
   if (!setup.PeakAngles.empty()) {
@@ -94,12 +88,7 @@ bool PrepareFit(Workspace& ws, HeadlessPlatform& platform, const TFitSetup& setu
         err << setup.Load.Scan << ": peak " << angle << " lies outside the scan\n";
         return false;
       }
-      TPeak& peak = ws.Fit.Peaks[ws.Fit.PeakCount];
-      ws.Fit.PeakCount = static_cast<int16_t>(ws.Fit.PeakCount + 1);
-      peak.RefinePosition = peak.RefineIntensity = peak.RefineWhmLeft = peak.RefineWhmRight = 1;
-      peak.RefineExpoLeft = peak.RefineExpoRight = 1;
-      // The same estimate as a click on the plot at this angle.
-      EstimatePeakStart(ws, AngleToPlotX(ws, angle) * kPlotToPage);
+      AddPickedPeak(ws, angle);  // the same estimate as a click on the plot at this angle
     }
   }
   if (ws.Fit.PeakCount <= 0) {
@@ -114,6 +103,14 @@ bool PrepareFit(Workspace& ws, HeadlessPlatform& platform, const TFitSetup& setu
   if (setup.SameShape && ws.Fit.SameShape == 0) CMSameShape(ws, platform, {});
   if (setup.Doublet && ws.Fit.SeparateAlpha2 == 0) CMSeparateAlpha2(ws, platform);
   if (setup.Spacing) ws.Fit.DataSpacing = static_cast<int16_t>(*setup.Spacing);
+
+  // The fit takes the points inside the range, wherever it reaches; it needs at least one per free parameter.
+  const int points = FitPointCount(ws), free = FreeParameterCount(ws);
+  if (points < free) {
+    err << setup.Load.Scan << ": the fitting range " << ExactText(ws.Fit.FitLow) << " to " << ExactText(ws.Fit.FitHigh)
+        << " holds " << points << " fit points, fewer than the " << free << " free parameters\n";
+    return false;
+  }
   return true;
 }
 
@@ -122,7 +119,7 @@ TFitOutcome RunBatchFit(Workspace& ws, int repeats) {
   TFitReporter quiet;
   const auto start = std::chrono::steady_clock::now();
   for (int run = 0; run <= repeats; ++run) {
-    const TFitHeadlessStatus status = FitHeadless(ws, quiet);
+    const TFitHeadlessStatus status = FitHeadless(ws, quiet, nullptr, &outcome.Summary);
     if (status != TFitHeadlessStatus::Completed) {
       outcome.Failure = status == TFitHeadlessStatus::NoPeaks ? "no peaks selected"
                         : status == TFitHeadlessStatus::ArithmeticFault

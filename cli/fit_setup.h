@@ -9,6 +9,7 @@
 #include "cli/headless_platform.h"
 #include "cli/scan_loading.h"
 #include "core/workspace.h"
+#include "fit/fit_problem.h"
 
 namespace oreval::batch {
 
@@ -35,6 +36,7 @@ struct TFitOutcome {
   double Seconds = 0;
   bool Completed = false;
   std::string Failure;
+  TFitSummary Summary;  // of the last run
 };
 
 // Runs the fit headless 1 + repeats times (the repeat question answered Yes that often).

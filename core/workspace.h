@@ -106,6 +106,10 @@ struct TFitModel {
   int16_t TotalIterations = 0;
   int16_t StopRequested = 0;
   std::array<int16_t, kPeakEntries> RowToggle{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+  // The last fit's parameter covariance scaled by χ²/(n − p), (ma + 1)² entries in the order of Params, and
+  // the Params it belongs to; the uncertainties are shown only while Params are unchanged (fit/fit_problem.h).
+  std::vector<double> Covariance;
+  std::vector<float> CovarianceParams;
 };
 
 struct TSettings {

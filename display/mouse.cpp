@@ -9,25 +9,12 @@
 #include "core/numtext.h"
 #include "display/page.h"
 #include "display/scales.h"
+#include "fit/peak_start.h"
 
 namespace oreval {
 namespace {
 
 constexpr const char* kPickPrompt = "Select peak no. %d or press right bn.";
-
-// The scan entries a click may read: the readers fill at least 0 .. Count − 1.
-struct TScanWindow {
-  int First = 0, Last = 0;
-  int Clamp(double index) const {
-    if (std::isnan(index)) return First;
-    return static_cast<int>(std::clamp(std::trunc(index), static_cast<double>(First), static_cast<double>(Last)));
-  }
-};
-
-TScanWindow ScanWindow(const Workspace& ws) {
-  const int last = std::clamp<int>(ws.Scan.Count - 1, 0, kScanCapacity - 1);
-  return {0, last};
-}
 
 void SetStatus(Workspace& ws, Platform& platform, const std::string& prompt) {
   ws.State.StatusText = PaddedStatus(prompt);
@@ -62,11 +49,7 @@ TLeftAction LeftButtonDown(Workspace& ws, Platform& platform, TPoint at) {
       return TLeftAction::PeakRefused;
     }
     platform.Beep();
-    TPeak& peak = ws.Fit.Peaks[std::max<int>(ws.Fit.PeakCount, 0)];
-    ws.Fit.PeakCount = static_cast<int16_t>(std::max<int>(ws.Fit.PeakCount, 0) + 1);
-    peak.RefinePosition = peak.RefineIntensity = peak.RefineWhmLeft = peak.RefineWhmRight = 1;
-    peak.RefineExpoLeft = peak.RefineExpoRight = 1;
-    EstimatePeakStart(ws, at.X);
+    AddPickedPeak(ws, PlotToAngle(ws, at.X / kPlotToPage));
     PickPrompt(ws, platform);
     platform.Repaint();  // the new peak's marker
     return TLeftAction::PeakAdded;
@@ -80,6 +63,8 @@ TLeftAction LeftButtonDown(Workspace& ws, Platform& platform, TPoint at) {
   }
   if (st.PickingRange) {
     ws.Fit.FitHigh = static_cast<float>(PlotToAngle(ws, at.X / kPlotToPage));
+    // A second click left of the first still means the range between them.
+    if (ws.Fit.FitHigh < ws.Fit.FitLow) std::swap(ws.Fit.FitLow, ws.Fit.FitHigh);
     st.RangeSecondPending = 0;
     st.PickingRange = 0;
     EndSelection(platform);
@@ -125,60 +110,6 @@ void RightButtonDown(Workspace& ws, Platform& platform) {
   SetStatus(ws, platform, kPromptStartFit);
 }
 
-void EstimatePeakStart(Workspace& ws, double pageX) {
-  const TScan& scan = ws.Scan;
-  const TWorkspaceState& st = ws.State;
-  const TScanWindow win = ScanWindow(ws);
-  auto I = [&](int k) -> double { return scan.Intensities[win.Clamp(k)]; };
-  auto A = [&](int k) -> double { return scan.Angles[win.Clamp(k)]; };
-  TPeak& peak = ws.Fit.Peaks[std::clamp<int>(ws.Fit.PeakCount - 1, 0, kMaxPeaks - 1)];
-
-  const double step = scan.Step;
-  const int lo = win.Clamp((ws.Fit.FitLow - scan.FirstAngle) / step);
-  const int hi = win.Clamp((ws.Fit.FitHigh - scan.FirstAngle) / step);
-
-  const double plotX = pageX / kPlotToPage;
-  peak.Position = static_cast<float>(PlotToAngle(ws, plotX));
-
-  // Straight background through the range ends, recomputed with every new peak.
-  const double rise = (I(hi) + I(hi - 1) + I(hi - 2)) - (I(lo) + I(lo + 1) + I(lo + 2));
-  const double run = A(hi) - A(lo);
-  const double s = run != 0 ? rise / run / 3 : 0;
-  ws.Fit.Background = {0, 0, static_cast<float>(s), static_cast<float>(I(lo) - A(lo) * s)};
-  auto B = [&](double a) { return I(lo) + (a - A(lo)) * s; };
-
-  const double j = std::trunc((plotX - 40) / st.XScale / step) + std::trunc((st.DispXMin - scan.FirstAngle) / step);
-  int m = win.Clamp(j);
-  const int jj = m;
-  for (int k = std::max(jj - 10, win.First); k <= std::min(jj + 10, win.Last); ++k)
-    if (I(k) >= I(m)) m = k;
-
-  double height = I(m) - B(peak.Position);
-  if (height < 10) height = 10;
-  peak.Intensity = static_cast<float>(height);
-  const double half = peak.Intensity / 2.0;
-
-  // At most one degree away from the maximum; the widths count from the clicked position.
-  const float reach = 1.0f / scan.Step;
-  int k = m;
-  while (k > m - reach) {
-    if (I(k) - B(A(k)) <= half || k <= win.First) break;
-    --k;
-  }
-  peak.WhmLeft = static_cast<float>(std::max(std::min((peak.Position - A(k)) / 2, 0.8), 0.04));
-  k = m;
-  while (k < m + reach) {
-    if (I(k) - B(A(k)) <= half || k >= win.Last) break;
-    ++k;
-  }
-  peak.WhmRight = static_cast<float>(std::max(std::min((A(k) - peak.Position) / 2, 0.8), 0.08));
-
-  float expo = 2.0f;
-  if (ws.Fit.ProfileType == 3) expo = 10.0f;
-  if (ws.Fit.ProfileType == 2) expo = 1.0f;
-  peak.ExpoLeft = peak.ExpoRight = expo;
-}
-
 void CMRangeByMouse(Workspace& ws, Platform& platform) {
   if (!RequireData(ws, platform)) return;
   platform.SetCursor(TCursor::Cursor3);
@@ -208,6 +139,7 @@ void CMRangeByInput(Workspace& ws, Platform& platform, const TRangeDialogRunner&
   if (const std::optional<TRangeFields> fields = run(RangeDialogFields(ws))) {
     ws.Fit.FitLow = static_cast<float>(AtoF(std::string_view(fields->From).substr(0, 9)));
     ws.Fit.FitHigh = static_cast<float>(AtoF(std::string_view(fields->To).substr(0, 9)));
+    if (ws.Fit.FitHigh < ws.Fit.FitLow) std::swap(ws.Fit.FitLow, ws.Fit.FitHigh);
   }
   // Checked against what is shown, so after a zoom the range must lie within the zoomed part.
   if (ws.Fit.FitLow <= ws.State.DispXMin || ws.Fit.FitHigh > ws.State.DispXMax) {

@@ -1,4 +1,5 @@
-// Mouse interaction with the scan plot: fitting range, peak picking with starting estimates, zoom, status readout.
+// Mouse interaction with the scan plot: fitting range (clicks put in order), peak picking (starting values from
+// fit/peak_start.h at the clicked angle), zoom, status readout.
 // Positions are page units of the scan plot (1920 × 1440); the window maps its pixels there through the
 // inverse of the page mapping it paints with.
 #pragma once
@@ -35,10 +36,6 @@ TLeftAction LeftButtonDown(Workspace& ws, Platform& platform, TPoint at);
 bool FinishZoom(Workspace& ws, Platform& platform, TPoint p0, TPoint p1, double minWidth = kZoomMinWidth);
 // Right button: ends a range or peak selection, otherwise undoes the zoom (command 611).
 void RightButtonDown(Workspace& ws, Platform& platform);
-
-// Starting profile of the newly added peak (entry PeakCount − 1) for a click at page x, and the
-// straight background under the fitting range. Every scan read stays inside the entries that exist.
-void EstimatePeakStart(Workspace& ws, double pageX);
 
 void CMRangeByMouse(Workspace& ws, Platform& platform);  // 204
 void CMSelectPeaks(Workspace& ws, Platform& platform);   // 203

@@ -3,8 +3,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <vector>
 
 #include "core/numtext.h"
+#include "fit/fit_problem.h"
 
 namespace oreval {
 
@@ -42,6 +45,24 @@ constexpr std::array<TRow, 11> kRows{{
 
 // Layout y (upwards) to page y (downwards).
 double Down(double layoutY) { return -layoutY; }
+
+// The rows of the uncertainty table below the page's lines, in the order of the value table.
+struct TUncertaintyRow {
+  const char* Label;
+  double TPeakUncertainty::*Field;
+};
+constexpr std::array<TUncertaintyRow, 9> kUncertaintyRows{{
+    {"Position", &TPeakUncertainty::Position},
+    {"Int.max", &TPeakUncertainty::Intensity},
+    {"Area", &TPeakUncertainty::Area},
+    {"FWHM", &TPeakUncertainty::Fwhm},
+    {"Int.breadth", &TPeakUncertainty::IntBreadth},
+    {"Expo.left", &TPeakUncertainty::ExpoLeft},
+    {"Expo.right", &TPeakUncertainty::ExpoRight},
+    {"WHM.left", &TPeakUncertainty::WhmLeft},
+    {"WHM.righ", &TPeakUncertainty::WhmRight},
+}};
+constexpr double kUncertaintyTop = -1320;
 
 }  // namespace
 
@@ -88,6 +109,33 @@ void DrawResultsPage(Surface& surface, const Workspace& ws, const std::tm& now) 
            ? "Alpha2-correction; positions and breadths refer to the alpha1-component!"
            : "No Alpha2-correction; positions and breadths refer to the alpha1- and alpha2-component!",
        40, THAlign::Left);
+
+  // The standard uncertainties of the last fit, while the peak table still holds its values.
+  std::vector<TPeakUncertainty> sigma;
+  bool known = false;
+  for (int j = 0; j < peaks; ++j) {
+    sigma.push_back(PeakUncertaintyOf(ws, j));
+    for (const TUncertaintyRow& row : kUncertaintyRows) known = known || std::isfinite(sigma.back().*row.Field);
+  }
+  if (!known) return;
+  text(150, kUncertaintyTop + 80, "Standard uncertainties (\u00b1\u03c3); empty where the fit held the value:", 40,
+       THAlign::Left);
+  for (std::size_t r = 0; r < kUncertaintyRows.size(); ++r) {
+    const double top = kUncertaintyTop - 60.0 * static_cast<double>(r);
+    text(360, top, kUncertaintyRows[r].Label, 40, THAlign::Right);
+    for (int j = 0; j < peaks; ++j) {
+      const std::string value = UncertaintyText(sigma[static_cast<std::size_t>(j)].*kUncertaintyRows[r].Field);
+      if (!value.empty()) text(500 + 150 * j, top, "\u00b1" + value, 40, THAlign::Right);
+    }
+  }
+  const double bottom = kUncertaintyTop + 10 - 60.0 * static_cast<double>(kUncertaintyRows.size());
+  for (std::size_t q = 0; q <= kUncertaintyRows.size(); ++q) {
+    const double y = kUncertaintyTop + 10 - 60.0 * static_cast<double>(q);
+    surface.Line(150, Down(y), 1870, Down(y));
+  }
+  for (const double x : {150.0, 380.0, 1870.0}) surface.Line(x, Down(kUncertaintyTop + 10), x, Down(bottom));
+  for (int j = 0; j < kMaxPeaks; ++j)
+    surface.Line(520 + 150 * j, Down(kUncertaintyTop + 10), 520 + 150 * j, Down(bottom));
 }
 
 void DrawResultsPage(Surface& surface, const Workspace& ws) {

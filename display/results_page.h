@@ -1,4 +1,5 @@
-// The numerical results page: title, date, file, the peak table with its grid, background and quality lines.
+// The numerical results page: title, date, file, the peak table with its grid, background and quality lines,
+// and the standard uncertainties of the last fit while the peak table holds its values.
 #pragma once
 
 #include <ctime>

@@ -2,7 +2,9 @@
 #include "fit/fit_driver.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <memory>
 #include <new>
 
 #include "core/arith_fault.h"
@@ -39,8 +41,10 @@ class TPlatformNotices : public TFitReporter {
 
 }  // namespace
 
-int FitPointCount(const Workspace& ws, int& first) {
-  const int spacing = std::max<int>(1, ws.Fit.DataSpacing);
+namespace {
+
+// The fit points are the scan points first + j·spacing, j = 1..count; see FitPointCount.
+int CountFitPoints(const Workspace& ws, int spacing, int& first) {
   const int count = std::clamp<int>(ws.Scan.Count, 0, kScanCapacity);
   const auto& angles = ws.Scan.Angles;
   int ndata = 1;
@@ -51,6 +55,12 @@ int FitPointCount(const Workspace& ws, int& first) {
   while (first < count && !(angles[static_cast<std::size_t>(first)] > ws.Fit.FitLow)) ++first;
   const int available = first < count ? (count - 1 - first) / spacing : 0;
   return std::min(ndata, available);
+}
+
+}  // namespace
+
+int FitPointCount(const Workspace& ws, int& first) {
+  return CountFitPoints(ws, std::max<int>(1, ws.Fit.DataSpacing), first);
 }
 
 namespace {
@@ -69,25 +79,27 @@ bool StopNow(TFitModel& fit, std::atomic<bool>* stop) {
 
 }  // namespace
 
-void RunFitPasses(Workspace& ws, TFitReporter& dialog, std::atomic<bool>* stop) {
+TFitSummary RunFitPasses(Workspace& ws, const TFitOptions& options, TFitReporter& dialog, std::atomic<bool>* stop) {
   TFitModel& fit = ws.Fit;
   fit.StopRequested = 0;
   fit.Chisq = 0;
   fit.Reliability = 0;
   fit.TotalIterations = 0;
-  if (stop) stop->store(false);
+  fit.Covariance.clear();
+  fit.CovarianceParams.clear();
   dialog.State(ProgressOf(fit));
 
-  const int peaks = PeaksInUse(ws);
-  const int ma = 6 * peaks + 4;
-  const int spacing = std::max<int>(1, fit.DataSpacing);
+  TFitProblem problem = BuildFitProblem(ws);
+  problem.Model.Doublet = options.Doublet;
+  problem.MinimumPearsonExponent = options.MinimumPearsonExponent;
+  const int ma = problem.Size();
+  const int spacing = std::max(1, options.DataSpacing);
   int first = 0;
-  const int ndata = FitPointCount(ws, first);  // same spacing rule
+  const int ndata = CountFitPoints(ws, spacing, first);
 
-  auto ia = nr::ivector(ma);
   auto x = nr::vector(ndata), y = nr::vector(ndata), sig = nr::vector(ndata);
   auto covar = nr::dmatrix(1, ma + 1, 1, ma + 1), alpha = nr::dmatrix(1, ma + 1, 1, ma + 1);
-  nr::Require(ia), nr::Require(x), nr::Require(y), nr::Require(sig), nr::Require(covar), nr::Require(alpha);
+  nr::Require(x), nr::Require(y), nr::Require(sig), nr::Require(covar), nr::Require(alpha);
 
   for (int j = 1; j <= ndata; ++j) {
     const auto i = static_cast<std::size_t>(first + j * spacing);
@@ -95,54 +107,59 @@ void RunFitPasses(Workspace& ws, TFitReporter& dialog, std::atomic<bool>* stop) 
     y[j] = ws.Scan.Intensities[i];
     sig[j] = static_cast<float>(std::sqrt(std::fabs(static_cast<double>(y[j]) + 0.001)));
   }
-  for (int j = 0; j < peaks; ++j) {
-    const TPeak& p = fit.Peaks[static_cast<std::size_t>(j)];
-    ia[6 * j + 1] = p.RefineIntensity;
-    ia[6 * j + 2] = p.RefinePosition;
-    ia[6 * j + 3] = p.RefineWhmLeft;
-    ia[6 * j + 4] = 0;
-    ia[6 * j + 5] = p.RefineWhmRight;
-    ia[6 * j + 6] = 0;
-  }
-  for (int b = 0; b < 4; ++b) ia[ma - 3 + b] = fit.BackgroundRefine[static_cast<std::size_t>(b)];
 
-  TEngineOptions options;
-  options.Model = ProfileOptionsOf(ws);
-  options.MinimumPearsonExponent = ws.Settings.MinimumPearsonExponent;
+  TEngineOptions engine;
+  engine.Model = problem.Model;
+  engine.MinimumPearsonExponent = problem.MinimumPearsonExponent;
+  engine.Threads = options.Threads;
   const TFitData data{x.Base(), y.Base(), sig.Base(), ndata};
   float* a = fit.Params.data();
+  TFitSummary summary;
+  summary.FitPoints = ndata;
+  std::vector<int16_t> ia;
 
   for (int pass = 1; pass <= kPasses; ++pass) {
     int failed = 0;
     float lambda = -1;
-    if (pass >= 2)
-      for (int j = 0; j < peaks; ++j) {
-        ia[6 * j + 4] = fit.Peaks[static_cast<std::size_t>(j)].RefineExpoLeft;
-        ia[6 * j + 6] = fit.Peaks[static_cast<std::size_t>(j)].RefineExpoRight;
-      }
+    ia = problem.RefineFlags(pass);  // the exponents are held in pass 1
     TMarquardtState state;
-    MarquardtStep(state, dialog, data, a, ia.Base(), ma, covar, alpha, fit.Chisq, options, lambda);
+    MarquardtStep(state, dialog, data, a, ia.data(), ma, covar, alpha, fit.Chisq, engine, lambda);
     fit.Reliability = state.Quality.Reliability;
     fit.ResidualError = state.Quality.ResidualError;
-    while (failed < ws.Settings.Iterations && fit.TotalIterations < ws.Settings.MaxTotalIterations &&
-           !StopNow(fit, stop)) {
+    while (failed < options.Iterations && fit.TotalIterations < options.MaxTotalIterations && !StopNow(fit, stop)) {
       ++fit.TotalIterations;
       fit.ChisqOld = fit.Chisq;
       const float reliability = fit.Reliability;
-      MarquardtStep(state, dialog, data, a, ia.Base(), ma, covar, alpha, fit.Chisq, options, lambda);
+      MarquardtStep(state, dialog, data, a, ia.data(), ma, covar, alpha, fit.Chisq, engine, lambda);
       fit.Reliability = std::max(state.Quality.Reliability, reliability);
       fit.ResidualError = state.Quality.ResidualError;
       dialog.State(ProgressOf(fit));
+      if (options.Progress && options.Progress(ProgressOf(fit))) fit.StopRequested = 1;
       const float gain = fit.ChisqOld - fit.Chisq;
       if (fit.Chisq > fit.ChisqOld)
         failed = 0;
-      else if (fit.Chisq == 0 ? gain == 0 : gain / fit.Chisq < ws.Settings.Convergence)
+      else if (fit.Chisq == 0 ? gain == 0 : gain / fit.Chisq < options.Convergence)
         ++failed;  // an exact fit (χ² 0 twice) cannot improve: counted as failed instead of dividing 0 by 0
     }
+    summary.Evaluations += state.Evaluations;
+    summary.FreeParameters = state.mfit;
     MarquardtRelease(state);
   }
-  for (int b = 0; b < 4; ++b) fit.Background[static_cast<std::size_t>(b)] = a[ma - 3 + b];
+  for (int b = 0; b < kBackgroundParams; ++b)
+    fit.Background[static_cast<std::size_t>(b)] = a[BackgroundParamIndex(problem.Peaks, b)];
   ParamsToPeaks(ws);
+
+  summary.StopReason = fit.StopRequested                                   ? TStopReason::StoppedByUser
+                       : fit.TotalIterations >= options.MaxTotalIterations ? TStopReason::IterationLimit
+                                                                           : TStopReason::Converged;
+  summary.Chisq = fit.Chisq;
+  summary.Reliability = fit.Reliability;
+  summary.ResidualError = fit.ResidualError;
+  summary.Iterations = fit.TotalIterations;
+  // The engine's curvature belongs to the last evaluated vector that was accepted: the minimum found.
+  SummariseCovariance(summary, problem, ia.data(), alpha, summary.FreeParameters);
+  StoreCovariance(ws, summary);
+  return summary;
 }
 
 bool BeginFit(Workspace& ws, Platform* platform, TFitSession& session) {
@@ -176,21 +193,35 @@ bool BeginFit(Workspace& ws, Platform* platform, TFitSession& session) {
   return true;
 }
 
-TFitRunResult RunFit(Workspace& ws, TFitReporter& dialog, std::atomic<bool>* stop) {
+TFitRunResult RunFit(Workspace& ws, const TFitOptions& options, TFitReporter& dialog, std::atomic<bool>* stop) {
+  const auto start = std::chrono::steady_clock::now();
+  TFitRunResult result;
   ClearFloatingPointFlags();
   try {
     PeaksToParams(ws);
     CheckFloatingPoint();
-    RunFitPasses(ws, dialog, stop);
-    return {};
+    result.Summary = RunFitPasses(ws, options, dialog, stop);
   } catch (const ArithmeticFault&) {
     ClearFloatingPointFlags();
-    return {TFitRunStatus::ArithmeticFault, {}};
+    result.Status = TFitRunStatus::ArithmeticFault;
   } catch (const nr::AllocationFailure& failure) {
-    return {TFitRunStatus::OutOfMemory, failure.what()};
+    result.Status = TFitRunStatus::OutOfMemory;
+    result.FailureText = failure.what();
   } catch (const std::bad_alloc&) {
-    return {TFitRunStatus::OutOfMemory, "allocation failure"};
+    result.Status = TFitRunStatus::OutOfMemory;
+    result.FailureText = "allocation failure";
   }
+  if (result.Status != TFitRunStatus::Completed) {
+    result.Summary = {};
+    result.Summary.StopReason = TStopReason::Fault;
+    result.Summary.Iterations = ws.Fit.TotalIterations;
+  }
+  result.Summary.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return result;
+}
+
+TFitRunResult RunFit(Workspace& ws, TFitReporter& dialog, std::atomic<bool>* stop) {
+  return RunFit(ws, FitOptionsOf(ws), dialog, stop);
 }
 
 void AdoptFitResults(Workspace& ws, const Workspace& run) {
@@ -205,6 +236,8 @@ void AdoptFitResults(Workspace& ws, const Workspace& run) {
   to.ResidualError = from.ResidualError;
   to.TotalIterations = from.TotalIterations;
   to.StopRequested = from.StopRequested;
+  to.Covariance = from.Covariance;
+  to.CovarianceParams = from.CovarianceParams;
 }
 
 bool AskRepeatFit(Platform& platform) {
@@ -259,11 +292,12 @@ void CMStartFit(Workspace& ws, Platform& platform, const TFitHooks& hooks, TFitR
   EndFit(ws, platform, session, completed, hooks);
 }
 
-TFitHeadlessStatus FitHeadless(Workspace& ws, TFitReporter& progress, std::atomic<bool>* stop) {
+TFitHeadlessStatus FitHeadless(Workspace& ws, TFitReporter& progress, std::atomic<bool>* stop, TFitSummary* summary) {
   TFitSession session;
   if (!BeginFit(ws, nullptr, session)) return TFitHeadlessStatus::NoPeaks;
   const TFitRunResult result = RunFit(ws, progress, stop);
   RestoreRefineFlags(ws, session);
+  if (summary) *summary = result.Summary;
   switch (result.Status) {
     case TFitRunStatus::Completed:
       return TFitHeadlessStatus::Completed;
@@ -290,6 +324,14 @@ std::array<std::string, 6> FitStateTexts(const TFitProgress& p) {
 int FitPointCount(const Workspace& ws) {
   int first = 0;
   return FitPointCount(ws, first);
+}
+
+int FreeParameterCount(const Workspace& ws) {
+  const auto trial = std::make_unique<Workspace>(ws);  // large: kept off the stack
+  TFitSession session;
+  if (!BeginFit(*trial, nullptr, session)) return 0;
+  const std::vector<int16_t> flags = BuildFitProblem(*trial).RefineFlags(kPasses);
+  return static_cast<int>(std::count(flags.begin() + 1, flags.end(), 1));
 }
 
 }  // namespace oreval

@@ -7,7 +7,9 @@
 //   1. UI thread: TFitSession session; if (!BeginFit(ws, platform, session)) return;   // checks, flags, menus
 //   2. Worker thread, over a copy: Workspace run = ws; TFitRunResult r = RunFit(run, reporter, &stopFlag);
 //      The reporter is called on the worker thread: forward its calls to the UI thread as queued updates
-//      (Notice must block until its message box is closed). The stop button stores true in stopFlag.
+//      (Notice must block until its message box is closed). The stop button stores true in stopFlag, which
+//      the run only reads (clear it before the next run); TFitOptions::Progress can ask for the stop too.
+//      r.Summary tells why the run ended and how sure its values are.
 //      The UI must leave the peak set, the range and the scan alone meanwhile (menus are disabled by
 //      BeginFit; mouse input to the scan plot is to be ignored).
 //   3. UI thread, when the worker ends: if r.Status is Completed, AdoptFitResults(ws, run) and ask
@@ -26,6 +28,7 @@
 
 #include "core/platform.h"
 #include "core/workspace.h"
+#include "fit/fit_problem.h"
 #include "fit/marquardt.h"
 
 namespace oreval {
@@ -45,6 +48,7 @@ enum class TFitRunStatus { Completed, ArithmeticFault, OutOfMemory };
 struct TFitRunResult {
   TFitRunStatus Status = TFitRunStatus::Completed;
   std::string FailureText;  // the allocation helper's text when memory was short
+  TFitSummary Summary;      // StopReason Fault unless completed
 };
 
 // What BeginFit saved and EndFit restores.
@@ -62,11 +66,14 @@ struct TFitHooks {
 bool BeginFit(Workspace& ws, Platform* platform, TFitSession& session);
 
 // One run (PeaksToParams, then RunFitPasses); faults and memory shortage end it with their status. The
-// floating-point flags are cleared first, so it can run on any thread. stop may be null.
+// floating-point flags are cleared first, so it can run on any thread. stop may be null; the run reads it
+// once per iteration and never writes it. Without options the workspace's settings apply.
+TFitRunResult RunFit(Workspace& ws, const TFitOptions& options, TFitReporter& dialog, std::atomic<bool>* stop);
 TFitRunResult RunFit(Workspace& ws, TFitReporter& dialog, std::atomic<bool>* stop);
 
-// The five passes on the current Params; throws ArithmeticFault or nr::AllocationFailure.
-void RunFitPasses(Workspace& ws, TFitReporter& dialog, std::atomic<bool>* stop);
+// The five passes on the current Params over the problem built from the peak table; leaves the scaled
+// covariance in the workspace. Throws ArithmeticFault or nr::AllocationFailure.
+TFitSummary RunFitPasses(Workspace& ws, const TFitOptions& options, TFitReporter& dialog, std::atomic<bool>* stop);
 
 // The number of fit points; they are the scan points first + j·DataSpacing for j = 1..count, every
 // spacing-th point after the first angle above FitLow, never past the last loaded point.
@@ -91,12 +98,16 @@ void CMStartFit(Workspace& ws, Platform& platform, const TFitHooks& hooks = {}, 
 
 // The fit without any user interface, for the batch tool and tests: checks, one run, refine flags restored.
 // Writes no files and asks nothing; progress goes to the reporter, and stop (when given) ends the run
-// after the iteration in progress.
+// after the iteration in progress. The run's summary goes to summary when given.
 enum class TFitHeadlessStatus { Completed, NoPeaks, ArithmeticFault, OutOfMemory };
-TFitHeadlessStatus FitHeadless(Workspace& ws, TFitReporter& progress, std::atomic<bool>* stop = nullptr);
+TFitHeadlessStatus FitHeadless(Workspace& ws, TFitReporter& progress, std::atomic<bool>* stop = nullptr,
+                               TFitSummary* summary = nullptr);
 
 // The number of scan points a fit of the current range and spacing uses.
 int FitPointCount(const Workspace& ws);
+// The number of parameters a fit of the present peak table refines from pass 2 on (after the start-fit
+// command's changes to the refine flags).
+int FreeParameterCount(const Workspace& ws);
 
 // A reporter over plain callbacks (any may be empty).
 class TCallbackReporter : public TFitReporter {

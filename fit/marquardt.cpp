@@ -152,19 +152,6 @@ void AccumulateRange(TCoefficientScratch& sc, TPart& part, const TProfileOptions
   }
 }
 
-int PeaksIn(int ma) { return (ma - 4) / 6; }
-
-// Limits of step 7: every peak's exponents and width parameters, held entries included.
-bool WithinLimits(const float* trial, int ma, float minimumExponent) {
-  for (int j = 0; j < PeaksIn(ma); ++j) {
-    const float* p = trial + 6 * j;
-    if (p[4] < minimumExponent || p[4] > kMaximumExponent || p[6] < minimumExponent || p[6] > kMaximumExponent)
-      return false;
-    if (p[3] < kMinimumLeftK || p[5] < kMinimumRightK) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 void MarquardtCoefficients(const TFitData& data, const float* a, const int16_t* ia, int ma,
@@ -307,6 +294,7 @@ void MarquardtStep(TMarquardtState& st, TFitReporter& dialog, const TFitData& da
     lambda = kInitialLambda;
     dialog.Caption(kCaptionPreparing, true);
     MarquardtCoefficients(data, a, ia, ma, alpha, st.beta.Base(), chisq, model, st.Quality, st.Scratch);
+    ++st.Evaluations;
     st.chisqOld = chisq;
     for (int j = 1; j <= ma; ++j) st.trial[j] = a[j];
     ApplyTies(model.Model, st.trial.Base(), a, ma);
@@ -329,9 +317,11 @@ void MarquardtStep(TMarquardtState& st, TFitReporter& dialog, const TFitData& da
   for (int j = 1, l = 0; j <= ma; ++j)
     if (ia[j]) st.trial[j] = static_cast<float>(a[j] + st.delta[++l]);
   CheckFloatingPoint();
-  const bool inLimits = WithinLimits(st.trial.Base(), ma, model.MinimumPearsonExponent);
-  if (inLimits)
+  const bool inLimits = WithinParameterLimits(st.trial.Base(), ma, model.MinimumPearsonExponent);
+  if (inLimits) {
     MarquardtCoefficients(data, st.trial.Base(), ia, ma, covar, st.delta.Base(), chisq, model, st.Quality, st.Scratch);
+    ++st.Evaluations;
+  }
   if (!inLimits || chisq >= st.chisqOld) {
     lambda *= kLambdaFactor;
     chisq = st.chisqOld;

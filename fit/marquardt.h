@@ -8,15 +8,13 @@
 #include <string>
 
 #include "fit/nr_arrays.h"
+#include "fit/param_layout.h"
 #include "fit/profile_model.h"
 
 namespace oreval {
 
 inline constexpr float kInitialLambda = 0.001f;
 inline constexpr float kLambdaFactor = 25.0f;
-inline constexpr float kMaximumExponent = 100.0f;
-inline constexpr float kMinimumLeftK = 5e-11f;
-inline constexpr float kMinimumRightK = 5e-10f;
 
 inline constexpr const char* kCaptionPreparing = "Preparing may take a while ...";
 inline constexpr const char* kCaptionFitting = "Fitting State";
@@ -77,6 +75,7 @@ struct TMarquardtState {
   int16_t mfit = 0;
   float chisqOld = 0;
   TFitQuality Quality;  // of the last evaluation, accepted or not
+  int Evaluations = 0;  // of χ² and the curvature, trials that failed the limits not counted
   TCoefficientScratchPtr Scratch;
 };
 

@@ -5,6 +5,7 @@
 
 #include "core/arith_fault.h"
 #include "core/numtext.h"
+#include "fit/param_layout.h"
 #include "fit/profile_model.h"
 
 namespace oreval {
@@ -125,8 +126,8 @@ void TPeakEditor::ReadPeakDialog() {
     p.WhmRight = static_cast<float>(Number(p.WhmRightEditId));
     p.ExpoLeft = static_cast<float>(Number(p.ExpoLeftEditId));
     p.ExpoRight = static_cast<float>(Number(p.ExpoRightEditId));
-    fit.Params[static_cast<std::size_t>(6 * e + 2)] = p.Position;
-    fit.Params[static_cast<std::size_t>(6 * e + 1)] = p.Intensity;
+    fit.Params[static_cast<std::size_t>(PeakParamIndex(e, TPeakParam::Position))] = p.Position;
+    fit.Params[static_cast<std::size_t>(PeakParamIndex(e, TPeakParam::Height))] = p.Intensity;
   }
 
   // The refine flags belong to the rows, whatever entry a deletion moved there.
@@ -135,6 +136,29 @@ void TPeakEditor::ReadPeakDialog() {
       *RefineFlags(fit.Peaks[static_cast<std::size_t>(e)], c) = Checked(RefineId(e + 1, c)) ? 1 : 0;
   for (int b = 0; b < 4; ++b)
     fit.BackgroundRefine[static_cast<std::size_t>(b)] = Checked(kFirstBackgroundRefine + b) ? 1 : 0;
+}
+
+std::string TPeakEditor::CheckFields() const {
+  // A negative half width would be squared into a valid-looking width parameter, and an exponent outside the
+  // limits makes every trial step fail: the fit would report success with the starting values. A zero keeps
+  // its arithmetic-fault message.
+  const TFitModel& fit = Ws_.Fit;
+  const float minimum = Ws_.Settings.MinimumPearsonExponent;
+  for (int e = 0; e < std::min<int>(fit.PeakCount, kRows); ++e) {
+    const TPeak& p = fit.Peaks[static_cast<std::size_t>(e)];
+    const std::pair<int16_t, const char*> widths[] = {{p.WhmLeftEditId, "WHMLeft"}, {p.WhmRightEditId, "WHMRight"}};
+    for (const auto& [id, name] : widths)
+      if (Number(id) < 0) return CFormat("%s of peak %d is negative.\nHalf widths must be positive!", name, e + 1);
+    const std::pair<int16_t, const char*> exponents[] = {{p.ExpoLeftEditId, "Expo_left"},
+                                                         {p.ExpoRightEditId, "Expo_r"}};
+    for (const auto& [id, name] : exponents) {
+      const double m = Number(id);
+      if (m != 0 && (m < minimum || m > kMaximumExponent))
+        return CFormat("%s of peak %d is %g.\nExponents must lie between %g and %g!", name, e + 1, m,
+                       static_cast<double>(minimum), static_cast<double>(kMaximumExponent));
+    }
+  }
+  return {};
 }
 
 bool TPeakEditor::ReadAndConvert() {
@@ -184,6 +208,11 @@ TPeakCommandResult TPeakEditor::Command(int id) {
     return TPeakCommandResult::None;
   }
   if (id == kOk) {
+    Refusal_ = CheckFields();
+    if (!Refusal_.empty()) {
+      if (Platform_) Platform_->Message(Refusal_, kRefusedCaption, TMsgIcon::Stop, true);
+      return TPeakCommandResult::None;
+    }
     if (!ReadAndConvert()) return TPeakCommandResult::Fault;
     Accepted_ = true;
     return TPeakCommandResult::Close;
@@ -204,7 +233,7 @@ TPeakCommandResult TPeakEditor::Command(int id) {
 }
 
 void CMEditPeaks(Workspace& ws, Platform& platform, const TPeakDialogRunner& run) {
-  TPeakEditor editor(ws);
+  TPeakEditor editor(ws, &platform);
   editor.SetUp();
   if (run) run(editor);
   if (editor.Faulted()) platform.Message(kFaultText, kFaultCaption, TMsgIcon::Stop, true);

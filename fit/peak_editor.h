@@ -40,6 +40,7 @@ inline constexpr const char* kOkText = " Okay ";
 inline constexpr const char* kFaultText =
     "One of the parameters is probably zero or negative or too large. Use \u00b4edit peaks\u00b4 to correct!";
 inline constexpr const char* kFaultCaption = "Recommendation";
+inline constexpr const char* kRefusedCaption = "Error";
 
 constexpr int FieldId(int row, int column) { return kFirstField + kFieldsPerRow * (row - 1) + column; }
 constexpr int RefineId(int row, int column) { return kFirstRefine + 6 * (row - 1) + column; }
@@ -51,7 +52,7 @@ std::string BackgroundFieldText(float value);
 
 // What the window does after a command.
 enum class TPeakCommandResult {
-  None,     // nothing more than the one control changed (Checked / RowPressed show it)
+  None,     // nothing more than the one control changed (Checked / RowPressed show it); also a refused OK
   Refresh,  // the whole dialog was set up again: show every control anew
   Close,    // OK: close the dialog with result 1
   Fault     // an arithmetic fault: close the dialog; the command shows the message
@@ -59,7 +60,8 @@ enum class TPeakCommandResult {
 
 class TPeakEditor {
  public:
-  explicit TPeakEditor(Workspace& ws) : Ws_(ws) {}
+  // platform shows the refusal of values the fit cannot start from (none: refused silently).
+  explicit TPeakEditor(Workspace& ws, Platform* platform = nullptr) : Ws_(ws), Platform_(platform) {}
 
   // The dialog's set-up: clears the unused entries, stores the control ids in the entries, writes the
   // fields, checks the refine buttons, presses the row buttons in use.
@@ -77,6 +79,9 @@ class TPeakEditor {
   // Copies the fields and buttons into the peak table.
   void ReadPeakDialog();
 
+  // Why the last OK was refused ("" when it was not): a negative half width or an exponent outside the
+  // fit's limits in a row in use, named by its column heading and row.
+  const std::string& Refusal() const { return Refusal_; }
   bool Faulted() const { return Faulted_; }
   bool Accepted() const { return Accepted_; }
 
@@ -85,8 +90,12 @@ class TPeakEditor {
   bool ReadAndConvert();
   void DeletePeak(int p);
   double Number(int id) const;
+  // The refusal text for the fields of the rows in use, or "".
+  std::string CheckFields() const;
 
   Workspace& Ws_;
+  Platform* Platform_ = nullptr;
+  std::string Refusal_;
   std::map<int, std::string> Texts_;
   std::map<int, bool> Checks_;
   bool Pressed_[peakdlg::kRows] = {};

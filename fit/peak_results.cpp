@@ -9,6 +9,8 @@
 #include "core/arith_fault.h"
 #include "core/file_io.h"
 #include "core/numtext.h"
+#include "fit/fit_problem.h"
+#include "fit/param_layout.h"
 
 namespace oreval {
 
@@ -31,7 +33,7 @@ void ParamsToPeaks(Workspace& ws) {
   TFitModel& fit = ws.Fit;
   auto peaks = fit.Peaks;
   for (int j = 0; j < PeaksInUse(ws); ++j) {
-    const float* p = fit.Params.data() + 6 * j;
+    const float* p = PeakEntries(fit.Params.data(), j);
     TPeak& peak = peaks[static_cast<std::size_t>(j)];
     const double kL = p[3], mL = p[4], kR = p[5], mR = p[6];
     peak.BetaLeft = static_cast<float>(HalfBreadth(kL, mL));
@@ -65,16 +67,24 @@ std::string ResultLines(const Workspace& ws) {
 
 std::string ResultsTableText(const Workspace& ws) {
   std::string text = ws.Scan.Stem + "\r\n";
-  text += CFormat(
+  text +=
       "Position\tInt.max\tArea\tFWHM\tIntegral breadth\tExponent,left\tExponent,right\t,FWHMleft\t,FWHMright\t,Beta, "
-      "left\tBeta, right%c%c",
-      '\r', '\n');
+      "left\tBeta, right";
+  // The standard uncertainties follow in extra columns, empty where the fit held the value.
+  text +=
+      "\t\u00b1Position\t\u00b1Int.max\t\u00b1Area\t\u00b1FWHM\t\u00b1Integral breadth\t\u00b1Exponent,left\t"
+      "\u00b1Exponent,right\t\u00b1FWHMleft\t\u00b1FWHMright\r\n";
   for (int j = 0; j < PeaksInUse(ws); ++j) {
     const TPeak& p = ws.Fit.Peaks[static_cast<std::size_t>(j)];
     text += CFormat("%7.3f\t%7.0f\t%7.0f\t%6.3f\t%6.3f\t", double(p.Position), double(p.Intensity), double(p.Area),
                     double(p.Fwhm), double(p.IntBreadth));
-    text += CFormat("%6.3f\t%6.3f\t%6.3f\t%6.3f\t%6.3f\t%6.3f%c%c", double(p.ExpoLeft), double(p.ExpoRight),
-                    double(p.WhmLeft), double(p.WhmRight), double(p.BetaLeft), double(p.BetaRight), '\r', '\n');
+    text += CFormat("%6.3f\t%6.3f\t%6.3f\t%6.3f\t%6.3f\t%6.3f", double(p.ExpoLeft), double(p.ExpoRight),
+                    double(p.WhmLeft), double(p.WhmRight), double(p.BetaLeft), double(p.BetaRight));
+    const TPeakUncertainty u = PeakUncertaintyOf(ws, j);
+    for (const double sigma :
+         {u.Position, u.Intensity, u.Area, u.Fwhm, u.IntBreadth, u.ExpoLeft, u.ExpoRight, u.WhmLeft, u.WhmRight})
+      text += "\t" + UncertaintyText(sigma);
+    text += "\r\n";
   }
   return text;
 }

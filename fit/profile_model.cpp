@@ -14,7 +14,7 @@ namespace {
 
 constexpr double kDegToThetaRad = std::numbers::pi / 360.0;  // 2θ in degrees → θ in radians
 
-int PeakCountOf(int ma) { return (ma - 4) / 6; }
+int PeakCountOf(int ma) { return PeaksOfParamCount(ma); }
 
 // k and m of the half used at offset d from a centre, and whether it is the left half.
 struct THalf {
@@ -49,8 +49,8 @@ void PointModel(const TProfileOptions& o, bool doublet, float xf, const float* a
   const double x = xf;
   double sum = 0;
   for (int j = 0; j < n; ++j) {
-    const float* p = a + 6 * j;  // p[1..6]
-    const float* shape = o.SameShape == 1 ? a + 3 : p + 3;
+    const float* p = PeakEntries(a, j);  // p[1..6]
+    const float* shape = (o.SameShape == 1 ? PeakEntries(a, 0) : p) + static_cast<int>(TPeakParam::KLeft);
     double d6[6] = {0, 0, 0, 0, 0, 0};
     const double x0 = p[2];
     AddComponent(o, shape, p[1], x0, 1.0, 1.0, x, sum, d6);
@@ -58,9 +58,9 @@ void PointModel(const TProfileOptions& o, bool doublet, float xf, const float* a
       const double rho = Alpha2PositionFactor(o, x0);
       AddComponent(o, shape, p[1], rho * x0, kAlpha2HeightRatio, rho, x, sum, d6);
     }
-    for (int e = 0; e < 6; ++e) dyda[6 * j + 1 + e] = static_cast<float>(d6[e]);
+    for (int e = 0; e < kParamsPerPeak; ++e) PeakEntries(dyda, j)[1 + e] = static_cast<float>(d6[e]);
   }
-  const int b = 6 * n;
+  const int b = BackgroundParamIndex(n, 0) - 1;
   sum += a[b + 1] * x * x * x + a[b + 2] * x * x + a[b + 3] * x + a[b + 4];
   dyda[b + 1] = static_cast<float>(x * x * x);
   dyda[b + 2] = static_cast<float>(x * x);
@@ -141,7 +141,7 @@ void PeaksToParams(Workspace& ws) {
   const int n = std::clamp<int>(fit.PeakCount, 0, kMaxPeaks);
   for (int j = 0; j < n; ++j) {
     const TPeak& peak = fit.Peaks[static_cast<std::size_t>(j)];
-    float* p = fit.Params.data() + 6 * j;
+    float* p = PeakEntries(fit.Params.data(), j);
     const double mL = peak.ExpoLeft, mR = peak.ExpoRight;
     const double wL = peak.WhmLeft, wR = peak.WhmRight;
     p[1] = peak.Intensity;
@@ -152,7 +152,7 @@ void PeaksToParams(Workspace& ws) {
     p[6] = peak.ExpoRight;
   }
   for (int b = 0; b < 4; ++b)
-    fit.Params[static_cast<std::size_t>(6 * n + 1 + b)] = fit.Background[static_cast<std::size_t>(b)];
+    fit.Params[static_cast<std::size_t>(BackgroundParamIndex(n, b))] = fit.Background[static_cast<std::size_t>(b)];
 }
 
 double Alpha2PositionFactor(const TProfileOptions& o, double x0) {
@@ -168,19 +168,22 @@ void DoubletProfileModel(const TProfileOptions& options, float x, const float* a
 }
 
 void ApplyTies(const TProfileOptions& options, float* v, const float* s, int ma) {
+  const int peaks = PeaksOfParamCount(ma);
+  constexpr int kL = static_cast<int>(TPeakParam::KLeft), mL = static_cast<int>(TPeakParam::ExpoLeft);
+  constexpr int kR = static_cast<int>(TPeakParam::KRight), mR = static_cast<int>(TPeakParam::ExpoRight);
   if (options.SameShape == 1)
-    for (int j = 1; j <= ma - 5; j += 6)
-      for (int e = 2; e <= 5; ++e) v[j + e] = s[1 + e];
+    for (int j = 0; j < peaks; ++j)
+      for (int e = kL; e <= mR; ++e) PeakEntries(v, j)[e] = PeakEntries(s, 0)[e];
   if (options.Symmetric == 1)
-    for (int j = 1; j <= ma - 5; j += 6) {
-      v[j + 4] = s[j + 2];
-      v[j + 5] = s[j + 3];
+    for (int j = 0; j < peaks; ++j) {
+      PeakEntries(v, j)[kR] = PeakEntries(s, j)[kL];
+      PeakEntries(v, j)[mR] = PeakEntries(s, j)[mL];
     }
 }
 
 void EvaluateModelBlock(const TProfileOptions& o, const double* a, int ma, const TModelBlock& block) {
   const int peaks = PeakCountOf(ma);
-  const int bg = 6 * peaks;
+  const int bg = BackgroundParamIndex(peaks, 0) - 1;
   const bool symmetric = o.Symmetric == 1;
   TChunkScratch scratch;
   TChunkRows d6;
@@ -191,14 +194,14 @@ void EvaluateModelBlock(const TProfileOptions& o, const double* a, int ma, const
     double* jac = block.Jac + static_cast<std::ptrdiff_t>(start) * block.Stride;
     std::fill(y, y + n, 0.0);
     for (int j = 0; j < peaks; ++j) {
-      const double* p = a + 6 * j;
-      const double* shape = o.SameShape == 1 ? a + 3 : p + 3;
+      const double* p = PeakEntries(a, j);
+      const double* shape = (o.SameShape == 1 ? PeakEntries(a, 0) : p) + static_cast<int>(TPeakParam::KLeft);
       ChunkComponent<false>(x, n, p[1], p[2], 1.0, 1.0, shape, symmetric, y, d6, scratch);
       if (o.Doublet) {
         const double rho = Alpha2PositionFactor(o, p[2]);
         ChunkComponent<true>(x, n, p[1], rho * p[2], kAlpha2HeightRatio, rho, shape, symmetric, y, d6, scratch);
       }
-      const int* col = block.Column + 6 * j + 1;
+      const int* col = PeakEntries(block.Column, j) + 1;
       for (int i = 0; i < n; ++i) {
         double* row = jac + static_cast<std::ptrdiff_t>(i) * block.Stride;
         for (int e = 0; e < 6; ++e) row[col[e]] = d6[e][i];

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "core/workspace.h"
+#include "fit/param_layout.h"
 
 namespace oreval {
 

@@ -22,7 +22,32 @@ void FixExponents(Workspace& ws, float exponent) {
   }
 }
 
+// With a shared shape only the first peak's shape is refined: its half widths (the right one only for
+// asymmetric peaks) and, for Pearson VII, its exponents.
+void SetSameShapeFlags(TFitModel& fit, int entry) {
+  TPeak& p = fit.Peaks[static_cast<std::size_t>(entry)];
+  p.RefineWhmLeft = p.RefineWhmRight = p.RefineExpoLeft = p.RefineExpoRight = 0;
+  if (entry != 0) return;
+  const bool asymmetric = fit.Symmetric == 0;
+  p.RefineWhmLeft = 1;
+  if (asymmetric) p.RefineWhmRight = 1;
+  if (fit.ProfileType == 1) {
+    p.RefineExpoLeft = 1;
+    if (asymmetric) p.RefineExpoRight = 1;
+  }
+}
+
 }  // namespace
+
+void SetNewPeakFlags(TFitModel& fit, int entry) {
+  TPeak& p = fit.Peaks[static_cast<std::size_t>(entry)];
+  p.RefinePosition = p.RefineIntensity = p.RefineWhmLeft = p.RefineWhmRight = 1;
+  p.RefineExpoLeft = p.RefineExpoRight = 1;
+  // As if the options in force had been chosen after the pick: profile type, symmetry, shared shape.
+  if (fit.ProfileType == 2 || fit.ProfileType == 3) p.RefineExpoLeft = p.RefineExpoRight = 0;
+  if (fit.Symmetric == 1) p.RefineWhmRight = p.RefineExpoRight = 0;
+  if (fit.SameShape == 1) SetSameShapeFlags(fit, entry);
+}
 
 void CMPearson7(Workspace& ws, Platform& platform) {
   SetType(ws, platform, 1);
@@ -58,16 +83,7 @@ void CMSameShape(Workspace& ws, Platform& platform, const std::function<void()>&
   TFitModel& fit = ws.Fit;
   if (fit.SameShape != 1) {
     fit.SameShape = 1;
-    for (int j = 0; j < kMaxPeaks; ++j) {
-      TPeak& p = fit.Peaks[static_cast<std::size_t>(j)];
-      p.RefineWhmLeft = p.RefineWhmRight = p.RefineExpoLeft = p.RefineExpoRight = 0;
-    }
-    TPeak& first = fit.Peaks[0];
-    first.RefineWhmLeft = 1;
-    if (fit.ProfileType == 1) {
-      first.RefineExpoLeft = 1;
-      if (fit.Symmetric == 0) first.RefineExpoRight = first.RefineWhmRight = 1;
-    }
+    for (int j = 0; j < kMaxPeaks; ++j) SetSameShapeFlags(fit, j);
     platform.SetMenuCheck(cmd::kSameShape, true);
     return;
   }

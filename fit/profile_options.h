@@ -23,6 +23,10 @@ void CMSameShape(Workspace& ws, Platform& platform, const std::function<void()>&
 // Command 303, "Separate alpha2".
 void CMSeparateAlpha2(Workspace& ws, Platform& platform);
 
+// The refine flags of a newly picked peak in entry: all six, then as the profile type, the symmetry and the
+// shared shape in force would have set them had they been chosen after the pick.
+void SetNewPeakFlags(TFitModel& fit, int entry);
+
 // Sets the check marks of 401–404, 333 and 303 from the workspace (e.g. after a fit file restored them).
 void ShowProfileMarks(const Workspace& ws, Platform& platform);
 

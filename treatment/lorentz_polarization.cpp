@@ -91,7 +91,9 @@ void CMLorentzPolarization(Workspace& ws, Platform& platform, const TLorentzDial
                            const TDisplayAdjust& adjust) {
   TLorentzDialogState dialog;
   dialog.Open(ws);
-  if (runDialog && runDialog(dialog)) dialog.Okay(ws);
+  // Closing without "Okay" is a cancel: the intensities are not touched.
+  if (!runDialog || !runDialog(dialog)) return;
+  dialog.Okay(ws);
   ApplyLorentzPolarization(ws, platform, adjust);
 }
 

@@ -62,8 +62,8 @@ using TLorentzDialogRunner = std::function<bool(TLorentzDialogState&)>;
 // the data unchanged, when σ* or Δ² is 0 or an entry lies at 2θ = 0.
 void ApplyLorentzPolarization(Workspace& ws, Platform& platform, const TDisplayAdjust& adjust = {});
 
-// Command 617: the dialog, then the correction however the dialog was closed (without a runner the dialog counts
-// as closed without "Okay").
+// Command 617: the dialog, then the correction when it was closed with "Okay"; closed otherwise (or without a
+// runner) nothing changes.
 void CMLorentzPolarization(Workspace& ws, Platform& platform, const TLorentzDialogRunner& runDialog,
                            const TDisplayAdjust& adjust = {});
 

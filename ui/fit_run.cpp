@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "core/commands.h"
+#include "core/numtext.h"
 #include "ui/main_window.h"
 #include "ui/page_view.h"
 #include "ui/scan_plot_controller.h"
@@ -57,6 +58,9 @@ TFitStateDialog::TFitStateDialog(std::atomic<bool>& stop, Platform& platform, QW
   Stop_->setObjectName(QStringLiteral("control_%1").arg(kFitStateStopId));
   Stop_->setDefault(true);
   connect(Stop_, &QPushButton::clicked, this, &TFitStateDialog::RequestStop);
+  Summary_ = new QLabel;
+  Summary_->setObjectName(QStringLiteral("StopReason"));
+  outer->addWidget(Summary_);
   outer->addWidget(Stop_, 0, Qt::AlignHCenter);
   ShowFitState({});
 }
@@ -68,6 +72,11 @@ void TFitStateDialog::ShowFitState(const TFitProgress& progress) {
 }
 
 void TFitStateDialog::RepaintFitState() { repaint(); }
+
+void TFitStateDialog::ShowSummary(const TFitSummary& summary) {
+  Summary_->setText(
+      FromUtf8(CFormat("Stopped: %s after %d evaluations", StopReasonText(summary.StopReason), summary.Evaluations)));
+}
 
 void TFitStateDialog::RequestStop() {
   Platform_.Beep();
@@ -91,27 +100,19 @@ class TFitRunner::TQueuedReporter : public TFitReporter {
   explicit TQueuedReporter(TFitRunner& runner) : Runner_(runner) {}
 
   void Caption(const std::string& caption, bool flashing) override {
-    PassOnStop();
     TFitRunner* runner = &Runner_;
-    QMetaObject::invokeMethod(
-        runner,
-        [runner, caption, flashing] {
-          if (!runner->Dialog_) return;
-          runner->Dialog_->setWindowTitle(FromUtf8(caption));
-          if (flashing) QApplication::alert(runner->Dialog_);
-        },
-        Qt::QueuedConnection);
+    runner->Post([runner, caption, flashing] {
+      if (!runner->Dialog_) return;
+      runner->Dialog_->setWindowTitle(FromUtf8(caption));
+      if (flashing) QApplication::alert(runner->Dialog_);
+    });
   }
 
   void State(const TFitProgress& progress) override {
-    PassOnStop();
     TFitRunner* runner = &Runner_;
-    QMetaObject::invokeMethod(
-        runner,
-        [runner, progress] {
-          if (runner->Dialog_) runner->Dialog_->ShowFitState(progress);
-        },
-        Qt::QueuedConnection);
+    runner->Post([runner, progress] {
+      if (runner->Dialog_) runner->Dialog_->ShowFitState(progress);
+    });
   }
 
   // The computation waits until the box is closed, as it would on the UI thread.
@@ -122,27 +123,19 @@ class TFitRunner::TQueuedReporter : public TFitReporter {
       if (runner->Abandoned_) return;
       ++runner->NoticesOpen_;
     }
-    QMetaObject::invokeMethod(
-        runner,
-        [runner, text, caption] {
-          runner->Main_.Desktop().MessageBox(text, caption, TMsgIcon::None, TMsgButtons::Ok, false);
-          {
-            std::lock_guard lock(runner->NoticeMutex_);
-            --runner->NoticesOpen_;
-          }
-          runner->NoticeClosed_.notify_all();
-        },
-        Qt::QueuedConnection);
+    runner->Post([runner, text, caption] {
+      runner->Main_.Desktop().MessageBox(text, caption, TMsgIcon::None, TMsgButtons::Ok, false);
+      {
+        std::lock_guard lock(runner->NoticeMutex_);
+        --runner->NoticesOpen_;
+      }
+      runner->NoticeClosed_.notify_all();
+    });
     std::unique_lock lock(runner->NoticeMutex_);
     runner->NoticeClosed_.wait(lock, [runner] { return runner->NoticesOpen_ == 0 || runner->Abandoned_; });
   }
 
  private:
-  // The driver clears its stop flag when a run begins; a press that came earlier must still count.
-  void PassOnStop() {
-    if (Runner_.StopPressed_.load() || Runner_.Abandoned_.load()) Runner_.Stop_.store(true);
-  }
-
   TFitRunner& Runner_;
 };
 
@@ -159,7 +152,6 @@ TFitRunner::~TFitRunner() {
     Abandoned_ = true;
   }
   NoticeClosed_.notify_all();
-  StopPressed_ = true;
   Stop_ = true;
   JoinWorker();
 }
@@ -174,7 +166,8 @@ void TFitRunner::Start() {
   Main_.SetBusy(true);
   PageCursor_ = Main_.Page()->cursor();
   Main_.SetPageCursor(QCursor(Qt::BusyCursor));
-  Dialog_ = new TFitStateDialog(StopPressed_, platform, &Main_);
+  Stop_ = false;  // the run only reads the flag: a press from now on counts, even before its first report
+  Dialog_ = new TFitStateDialog(Stop_, platform, &Main_);
   Dialog_->show();
   Dialog_->RepaintFitState();
   Launch();
@@ -182,18 +175,36 @@ void TFitRunner::Start() {
 
 void TFitRunner::Launch() {
   Run_ = std::make_unique<Workspace>(Main_.Ws());
-  StopPressed_ = false;
-  Stop_ = false;
   const int generation = ++Generation_;
   Worker_ = std::thread([this, generation] {
     const TFitRunResult result = RunFit(*Run_, *Reporter_, &Stop_);
-    QMetaObject::invokeMethod(
-        this,
-        [this, generation, result] {
-          if (generation == Generation_) RunEnded(result);
-        },
-        Qt::QueuedConnection);
+    Post([this, generation, result] {
+      if (generation == Generation_) RunEnded(result);
+    });
   });
+}
+
+void TFitRunner::Post(std::function<void()> call) {
+  {
+    std::lock_guard lock(PostedMutex_);
+    Posted_.push_back(std::move(call));
+  }
+  QMetaObject::invokeMethod(this, "DeliverPosted", Qt::QueuedConnection);
+}
+
+// One call at a time: a call that opens a message box may deliver the later ones from its own event loop,
+// and they still run in the order they were posted.
+void TFitRunner::DeliverPosted() {
+  for (;;) {
+    std::function<void()> call;
+    {
+      std::lock_guard lock(PostedMutex_);
+      if (Posted_.empty()) return;
+      call = std::move(Posted_.front());
+      Posted_.pop_front();
+    }
+    call();
+  }
 }
 
 void TFitRunner::JoinWorker() {
@@ -204,18 +215,27 @@ void TFitRunner::RunEnded(TFitRunResult result) {
   JoinWorker();
   Workspace& ws = Main_.Ws();
   Platform& platform = Main_.Desktop();
+  // Message boxes run their own event loop: the window may close meanwhile and end the run there (or take
+  // the runner with it), so after each box nothing is touched unless this run still exists.
+  const QPointer<TFitRunner> self(this);
+  const int generation = Generation_;
+  const auto stillRunning = [&] { return self && Running_ && generation == Generation_; };
   if (result.Status != TFitRunStatus::Completed) {
     Main_.SetPageCursor(PageCursor_);
     ReportFitFailure(platform, result);
-    Finish(false);
+    if (stillRunning()) Finish(false);
     return;
   }
   AdoptFitResults(ws, *Run_);
   Run_.reset();
+  if (Dialog_) Dialog_->ShowSummary(result.Summary);
   Main_.RepaintPage();
-  if (AskRepeatFit(platform)) {
+  const bool again = AskRepeatFit(platform);
+  if (!stillRunning()) return;
+  if (again) {
     platform.Repaint();
     if (Dialog_) Dialog_->setWindowTitle(QString::fromUtf8(kCaptionFitting));
+    Stop_ = false;  // a new run from the refined parameters
     Launch();
     return;
   }
@@ -245,7 +265,6 @@ void TFitRunner::Abandon() {
     Abandoned_ = true;
   }
   NoticeClosed_.notify_all();
-  StopPressed_ = true;
   Stop_ = true;
   JoinWorker();
   ++Generation_;  // the ended run's report is stale

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <atomic>
 #include <condition_variable>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -34,12 +36,15 @@ class TFitStateDialog : public QDialog {
 
   void ShowFitState(const TFitProgress& progress);
   void RepaintFitState();
+  // Why the run that just ended stopped, shown under the values while the repeat question is open.
+  void ShowSummary(const TFitSummary& summary);
   // The dialog's one command (its button, Enter, Escape, the close box): beep, caption, stop flag.
   void RequestStop();
 
   // The value texts 1501..1506 and the button 3.
   QLabel* Value(int id) const { return Values_.value(id, nullptr); }
   QPushButton* StopButton() const { return Stop_; }
+  QLabel* SummaryText() const { return Summary_; }
 
  protected:
   void reject() override { RequestStop(); }
@@ -51,6 +56,7 @@ class TFitStateDialog : public QDialog {
   Platform& Platform_;
   QHash<int, QLabel*> Values_;
   QPushButton* Stop_ = nullptr;
+  QLabel* Summary_ = nullptr;
 };
 
 // Runs command 202 for the main window: one fit at a time, results written back on the UI thread.
@@ -81,6 +87,11 @@ class TFitRunner : public QObject {
 
   void Launch();
   void JoinWorker();
+  // Calls from the worker thread, run on the UI thread in the order posted. They wait in a queue guarded by a
+  // standard mutex and are fetched by one queued slot call, so the hand-over between the threads is visible
+  // to ThreadSanitizer (Qt's own event queue is not instrumented).
+  void Post(std::function<void()> call);
+  Q_INVOKABLE void DeliverPosted();
   void RunEnded(TFitRunResult result);
   void Finish(bool completed);
 
@@ -89,13 +100,15 @@ class TFitRunner : public QObject {
   std::unique_ptr<Workspace> Run_;  // the worker's copy; the UI thread reads it only after the worker ended
   std::unique_ptr<TQueuedReporter> Reporter_;
   std::thread Worker_;
-  std::atomic<bool> Stop_{false};         // read by the driver
-  std::atomic<bool> StopPressed_{false};  // set by the dialog, passed on to Stop_ at the driver's next report
+  std::atomic<bool> Stop_{false};  // set by the dialog's stop, read by the run
   std::atomic<bool> Abandoned_{false};
   int Generation_ = 0;  // of the run whose end is awaited
   QPointer<TFitStateDialog> Dialog_;
   QCursor PageCursor_;
   bool Running_ = false;
+
+  std::mutex PostedMutex_;
+  std::deque<std::function<void()>> Posted_;
 
   // A notice from the worker waits here until its message box is closed (or the run is abandoned).
   std::mutex NoticeMutex_;

@@ -62,9 +62,66 @@ TEST(BatchFit, RefusesUnusableRequests) {
   testing::TempDir dir;
   dir.Write("peak.xy", SyntheticScan(28.0, 5000, 0.06, 0.09, 1.5));
   EXPECT_EQ(RunTool(dir.Path(), "fit peak.xy --format 3 --range 26.5 29.5").Status, 2) << "no peaks";
-  EXPECT_EQ(RunTool(dir.Path(), "fit peak.xy --format 3 --range 20 29.5 --peak 28").Status, 1) << "range outside scan";
+  const TToolRun empty = RunTool(dir.Path(), "fit peak.xy --format 3 --range 40 45 --peak 28");
+  EXPECT_EQ(empty.Status, 1) << "no point of the scan in the range";
+  EXPECT_NE(empty.Out.find("holds 0 fit points, fewer than the 2 free parameters"), std::string::npos)
+      << empty.Out << "the peak outside the range is held, the background's slope and constant stay free";
+  const TToolRun narrow = RunTool(dir.Path(), "fit peak.xy --format 3 --range 28.005 28.035 --peak 28.02");
+  EXPECT_EQ(narrow.Status, 1);
+  EXPECT_NE(narrow.Out.find("fewer than the 8 free parameters"), std::string::npos) << narrow.Out;
   EXPECT_EQ(RunTool(dir.Path(), "fit peak.xy --format 3 --range 26.5 29.5 --peak 28 --profile lorentz").Status, 2);
   EXPECT_EQ(RunTool(dir.Path(), "fit peak.xy --format 3 --range 26.5 29.5 --peak 28 --spacing 3").Status, 2);
+}
+
+// A range reaching the scan's ends, or given right to left, is fitted over the points inside it.
+TEST(BatchFit, RangesReachingTheScanEndsOrReversedAreFitted) {
+  testing::TempDir dir;
+  dir.Write("peak.xy", SyntheticScan(28.0, 5000, 0.06, 0.09, 1.5));
+  for (const char* range : {"26 30", "20 40", "29.5 26.5"}) {
+    SCOPED_TRACE(range);
+    const TToolRun run = RunTool(
+        dir.Path(), std::string("fit peak.xy --format 3 --no-save --json --peak 28.02 --range ") + range, false);
+    ASSERT_EQ(run.Status, 0) << run.Out;
+    EXPECT_NEAR(JsonValue(run.Out, "Position"), 28.0, 1e-3);
+    EXPECT_GT(JsonValue(run.Out, "FitPoints"), 290);
+  }
+  // A fit file whose range was clicked at the plot's edge, beyond the first angle.
+  ASSERT_EQ(RunTool(dir.Path(), "fit peak.xy --format 3 --range 26.5 29.5 --peak 28.02").Status, 0);
+  const TToolRun edge = RunTool(dir.Path(), "fit peak.xy --format 3 --from peak.fit --range 25.9 30 --no-save");
+  EXPECT_EQ(edge.Status, 0) << edge.Out;
+}
+
+TEST(BatchFit, JsonCarriesUncertaintiesAndTheStopReason) {
+  testing::TempDir dir;
+  std::string text;
+  // Counts with a deterministic ±√y scatter, so the residuals are those of a real measurement.
+  for (int i = 0; i <= 400; ++i) {
+    const double x = 26 + 0.01 * i, u = (x - 28) / (x < 28 ? 0.06 : 0.09);
+    const double y = 5000 / std::pow(1 + u * u * (std::pow(2.0, 1 / 1.5) - 1), 1.5) + 50;
+    text += CFormat("%.3f %.1f\n", x, y + (i % 2 ? 1 : -1) * std::sqrt(y));
+  }
+  dir.Write("noisy.xy", text);
+  const TToolRun run =
+      RunTool(dir.Path(), "fit noisy.xy --format 3 --range 26.5 29.5 --peak 28.02 --json --no-save", false);
+  ASSERT_EQ(run.Status, 0) << run.Out;
+  for (const char* key : {"PositionError", "IntensityError", "WhmLeftError", "WhmRightError", "ExpoLeftError",
+                          "ExpoRightError", "FwhmError", "AreaError", "IntBreadthError"}) {
+    EXPECT_GT(JsonValue(run.Out, key), 0) << key;
+    EXPECT_LT(JsonValue(run.Out, key),
+              0.1 * std::fabs(JsonValue(run.Out, std::string(key).substr(0, std::string(key).size() - 5))))
+        << key;
+  }
+  EXPECT_NE(run.Out.find("\"StopReason\": \""), std::string::npos) << run.Out;
+  EXPECT_GT(JsonValue(run.Out, "Evaluations"), 5);
+  EXPECT_EQ(JsonValue(run.Out, "DegreesOfFreedom"), JsonValue(run.Out, "FitPoints") - 8);
+
+  // Held values have no uncertainty: Cauchy holds the exponents.
+  const TToolRun cauchy = RunTool(
+      dir.Path(), "fit noisy.xy --format 3 --range 26.5 29.5 --peak 28.02 --json --no-save --profile cauchy", false);
+  ASSERT_EQ(cauchy.Status, 0) << cauchy.Out;
+  EXPECT_NE(cauchy.Out.find("\"ExpoLeftError\": null, \"ExpoRightError\": null"), std::string::npos) << cauchy.Out;
+  EXPECT_EQ(JsonValue(cauchy.Out, "ExpoLeft"), 1.0);
+  EXPECT_EQ(JsonValue(cauchy.Out, "DegreesOfFreedom"), JsonValue(cauchy.Out, "FitPoints") - 6);
 }
 
 TEST(BatchConvert, RoundTripsAndNeverReplacesWithoutForce) {

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+
+#include "fit/peak_start.h"
 #include "tests/display/plot_scan.h"
 #include "tests/support/scripted_platform.h"
 
@@ -56,7 +60,7 @@ TEST_F(MouseTest, TwoClicksDefineTheRange) {
   EXPECT_FALSE(ws.State.PickingRange || ws.State.RangeFirstPending || ws.State.RangeSecondPending);
 }
 
-TEST_F(MouseTest, RangeClicksAreStoredAsClickedAndCheckedAgainstTheScan) {
+TEST_F(MouseTest, RangeClicksArePutInOrderAndCheckedAgainstTheScan) {
   struct TCase {
     const char* Name;
     double From, To;
@@ -64,6 +68,7 @@ TEST_F(MouseTest, RangeClicksAreStoredAsClickedAndCheckedAgainstTheScan) {
   };
   const TCase cases[] = {
       {"reversed", 28, 22, false},
+      {"reversed beyond the last angle", 30.5, 22, true},
       {"starts left of the scan", 19.5, 25, true},
       {"starts on the first angle", 20, 25, true},
       {"ends beyond the last angle", 22, 30.5, true},
@@ -72,8 +77,8 @@ TEST_F(MouseTest, RangeClicksAreStoredAsClickedAndCheckedAgainstTheScan) {
     SCOPED_TRACE(c.Name);
     Reset();
     DefineRange(c.From, c.To);
-    EXPECT_NEAR(ws.Fit.FitLow, c.From, 1e-4);
-    EXPECT_NEAR(ws.Fit.FitHigh, c.To, 1e-4);
+    EXPECT_NEAR(ws.Fit.FitLow, std::min(c.From, c.To), 1e-4);
+    EXPECT_NEAR(ws.Fit.FitHigh, std::max(c.From, c.To), 1e-4);
     EXPECT_EQ(ws.Fit.NoRange, c.Refused ? 1 : 0);
     ASSERT_EQ(platform.Messages.size(), c.Refused ? 1u : 0u);
     if (c.Refused) {
@@ -120,6 +125,44 @@ TEST_F(MouseTest, PeakClicksEstimateProfilesAndTheBackground) {
                 p.RefineExpoRight);
 }
 
+TEST_F(MouseTest, PeaksPickedUnderProfileOptionsTakeTheirExponentsAndFlags) {
+  struct TCase {
+    const char* Name;
+    int16_t ProfileType, Symmetric, SameShape;
+    float Expo;
+    // Refine flags of the first and the second peak: position, height, wL, wR, mL, mR.
+    std::array<int16_t, 6> First, Second;
+  };
+  const TCase cases[] = {
+      {"Pearson VII", 1, 0, 0, 2, {1, 1, 1, 1, 1, 1}, {1, 1, 1, 1, 1, 1}},
+      {"Cauchy", 2, 0, 0, 1, {1, 1, 1, 1, 0, 0}, {1, 1, 1, 1, 0, 0}},
+      {"Gauss, symmetric", 3, 1, 0, 10, {1, 1, 1, 0, 0, 0}, {1, 1, 1, 0, 0, 0}},
+      {"Pearson VII, same shape", 1, 0, 1, 2, {1, 1, 1, 1, 1, 1}, {1, 1, 0, 0, 0, 0}},
+      {"Cauchy, same shape", 2, 0, 1, 1, {1, 1, 1, 1, 0, 0}, {1, 1, 0, 0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Reset();
+    ws.Fit.ProfileType = c.ProfileType;
+    ws.Fit.Symmetric = c.Symmetric;
+    ws.Fit.SameShape = c.SameShape;
+    DefineRange(22, 28);
+    CMSelectPeaks(ws, platform);
+    Click(25);
+    Click(26.5);
+    ASSERT_EQ(ws.Fit.PeakCount, 2);
+    for (int j = 0; j < 2; ++j) {
+      const TPeak& p = Peak(j);
+      EXPECT_EQ(p.ExpoLeft, c.Expo);
+      EXPECT_EQ(p.ExpoRight, c.Expo);
+      EXPECT_EQ((std::array{p.RefinePosition, p.RefineIntensity, p.RefineWhmLeft, p.RefineWhmRight, p.RefineExpoLeft,
+                            p.RefineExpoRight}),
+                j == 0 ? c.First : c.Second)
+          << "peak " << j + 1;
+    }
+  }
+}
+
 TEST_F(MouseTest, EleventhPeakIsRefused) {
   DefineRange(22, 28);
   CMSelectPeaks(ws, platform);
@@ -162,7 +205,7 @@ TEST_F(MouseTest, PeakStartValueExamples) {
     w.Fit.FitHigh = 28;
     w.Fit.ProfileType = c.ProfileType;
     w.Fit.PeakCount = 1;
-    EstimatePeakStart(w, PageXOf(w, c.ClickAt));
+    EstimatePeakStart(w, c.ClickAt);
     const TPeak& p = w.Fit.Peaks[0];
     EXPECT_NEAR(p.Intensity, c.Intensity, 0.5);
     EXPECT_NEAR(p.WhmLeft, c.WhmLeft, 1e-4);
@@ -191,7 +234,7 @@ TEST_F(MouseTest, EstimatesNearTheScanEndsReadOnlyExistingEntries) {
     ws.Fit.FitLow = c.FitLow;
     ws.Fit.FitHigh = c.FitHigh;
     ws.Fit.PeakCount = 1;
-    EstimatePeakStart(ws, PageXOf(ws, c.ClickAt));
+    EstimatePeakStart(ws, c.ClickAt);
     EXPECT_LT(Peak(0).Intensity, 2000);
     EXPECT_LT(std::abs(ws.Fit.Background[2]), 1000);
   }

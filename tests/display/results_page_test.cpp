@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "bench/synthetic_scans.h"
+#include "fit/fit_driver.h"
 #include "tests/support/recording_surface.h"
 
 namespace oreval {
@@ -108,6 +110,34 @@ TEST(ResultsPage, GridHasTenColumnsWithoutPeaks) {
   // Only labels, header and footer texts: 3 + 11 + 3.
   EXPECT_EQ(s.OfKind(TPrimitiveKind::Text).size(), 17u);
   EXPECT_EQ(TextAt(s, 150, 1160)->Text, "Alpha2-correction; positions and breadths refer to the alpha1-component!");
+}
+
+TEST(ResultsPage, UncertaintiesOfTheLastFitBelowTheTable) {
+  Workspace ws;
+  synthetic::Load(ws, synthetic::FiveOverlapping(), 7);
+  ws.Fit.Peaks[1].RefinePosition = 0;
+  TFitReporter quiet;
+  ASSERT_EQ(FitHeadless(ws, quiet), TFitHeadlessStatus::Completed);
+  RecordingSurface s;
+  DrawResultsPage(s, ws, Noon());
+  const TPrimitive* heading = TextAt(s, 150, 1240);
+  ASSERT_TRUE(heading);
+  EXPECT_EQ(heading->Text, "Standard uncertainties (\u00b1\u03c3); empty where the fit held the value:");
+  ASSERT_TRUE(TextAt(s, 360, 1320));
+  EXPECT_EQ(TextAt(s, 360, 1320)->Text, "Position");
+  ASSERT_TRUE(TextAt(s, 500, 1320));
+  EXPECT_EQ(TextAt(s, 500, 1320)->Text, "\u00b1" + UncertaintyText(PeakUncertaintyOf(ws, 0).Position));
+  EXPECT_EQ(TextAt(s, 650, 1320), nullptr) << "the second peak's position was held";
+  ASSERT_TRUE(TextAt(s, 650, 1380));   // its height was refined
+  ASSERT_TRUE(TextAt(s, 1100, 1800));  // the fifth peak's right half width, last row
+  EXPECT_EQ(TextAt(s, 1100, 1800)->Text, "\u00b1" + UncertaintyText(PeakUncertaintyOf(ws, 4).WhmRight));
+
+  // Edited values: the page is the plain one again.
+  ws.Fit.Peaks[0].Intensity += 1;
+  PeaksToParams(ws);
+  RecordingSurface edited;
+  DrawResultsPage(edited, ws, Noon());
+  EXPECT_EQ(TextAt(edited, 150, 1240), nullptr);
 }
 
 }  // namespace

@@ -42,38 +42,6 @@ struct TRecorder : TFitReporter {
 
 float K(double w, double m) { return static_cast<float>((std::pow(2.0, 1.0 / m) - 1.0) / (w * w)); }
 
-// Standard deviations of the fitted parameters from the covariance at the solution.
-std::vector<double> ParameterSigmas(const Workspace& ws) {
-  int first = 0;
-  const int ndata = FitPointCount(ws, first);
-  std::vector<float> x(1), y(1), sig(1);
-  for (int j = 1; j <= ndata; ++j) {
-    const auto i = static_cast<std::size_t>(first + j * ws.Fit.DataSpacing);
-    x.push_back(ws.Scan.Angles[i]);
-    y.push_back(ws.Scan.Intensities[i]);
-    sig.push_back(std::sqrt(std::fabs(y.back() + 0.001f)));
-  }
-  const int ma = 6 * ws.Fit.PeakCount + 4;
-  std::vector<int16_t> ia(ma + 1, 1);
-  ia[ma - 3] = ia[ma - 2] = 0;
-  auto a = ws.Fit.Params;
-  auto covar = nr::dmatrix(1, ma + 1, 1, ma + 1), alpha = nr::dmatrix(1, ma + 1, 1, ma + 1);
-  TMarquardtState st;
-  TFitReporter quiet;
-  TEngineOptions options;
-  options.Model = ProfileOptionsOf(ws);
-  float chisq = 0, lambda = -1;
-  const TFitData data{x.data(), y.data(), sig.data(), ndata};
-  a = ws.Fit.Params;
-  MarquardtStep(st, quiet, data, a.data(), ia.data(), ma, covar, alpha, chisq, options, lambda);
-  lambda = 0;
-  a = ws.Fit.Params;
-  MarquardtStep(st, quiet, data, a.data(), ia.data(), ma, covar, alpha, chisq, options, lambda);
-  std::vector<double> s(ma + 1, 0);
-  for (int j = 1; j <= ma; ++j) s[j] = std::sqrt(std::max(0.0, covar[j][j]));
-  return s;
-}
-
 struct TRecoveryCase {
   synthetic::TCase Case;
   unsigned Seed;  // 0: noise-free
@@ -87,15 +55,17 @@ TEST_P(Recovery, FullDriverFindsTheTruth) {
   synthetic::Load(ws, c.Case, c.Seed);
   if (c.Seed == 0) ws.Settings.MaxTotalIterations = 200;  // exact data: χ² keeps falling fast
   TRecorder recorder;
-  ASSERT_EQ(FitHeadless(ws, recorder), TFitHeadlessStatus::Completed);
-  const std::vector<double> sigma = c.Seed ? ParameterSigmas(ws) : std::vector<double>(ws.Fit.Params.size(), 0);
+  TFitSummary summary;
+  ASSERT_EQ(FitHeadless(ws, recorder, nullptr, &summary), TFitHeadlessStatus::Completed);
   for (std::size_t j = 0; j < c.Case.Peaks.size(); ++j) {
     const synthetic::TPeakTruth& t = c.Case.Peaks[j];
-    const float* a = ws.Fit.Params.data() + 6 * j;
+    const float* a = PeakEntries(ws.Fit.Params.data(), static_cast<int>(j));
     const double truth[6] = {t.Height,   t.Position, K(t.WhmLeft, t.ExpoLeft), t.ExpoLeft, K(t.WhmRight, t.ExpoRight),
                              t.ExpoRight};
     for (int e = 0; e < 6; ++e) {
-      const double tolerance = c.Seed ? 4 * sigma[6 * j + 1 + e] : 1e-4 * std::fabs(truth[e]);
+      const double sigma =
+          summary.Sigma[static_cast<std::size_t>(PeakParamIndex(static_cast<int>(j), TPeakParam(e + 1)))];
+      const double tolerance = c.Seed ? 4 * sigma : 1e-4 * std::fabs(truth[e]);
       EXPECT_NEAR(a[e + 1], truth[e], tolerance) << c.Case.Name << " peak " << j << " entry " << e + 1;
     }
   }

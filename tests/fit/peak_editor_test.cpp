@@ -220,6 +220,49 @@ TEST_F(PeakEditorTest, ZeroWidthInUseClosesWithTheRecommendation) {
   EXPECT_EQ(std::fetestexcept(FE_DIVBYZERO), 0);     // the fault does not linger for the next command
 }
 
+// A negative half width or an exponent the fit's limits exclude would let the fit report success with the
+// starting values: OK refuses it, names the field, and leaves the dialog open and the peak table untouched.
+TEST_F(PeakEditorTest, OkRefusesNegativeWidthsAndExponentsOutsideTheLimits) {
+  struct TCase {
+    int Row, Column;
+    const char* Text;
+    const char* Message;
+  };
+  const TCase cases[] = {
+      {2, 4, "-0.1", "WHMLeft of peak 2 is negative.\nHalf widths must be positive!"},
+      {4, 5, "-.05", "WHMRight of peak 4 is negative.\nHalf widths must be positive!"},
+      {1, 6, "0.6", "Expo_left of peak 1 is 0.6.\nExponents must lie between 0.8 and 100!"},
+      {3, 7, "150", "Expo_r of peak 3 is 150.\nExponents must lie between 0.8 and 100!"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Text);
+    SetUp();
+    const auto before = ws.Fit.Peaks;
+    ScriptedPlatform platform;
+    bool closed = true;
+    CMEditPeaks(ws, platform, [&](TPeakEditor& editor) {
+      editor.SetText(FieldId(c.Row, c.Column), c.Text);
+      EXPECT_EQ(editor.Command(kOk), TPeakCommandResult::None);
+      EXPECT_EQ(editor.Refusal(), c.Message);
+      editor.SetText(FieldId(c.Row, c.Column), "0.9");  // corrected: accepted
+      closed = editor.Command(kOk) == TPeakCommandResult::Close;
+    });
+    ASSERT_EQ(platform.Messages.size(), 1u);
+    EXPECT_EQ(platform.Messages[0].Text, c.Message);
+    EXPECT_EQ(platform.Messages[0].Caption, "Error");
+    EXPECT_EQ(platform.Messages[0].Icon, TMsgIcon::Stop);
+    EXPECT_TRUE(closed);
+    EXPECT_FLOAT_EQ(ws.Fit.Peaks[c.Row - 1].Position, before[c.Row - 1].Position);
+  }
+  // Rows not in use are not checked.
+  ScriptedPlatform platform;
+  CMEditPeaks(ws, platform, [](TPeakEditor& editor) {
+    editor.SetText(FieldId(6, 6), "0.2");
+    EXPECT_EQ(editor.Command(kOk), TPeakCommandResult::Close);
+  });
+  EXPECT_TRUE(platform.Messages.empty());
+}
+
 TEST_F(PeakEditorTest, ZeroWidthOutsideTheRowsInUseIsFine) {
   ScriptedPlatform platform;
   CMEditPeaks(ws, platform, [](TPeakEditor& editor) {

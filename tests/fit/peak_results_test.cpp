@@ -103,9 +103,14 @@ TEST(ResultReports, ClipboardTable) {
   EXPECT_EQ(platform.CopiedTexts[0],
             "lostname\r\n"
             "Position\tInt.max\tArea\tFWHM\tIntegral breadth\tExponent,left\tExponent,right\t,FWHMleft\t,FWHMright\t,"
-            "Beta, left\tBeta, right\r\n"
-            " 38.402\t   4211\t   1234\t 0.240\t 0.301\t 1.600\t 1.400\t 0.110\t 0.130\t 0.140\t 0.160\r\n"
-            " 44.600\t   2100\t    600\t 0.260\t 0.320\t 1.500\t 1.500\t 0.120\t 0.140\t 0.150\t 0.170\r\n");
+            "Beta, left\tBeta, right"
+            "\t\u00b1Position\t\u00b1Int.max\t\u00b1Area\t\u00b1FWHM\t\u00b1Integral breadth\t\u00b1Exponent,left\t"
+            "\u00b1Exponent,right\t\u00b1FWHMleft\t\u00b1FWHMright\r\n"
+            " 38.402\t   4211\t   1234\t 0.240\t 0.301\t 1.600\t 1.400\t 0.110\t 0.130\t 0.140\t 0.160"
+            "\t\t\t\t\t\t\t\t\t\r\n"
+            " 44.600\t   2100\t    600\t 0.260\t 0.320\t 1.500\t 1.500\t 0.120\t 0.140\t 0.150\t 0.170"
+            "\t\t\t\t\t\t\t\t\t\r\n")
+      << "no fit ran: the uncertainty columns stay empty";
   ws.Fit.PeakCount = 0;
   EXPECT_EQ(ResultsTableText(ws).find("\r\n", 10), ResultsTableText(ws).size() - 2);  // name and header only
 }

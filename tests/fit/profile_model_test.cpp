@@ -220,9 +220,19 @@ TEST(ProfileOptions, CauchyAndGaussFixEveryEntry) {
   EXPECT_EQ(ws.Fit.Peaks[9].ExpoRight, 10.0f);
   EXPECT_EQ(ws.Fit.ProfileType, 3);
 
-  // Same shape with Gauss: only the first peak's left width stays free among the shape flags.
+  // Same shape with Gauss on asymmetric peaks: the first peak's two half widths stay free among the shape
+  // flags (the right one would otherwise keep its click estimate); on symmetric peaks only the left one.
   CMSameShape(ws, platform, [] { FAIL() << "editor opened"; });
   EXPECT_EQ(ws.Fit.SameShape, 1);
+  for (int j = 0; j < kMaxPeaks; ++j) {
+    const TPeak& p = ws.Fit.Peaks[j];
+    EXPECT_EQ(p.RefineWhmLeft, j == 0 ? 1 : 0) << j;
+    EXPECT_EQ(p.RefineWhmRight, j == 0 ? 1 : 0) << j;
+    EXPECT_EQ(p.RefineExpoLeft + p.RefineExpoRight, 0) << j;
+  }
+  CMSameShape(ws, platform, {});
+  CMAsymmetric(ws, platform);  // symmetric now
+  CMSameShape(ws, platform, {});
   for (int j = 0; j < kMaxPeaks; ++j) {
     const TPeak& p = ws.Fit.Peaks[j];
     EXPECT_EQ(p.RefineWhmLeft, j == 0 ? 1 : 0) << j;

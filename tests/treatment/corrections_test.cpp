@@ -160,13 +160,14 @@ TEST_F(LorentzDialog, MissingKeysShowTheDefaultsAndEditsAreCutToNineteenCharacte
   EXPECT_FLOAT_EQ(Ws.State.SollerSlit1, 6.6f);
 }
 
-TEST_F(LorentzDialog, CommandCorrectsWithConfirmedValuesAndKeepsThemWhenClosedOtherwise) {
+TEST_F(LorentzDialog, CommandCorrectsWithConfirmedValuesAndClosingOtherwiseChangesNothing) {
   LoadSynthetic(Ws, 3, 40.0f, 10.0f);
   const auto before = Intensities(Ws);
   CMLorentzPolarization(
       Ws, Platform, [](TLorentzDialogState&) { return true; }, Adjust);
   EXPECT_NEAR(Ws.Scan.Intensities[1], before[1] / LorentzFactor(40, 6.6, 2, 0.01), 1e-5 * Ws.Scan.Intensities[1]);
   EXPECT_EQ(Adjusted, 1);
+  const auto corrected = Intensities(Ws);
   // Closed through the system menu with edits: the fields keep the last confirmed values.
   CMLorentzPolarization(
       Ws, Platform,
@@ -177,7 +178,11 @@ TEST_F(LorentzDialog, CommandCorrectsWithConfirmedValuesAndKeepsThemWhenClosedOt
       Adjust);
   EXPECT_FLOAT_EQ(Ws.State.OrientationSigma, 0.01f);
   EXPECT_EQ(ReadSettingText(Ws, "Sigma", ""), ".01");
-  EXPECT_EQ(Adjusted, 2);
+  // Escape or the close box is a cancel: no second division, no display adjustment.
+  EXPECT_EQ(Intensities(Ws), corrected);
+  EXPECT_EQ(Adjusted, 1);
+  CMLorentzPolarization(Ws, Platform, {}, Adjust);
+  EXPECT_EQ(Adjusted, 1);
 }
 
 TEST_F(LorentzDialog, WithoutDataTheSettingsAreStillSavedAndNothingIsRefused) {

@@ -16,6 +16,7 @@
 #include <functional>
 
 #include "bench/synthetic_scans.h"
+#include "core/arith_fault.h"
 #include "core/commands.h"
 #include "core/file_io.h"
 #include "display/page_output.h"
@@ -83,8 +84,10 @@ TEST_F(FitRunTest, F10RunsOnTheWorkerAndAdoptsTheResults) {
   platform.MessageAnswers = {TMsgResult::Yes, TMsgResult::No};
   std::vector<std::array<QString, 6>> shownAtQuestion;
   std::vector<std::array<std::string, 6>> expectedAtQuestion;
+  std::vector<QString> stopReasons;
   platform.OnMessage = [&](const std::string&) {
     ASSERT_NE(runner->Dialog(), nullptr);
+    stopReasons.push_back(runner->Dialog()->SummaryText()->text());
     std::array<QString, 6> shown;
     for (int i = 0; i < 6; ++i) shown[i] = runner->Dialog()->Value(kFitStateFirstControl + i)->text();
     shownAtQuestion.push_back(shown);
@@ -113,6 +116,8 @@ TEST_F(FitRunTest, F10RunsOnTheWorkerAndAdoptsTheResults) {
   for (std::size_t q = 0; q < 2; ++q)
     for (int i = 0; i < 6; ++i) EXPECT_EQ(shownAtQuestion[q][i].toStdString(), expectedAtQuestion[q][i]) << q << i;
   EXPECT_FALSE(shownAtQuestion[1][0].isEmpty());
+  ASSERT_EQ(stopReasons.size(), 2u);
+  EXPECT_TRUE(stopReasons[0].startsWith("Stopped: ")) << stopReasons[0].toStdString();
 
   EXPECT_NEAR(ws.Fit.Peaks[0].Position, 38.40, 0.01);
   EXPECT_NEAR(ws.Fit.Peaks[1].Position, 44.60, 0.01);
@@ -180,6 +185,74 @@ TEST_F(FitRunTest, ClosingTheWindowDuringAFitEndsItAndSavesThePeaksAsTheyWere) {
   const auto saved = ReadWholeFile(dir.File("lastfit.fit"));
   ASSERT_TRUE(saved);
   EXPECT_EQ(*saved, EncodeFitFile(ws));
+}
+
+// The "Fit complete!" question runs its own event loop; closing the window meanwhile ends the fit there, and
+// the answer must then start nothing and finish nothing a second time.
+TEST_F(FitRunTest, WindowClosedWhileTheRepeatQuestionIsOpen) {
+  for (const TMsgResult answer : {TMsgResult::Yes, TMsgResult::No}) {
+    SCOPED_TRACE(answer == TMsgResult::Yes ? "Yes" : "No");
+    platform.Messages.clear();
+    platform.MessageAnswers = {answer};
+    ws.State.FitShown = 0;
+    std::filesystem::remove(dir.File("oreval.tmp"));
+    bool finished = false;
+    int finishes = 0;
+    const auto connection = QObject::connect(runner, &TFitRunner::Finished, [&](bool completed) {
+      finished = completed;
+      ++finishes;
+    });
+    platform.OnMessage = [&](const std::string& text) {
+      if (text == kFitCompleteText) window.close();
+    };
+    PressF10();
+    ASSERT_TRUE(WaitUntil([&] { return !runner->Running(); }));
+    QCoreApplication::processEvents();
+    QObject::disconnect(connection);
+    EXPECT_EQ(platform.Messages.size(), 1u) << "no second run, no second question";
+    EXPECT_EQ(finishes, 1);
+    EXPECT_FALSE(finished);
+    EXPECT_FALSE(runner->Running());
+    EXPECT_EQ(ws.State.FitShown, 0) << "the abandoned fit is not completed afterwards";
+    EXPECT_FALSE(FileExists(dir.File("oreval.tmp")));
+    EXPECT_TRUE(platform.MenusEnabled);
+    EXPECT_FALSE(window.Busy());
+  }
+}
+
+// A notice from the engine (here the singular system of a peak of height 0) holds the worker until its box
+// is closed; the fault's messages follow it.
+TEST_F(FitRunTest, EngineNoticeBlocksTheWorkerUntilItsBoxIsClosed) {
+  ws.Fit.Peaks[1].Intensity = 0;  // nothing depends on its position and widths: the pivot is exactly 0
+  bool runningAtNotice = false;
+  platform.OnMessage = [&](const std::string& text) {
+    if (text == "gaussj error 2") runningAtNotice = runner->Running() && runner->Dialog() != nullptr;
+  };
+  PressF10();
+  ASSERT_TRUE(WaitUntil([&] { return !runner->Running(); }));
+  ASSERT_EQ(platform.Messages.size(), 3u);
+  EXPECT_EQ(platform.Messages[0].Text, "gaussj error 2");
+  EXPECT_EQ(platform.Messages[0].Caption, "nix");
+  EXPECT_TRUE(runningAtNotice);
+  EXPECT_EQ(platform.Messages[1].Text, kFloatingPointErrorText);
+  EXPECT_EQ(platform.Messages[2].Text, kFitFaultText);
+  EXPECT_TRUE(platform.MenusEnabled);
+}
+
+// Closing the window while a notice holds the worker: the worker is released, nothing more is reported.
+TEST_F(FitRunTest, ClosingTheWindowDuringANoticeAbandonsTheRun) {
+  ws.Fit.Peaks[1].Intensity = 0;
+  const auto before = ws.Fit.Peaks;
+  platform.OnMessage = [&](const std::string& text) {
+    if (text == "gaussj error 2") window.close();
+  };
+  PressF10();
+  ASSERT_TRUE(WaitUntil([&] { return !runner->Running(); }));
+  QCoreApplication::processEvents();
+  ASSERT_EQ(platform.Messages.size(), 1u);
+  EXPECT_EQ(ws.Fit.Peaks, before);
+  EXPECT_TRUE(platform.MenusEnabled);
+  EXPECT_FALSE(window.Busy());
 }
 
 TEST(FitStateDialog, ShowsTheFormattedValuesAndEveryCommandAsksToStop) {

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "tests/support/scripted_platform.h"
+
 namespace oreval {
 namespace {
 
@@ -77,6 +79,26 @@ TEST_F(PeakDialogTest, AFaultClosesTheDialog) {
   Button(dialog, kOk)->click();
   EXPECT_EQ(dialog.result(), QDialog::Rejected);
   EXPECT_TRUE(editor.Faulted());
+}
+
+// A refused OK keeps the dialog open with the typed text, so the user can correct the named field.
+TEST_F(PeakDialogTest, ARefusedOkKeepsTheDialogOpen) {
+  testing::ScriptedPlatform platform;
+  TPeakEditor editor(ws, &platform);
+  editor.SetUp();
+  TPeakDialog dialog(editor);
+  Edit(dialog, 685)->setText("-0.2");  // right half width of peak 2
+  Button(dialog, kOk)->click();
+  EXPECT_NE(dialog.result(), QDialog::Accepted);
+  EXPECT_FALSE(editor.Accepted());
+  EXPECT_EQ(Edit(dialog, 685)->text(), "-0.2");
+  ASSERT_EQ(platform.Messages.size(), 1u);
+  EXPECT_EQ(platform.Messages[0].Text, "WHMRight of peak 2 is negative.\nHalf widths must be positive!");
+  EXPECT_FLOAT_EQ(ws.Fit.Peaks[1].WhmRight, 0.2f);
+  Edit(dialog, 685)->setText("0.25");
+  Button(dialog, kOk)->click();
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_FLOAT_EQ(ws.Fit.Peaks[1].WhmRight, 0.25f);
 }
 
 }  // namespace
