@@ -11,6 +11,7 @@
 #include "analysis/step_file.h"
 #include "core/file_io.h"
 #include "core/numtext.h"
+#include "fit/param_layout.h"
 
 namespace oreval {
 namespace {
@@ -43,8 +44,9 @@ struct TPeakParams {
 };
 
 TPeakParams PeakParams(const Workspace& ws, int peak) {
-  const float* a = &ws.Fit.Params[6 * (peak - 1)];
-  return {a[1], a[2], a[3], a[4], a[5], a[6]};
+  auto at = [&](TPeakParam which) { return ws.Fit.Params[PeakParamIndex(peak - 1, which)]; };
+  return {at(TPeakParam::Height),   at(TPeakParam::Position), at(TPeakParam::KLeft),
+          at(TPeakParam::ExpoLeft), at(TPeakParam::KRight),   at(TPeakParam::ExpoRight)};
 }
 
 bool PowerOfTwoInRange(int n) { return n >= 256 && n <= 1024 && (n & (n - 1)) == 0; }
