@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/numtext.h"
 #include "display/page.h"
@@ -83,6 +84,23 @@ void DrawDerivative(Surface& surface, const Workspace& ws, const std::vector<dou
   if (!points.empty()) surface.Polyline(points);
 }
 
+// The fitting range as two thin lines across the data frame: its start as soon as it is clicked, both ends
+// once the range is set.
+void DrawRangeLines(Surface& surface, const Workspace& ws) {
+  const TWorkspaceState& st = ws.State;
+  std::vector<float> ends;
+  if (ws.Fit.NoRange == 0 && !st.RangeFirstPending && !st.RangeSecondPending)
+    ends = {ws.Fit.FitLow, ws.Fit.FitHigh};
+  else if (st.PickingRange && st.RangeSecondPending)
+    ends = {ws.Fit.FitLow};
+  surface.SetPen({kRangeLineColor, 0, TPenStyle::Solid});
+  for (const float a : ends) {
+    if (!(a >= st.DispXMin && a <= st.DispXMax)) continue;
+    const double x = PlotToPageCoordinate(AngleToPlotX(ws, a));
+    surface.Line(x, kFrameTop, x, kFrameBottom);
+  }
+}
+
 }  // namespace
 
 std::string DerivativeSettingsProblem(int points, int degree, int order) {
@@ -127,6 +145,8 @@ void DrawScanPlot(Surface& surface, const Workspace& ws, const TFilterCoefficien
 
   surface.SetClip(kFrameLeft, kFrameTop, kFrameRight, kFrameBottom);
 
+  DrawRangeLines(surface, ws);
+
   surface.SetPen({kRed, 0, TPenStyle::Solid});
   for (int i = 1; i < count; ++i) {
     const float a = scan.Angles[i];
@@ -134,7 +154,7 @@ void DrawScanPlot(Surface& surface, const Workspace& ws, const TFilterCoefficien
     points.push_back(
         {PlotToPageCoordinate(AngleToPlotX(ws, a)), PlotToPageCoordinate(CountToPlotY(ws, scan.Intensities[i]))});
   }
-  if (!points.empty()) surface.Polyline(points);
+  if (!points.empty()) ClippedPolyline(surface, points, kDataFrame);
 
   if (st.ShowDerivative && !c.empty()) DrawDerivative(surface, ws, c, points);
 

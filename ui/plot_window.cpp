@@ -47,6 +47,7 @@ class TIsotropicSurface : public Surface {
             TColor color) override {
     Inner_.Text(x, y, text, font, h, v, color);
   }
+  double TextWidth(const std::string& text, const TFont& font) override { return Inner_.TextWidth(text, font); }
   void SetClip(double x0, double y0, double x1, double y1) override { Inner_.SetClip(x0, y0, x1, y1); }
   void ClearClip() override { Inner_.ClearClip(); }
   void Save() override { Inner_.Save(); }
