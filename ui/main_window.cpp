@@ -177,6 +177,7 @@ bool TFitWindow::RunCommand(int id) {
   if (Busy_) return false;  // a fit is running: menus, keys and toolbar wait for it
   bool handled = false;
   RunRecoverable(Platform_, [&] { handled = Commands_.Dispatch(id); });
+  if (!Busy_) RefreshStatusPrompt(Ws_);
   RepaintPage();
   UpdateStatusLine();
   return handled;
