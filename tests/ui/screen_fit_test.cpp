@@ -20,10 +20,15 @@
 #include <QTextBrowser>
 
 #include "core/commands.h"
+#include "display/mouse.h"
 #include "display/results_page.h"
+#include "display/scales.h"
 #include "display/toolbar_model.h"
+#include "fit/fit_driver.h"
 #include "fit/peak_editor.h"
+#include "fit/peak_results.h"
 #include "tests/support/recording_surface.h"
+#include "tests/support/sample_scans.h"
 #include "tests/support/scripted_platform.h"
 #include "ui/file_options_dialog.h"
 #include "ui/fit_graph_window.h"
@@ -359,6 +364,67 @@ TEST_F(ScreenFitTest, ASaveNamesItsFileInTheStatusForAWhile) {
   const QDeadlineTimer deadline(2000);
   while (main.StatusLine()->Prompt().startsWith("Written") && !deadline.hasExpired()) QCoreApplication::processEvents();
   EXPECT_EQ(main.StatusLine()->Prompt(), QString::fromStdString(ws.State.StatusText));
+}
+
+// The pictures of the manual and the README: the demo scan of two reflections fitted, on this screen. Runs only
+// when OREVAL_SCREENSHOTS names the folder to write to.
+TEST(Screenshots, MainWindowFitPageResultsAndPeakEditor) {
+  const QString out = QString::fromLocal8Bit(qgetenv("OREVAL_SCREENSHOTS"));
+  if (out.isEmpty()) GTEST_SKIP() << "set OREVAL_SCREENSHOTS to a folder to write them";
+  const QSize screen = QGuiApplication::primaryScreen()->size();
+  const QString suffix = QString("_%1x%2.png").arg(screen.width()).arg(screen.height());
+  testing::TempDir dir;
+  Workspace ws;
+  ScriptedPlatform platform;
+  TFitWindow main{ws, platform};
+  ws.Settings.StartDir = dir.Path();
+  ws.Scan.Dir = dir.Path();
+  ws.State.PaintHold = 0;
+  const std::string scan = testing::CopySample(dir, "demo_two_peaks.xy");
+  ASSERT_FALSE(scan.empty());
+  ws.Scan.FileFormat = 3;
+  platform.FileAnswers.push_back(scan);
+  main.RunCommand(cmd::kLoadNew);
+  ASSERT_EQ(ws.State.NoData, 0);
+
+  const auto at = [&](double angle) { return TPoint{3 * AngleToPlotX(ws, angle), 600}; };
+  ws.State.PickingRange = 1;
+  ws.State.RangeFirstPending = 1;
+  LeftButtonDown(ws, platform, at(37.2));
+  LeftButtonDown(ws, platform, at(45.8));
+  ws.State.PickingPeaks = 1;
+  for (const double angle : {38.4, 44.6}) LeftButtonDown(ws, platform, at(angle));
+  RightButtonDown(ws, platform);
+  ws.Fit.SeparateAlpha2 = 1;
+  TFitReporter quiet;
+  ASSERT_EQ(FitHeadless(ws, quiet), TFitHeadlessStatus::Completed);
+  ParamsToPeaks(ws);
+  ws.State.StatusText = PaddedStatus(kPromptFitDone);
+
+  main.setGeometry(Screen());
+  main.show();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(main.grab().save(out + "/main_window" + suffix));
+
+  ws.State.FitShown = 1;
+  QWidget* fit = main.Child(TChildWindow::FitGraphics);
+  fit->show();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(fit->grab().save(out + "/fit_page" + suffix));
+  fit->hide();
+
+  QWidget* results = main.Child(TChildWindow::Results);
+  results->show();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(results->grab().save(out + "/results_window" + suffix));
+  results->hide();
+
+  TPeakEditor editor(ws);
+  editor.SetUp();
+  TPeakDialog dialog(editor, &main);
+  dialog.show();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(dialog.grab().save(out + "/peak_editor" + suffix));
 }
 
 }  // namespace
