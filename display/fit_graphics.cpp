@@ -142,9 +142,10 @@ void DrawFitGraphics(Surface& surface, const Workspace& ws) {
   surface.FillRectangle(0, 0, 1917, 1350, kWhite);
   surface.Rectangle(0, 0, 1917, 1350);
 
-  const TFont textFont = PageFont(36);
-  surface.Text(100, 1200, "File: " + scan.Path, textFont, THAlign::Left, TVAlign::Top, kBlack);
-  surface.Text(120, 15, kCreditLine, textFont, THAlign::Left, TVAlign::Top, kBlack);
+  const std::string fileLine = "File: " + scan.Path;
+  surface.Text(100, 1200, fileLine, FittedPageFont(surface, fileLine, 36, 100), THAlign::Left, TVAlign::Top, kBlack);
+  surface.Text(120, 15, kCreditLine, FittedPageFont(surface, kCreditLine, 36, 120), THAlign::Left, TVAlign::Top,
+               kBlack);
 
   surface.Rectangle(kFrameLeft, kFrameTop, kFrameRight, kFrameBottom);
   DrawGrid(surface, v);

@@ -75,6 +75,14 @@ void ClippedPolyline(Surface& surface, std::span<const TPoint> points, const TPa
   flush();
 }
 
+TFont FittedPageFont(Surface& surface, const std::string& text, double height, double x) {
+  constexpr double kRightMargin = 1897;  // inside the page frame's right edge (1917)
+  TFont font = PageFont(height);
+  const double width = surface.TextWidth(text, font);
+  if (width > kRightMargin - x && width > 0) font.Height = height * (kRightMargin - x) / width;
+  return font;
+}
+
 TFont PageFont(double height) {
   TFont font;
   font.Height = height;

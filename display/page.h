@@ -2,6 +2,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 
 #include "display/surface.h"
 
@@ -32,5 +33,8 @@ double PlotToPageCoordinate(double plot);
 
 // The bold face the plot pages write with, at a height in page units.
 TFont PageFont(double height);
+// The page font for a line starting at x, shrunk where needed so the text ends inside the page frame (a long
+// path must not run off the page).
+TFont FittedPageFont(Surface& surface, const std::string& text, double height, double x);
 
 }  // namespace oreval

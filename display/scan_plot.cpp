@@ -137,9 +137,11 @@ void DrawScanPlot(Surface& surface, const Workspace& ws, const TFilterCoefficien
     if (c.size() < static_cast<std::size_t>(2 * n + 2)) c.clear();
   }
 
-  surface.Text(120, 15, kCreditLine, PageFont(24), THAlign::Left, TVAlign::Top, kBlack);
+  surface.Text(120, 15, kCreditLine, FittedPageFont(surface, kCreditLine, 24, 120), THAlign::Left, TVAlign::Top,
+               kBlack);
   surface.Rectangle(kFrameLeft, kFrameTop, kFrameRight, kFrameBottom);
-  surface.Text(100, 1200, "File: " + scan.Path, PageFont(36), THAlign::Left, TVAlign::Top, kBlack);
+  const std::string fileLine = "File: " + scan.Path;
+  surface.Text(100, 1200, fileLine, FittedPageFont(surface, fileLine, 36, 100), THAlign::Left, TVAlign::Top, kBlack);
 
   DrawGrid(surface, st);
 

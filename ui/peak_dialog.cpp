@@ -141,6 +141,7 @@ TPeakDialog::TPeakDialog(TPeakEditor& editor, QWidget* parent) : QDialog(parent)
   const char* terms[4] = {"x\u00b3 coefficient", "x\u00b2 coefficient", "x coefficient", "constant"};
   for (int b = 0; b < 4; ++b) {
     background->addWidget(addEdit(kFirstBackground + b));
+    Edits_[kFirstBackground + b]->setMaximumWidth(Edits_[kFirstBackground + b]->minimumWidth() * 3 / 2);
     Edits_[kFirstBackground + b]->setToolTip(QStringLiteral("Background: the %1").arg(QString::fromUtf8(terms[b])));
     QAbstractButton* refine = addRefine(kFirstBackgroundRefine + b);
     refine->setToolTip(

@@ -239,6 +239,16 @@ TEST_F(ScanPlotTest, FittingRangeShowsAsTwoLinesOnceSet) {
   EXPECT_TRUE(Lines(Draw(), kRangeLineColor).empty());
 }
 
+TEST_F(ScanPlotTest, ALongPathShrinksToStayOnThePage) {
+  ws.Scan.Path = "/" + std::string(200, 'x') + "/quartz.dfa";
+  RecordingSurface s = Draw();
+  for (const auto& box : s.TextBoxes()) EXPECT_LE(box.Right, 1917) << box.Text;
+  bool shrunk = false;
+  for (const TPrimitive& t : s.OfKind(TPrimitiveKind::Text))
+    if (t.Text.rfind("File: ", 0) == 0) shrunk = t.Font.Height < 36;
+  EXPECT_TRUE(shrunk);
+}
+
 TEST_F(ScanPlotTest, CurveIsCutAtTheFrame) {
   ws.Scan.Intensities[100] = 5000;  // far above DispYMax
   ws.Scan.Intensities[101] = -5000;
