@@ -27,8 +27,8 @@ class Platform {
  public:
   virtual ~Platform() = default;
 
-  virtual TMsgResult MessageBox(const std::string& text, const std::string& caption, TMsgIcon icon,
-                                TMsgButtons buttons, bool systemModal) = 0;
+  virtual TMsgResult MessageBox(const std::string& text, const std::string& caption, TMsgIcon icon, TMsgButtons buttons,
+                                bool systemModal) = 0;
   // The chosen full path, or nothing when cancelled.
   virtual std::optional<std::string> OpenFileDialog(const std::string& caption, const std::string& directory,
                                                     const std::string& pattern) = 0;
@@ -46,6 +46,8 @@ class Platform {
   virtual void SetMenuEnabled(int commandId, bool enabled) = 0;
   virtual void SetCaption(const std::string& caption) = 0;
   virtual void UpdateStatus() = 0;  // shows the workspace's StatusText
+  // A short notice in the status line for a few seconds (the file a save wrote), then the prompt again.
+  virtual void ShowNotice(const std::string& /*text*/) {}
 
   virtual bool CopyText(const std::string& text) = 0;
   virtual bool CopyPage(const PagePainter& page) = 0;

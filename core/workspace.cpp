@@ -17,18 +17,18 @@ struct Int16Field {
 };
 
 constexpr FloatField kFloatFields[] = {
-    {0, &TPeak::Position},   {10, &TPeak::Intensity}, {20, &TPeak::Area},       {26, &TPeak::Fwhm},
-    {32, &TPeak::WhmLeft},   {42, &TPeak::WhmRight},  {52, &TPeak::ExpoLeft},   {62, &TPeak::ExpoRight},
-    {72, &TPeak::IntBreadth}, {78, &TPeak::BetaLeft}, {82, &TPeak::BetaRight},
+    {0, &TPeak::Position},    {10, &TPeak::Intensity}, {20, &TPeak::Area},      {26, &TPeak::Fwhm},
+    {32, &TPeak::WhmLeft},    {42, &TPeak::WhmRight},  {52, &TPeak::ExpoLeft},  {62, &TPeak::ExpoRight},
+    {72, &TPeak::IntBreadth}, {78, &TPeak::BetaLeft},  {82, &TPeak::BetaRight},
 };
 constexpr Int16Field kInt16Fields[] = {
-    {4, &TPeak::RefinePosition},     {6, &TPeak::PositionEditId},     {8, &TPeak::PositionButtonId},
-    {14, &TPeak::RefineIntensity},   {16, &TPeak::IntensityEditId},   {18, &TPeak::IntensityButtonId},
-    {24, &TPeak::AreaEditId},        {30, &TPeak::FwhmEditId},        {36, &TPeak::WhmLeftEditId},
-    {38, &TPeak::WhmLeftButtonId},   {40, &TPeak::RefineWhmLeft},     {46, &TPeak::RefineWhmRight},
-    {48, &TPeak::WhmRightEditId},    {50, &TPeak::WhmRightButtonId},  {56, &TPeak::RefineExpoLeft},
-    {58, &TPeak::ExpoLeftEditId},    {60, &TPeak::ExpoLeftButtonId},  {66, &TPeak::RefineExpoRight},
-    {68, &TPeak::ExpoRightEditId},   {70, &TPeak::ExpoRightButtonId}, {76, &TPeak::IntBreadthEditId},
+    {4, &TPeak::RefinePosition},   {6, &TPeak::PositionEditId},     {8, &TPeak::PositionButtonId},
+    {14, &TPeak::RefineIntensity}, {16, &TPeak::IntensityEditId},   {18, &TPeak::IntensityButtonId},
+    {24, &TPeak::AreaEditId},      {30, &TPeak::FwhmEditId},        {36, &TPeak::WhmLeftEditId},
+    {38, &TPeak::WhmLeftButtonId}, {40, &TPeak::RefineWhmLeft},     {46, &TPeak::RefineWhmRight},
+    {48, &TPeak::WhmRightEditId},  {50, &TPeak::WhmRightButtonId},  {56, &TPeak::RefineExpoLeft},
+    {58, &TPeak::ExpoLeftEditId},  {60, &TPeak::ExpoLeftButtonId},  {66, &TPeak::RefineExpoRight},
+    {68, &TPeak::ExpoRightEditId}, {70, &TPeak::ExpoRightButtonId}, {76, &TPeak::IntBreadthEditId},
 };
 
 }  // namespace
@@ -51,6 +51,27 @@ std::string PaddedStatus(const std::string& prompt, std::size_t width) {
   std::string text = prompt;
   if (text.size() < width) text.append(width - text.size(), ' ');
   return text;
+}
+
+void RefreshStatusPrompt(Workspace& ws) {
+  if (ws.State.PickingRange || ws.State.PickingPeaks) return;
+  const std::string& now = ws.State.StatusText;
+  const auto showing = [&](const char* prompt) { return now == PaddedStatus(prompt); };
+  const bool standing = showing(kPromptLoad) || showing(kPromptDefineRange) || showing(kPromptSelectPeaks) ||
+                        showing(kPromptStartFit) || showing(kPromptUnzoom) || showing(kPromptFitDone);
+  if (!standing) return;
+  const char* prompt = nullptr;
+  if (ws.State.NoData)
+    prompt = kPromptLoad;
+  else if (ws.Fit.NoRange)
+    prompt = kPromptDefineRange;
+  else if (ws.Fit.PeakCount <= 0)
+    prompt = kPromptSelectPeaks;
+  else if (showing(kPromptStartFit) || showing(kPromptFitDone))
+    return;
+  else  // peaks with fitted widths are a fit's results (a finished or a restored fit)
+    prompt = ws.Fit.Peaks[0].Fwhm > 0 ? kPromptFitDone : kPromptStartFit;
+  ws.State.StatusText = PaddedStatus(prompt);
 }
 
 Workspace::Workspace() {

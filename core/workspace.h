@@ -203,6 +203,12 @@ inline constexpr const char* kPromptStartFit = "Start fit!<F10>";
 inline constexpr const char* kPromptUnzoom = "unzoom with right mouse button!";
 inline constexpr const char* kPromptFitDone = "Edit, restart fit or load new file!";
 
+struct Workspace;
+// After a command: replaces a standing prompt with the one the state calls for (load, range, peaks, start
+// or edit the fit), so no prompt of an earlier step lingers. A message of its own (a file that could not be
+// read) and the prompts of a selection in progress stay.
+void RefreshStatusPrompt(Workspace& ws);
+
 struct Workspace {
   Workspace();
 

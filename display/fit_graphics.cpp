@@ -35,7 +35,7 @@ constexpr std::array<TColor, 13> kCurveColors{{{0, 0, 0},
                                                {0, 0, 0}}};
 
 // The difference curve may run below the data frame down to the page's bottom.
-constexpr double kDiffClipLeft = 0, kDiffClipTop = 60, kDiffClipRight = 1860, kDiffClipBottom = 1440;
+constexpr TPageRect kDiffFrame{kFrameLeft, kFrameTop, kFrameRight, 1350};
 constexpr double kZeroLineY = 1260;
 
 // The usable width of a range for a given span of plot units: the range itself when the scale is finite
@@ -142,9 +142,10 @@ void DrawFitGraphics(Surface& surface, const Workspace& ws) {
   surface.FillRectangle(0, 0, 1917, 1350, kWhite);
   surface.Rectangle(0, 0, 1917, 1350);
 
-  const TFont textFont = PageFont(36);
-  surface.Text(100, 1200, "File: " + scan.Path, textFont, THAlign::Left, TVAlign::Top, kBlack);
-  surface.Text(120, 15, kCreditLine, textFont, THAlign::Left, TVAlign::Top, kBlack);
+  const std::string fileLine = "File: " + scan.Path;
+  surface.Text(100, 1200, fileLine, FittedPageFont(surface, fileLine, 36, 100), THAlign::Left, TVAlign::Top, kBlack);
+  surface.Text(120, 15, kCreditLine, FittedPageFont(surface, kCreditLine, 36, 120), THAlign::Left, TVAlign::Top,
+               kBlack);
 
   surface.Rectangle(kFrameLeft, kFrameTop, kFrameRight, kFrameBottom);
   DrawGrid(surface, v);
@@ -165,11 +166,12 @@ void DrawFitGraphics(Surface& surface, const Workspace& ws) {
   std::vector<TPoint> points(angles.size());
   for (std::size_t j = 0; j < angles.size(); ++j) points[j].X = PlotToPageCoordinate(plotX(angles[j]));
 
+  TPageRect curveFrame = kDataFrame;
   auto drawCurve = [&](TColor color, auto&& yOf) {
     surface.SetPen({color, 1, TPenStyle::Solid});
     if (points.empty()) return;
     for (std::size_t j = 0; j < points.size(); ++j) points[j].Y = yOf(j);
-    surface.Polyline(points);
+    ClippedPolyline(surface, points, curveFrame);
   };
 
   drawCurve(kRed, [&](std::size_t j) {
@@ -205,9 +207,11 @@ void DrawFitGraphics(Surface& surface, const Workspace& ws) {
     return PlotToPageCoordinate(plotY(b));
   });
 
-  surface.SetClip(kDiffClipLeft, kDiffClipTop, kDiffClipRight, kDiffClipBottom);
+  // The difference runs below the data frame, down to the page frame's bottom, never past either's sides.
+  curveFrame = kDiffFrame;
+  surface.SetClip(kDiffFrame.Left, kDiffFrame.Top, kDiffFrame.Right, kDiffFrame.Bottom);
   surface.SetPen({FitCurveColor(n + 2), 1, TPenStyle::Solid});
-  surface.Line(120, kZeroLineY, 1890, kZeroLineY);
+  surface.Line(kFrameLeft, kZeroLineY, kFrameRight, kZeroLineY);
   drawCurve(FitCurveColor(n + 2), [&](std::size_t j) {
     const double diff = scan.Intensities[static_cast<std::size_t>(start) + j] - total[j];
     return PlotToPageCoordinate(420 - diff * static_cast<double>(v.YScale));

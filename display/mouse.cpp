@@ -59,6 +59,7 @@ TLeftAction LeftButtonDown(Workspace& ws, Platform& platform, TPoint at) {
     st.RangeFirstPending = 0;
     st.RangeSecondPending = 1;
     platform.SetCursor(TCursor::Cursor4);
+    platform.Repaint();  // the range's first line
     return TLeftAction::RangeStarted;
   }
   if (st.PickingRange) {
@@ -74,6 +75,7 @@ TLeftAction LeftButtonDown(Workspace& ws, Platform& platform, TPoint at) {
       platform.Message(kRangeTooLargeText, "Error!", TMsgIcon::Stop, true);
       ws.Fit.NoRange = 1;
     }
+    platform.Repaint();
     return TLeftAction::RangeEnded;
   }
   return TLeftAction::BeginZoom;

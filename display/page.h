@@ -1,6 +1,9 @@
 // Page conventions shared by every plot page: sizes, the data frame, coordinates and the page font.
 #pragma once
 
+#include <span>
+#include <string>
+
 #include "display/surface.h"
 
 namespace oreval {
@@ -15,11 +18,23 @@ inline constexpr double kPlotToPage = kPageWidth / kPlotWidth;
 // The data frame of the scan plot and the fit page, in page units.
 inline constexpr double kFrameLeft = 120, kFrameTop = 60, kFrameRight = 1860, kFrameBottom = 1143;
 
+struct TPageRect {
+  double Left = 0, Top = 0, Right = 0, Bottom = 0;
+};
+inline constexpr TPageRect kDataFrame{kFrameLeft, kFrameTop, kFrameRight, kFrameBottom};
+
+// Draws the parts of the polyline inside the rectangle, cut where it crosses the edges, so a curve stays in
+// its frame on every output, whether or not the device honours clip rectangles.
+void ClippedPolyline(Surface& surface, std::span<const TPoint> points, const TPageRect& frame);
+
 // Plot units to a page coordinate, truncated toward zero; far-off values (spikes, NaN) are pinned well
 // outside the page so a device never sees an infinite coordinate.
 double PlotToPageCoordinate(double plot);
 
 // The bold face the plot pages write with, at a height in page units.
 TFont PageFont(double height);
+// The page font for a line starting at x, shrunk where needed so the text ends inside the page frame (a long
+// path must not run off the page).
+TFont FittedPageFont(Surface& surface, const std::string& text, double height, double x);
 
 }  // namespace oreval

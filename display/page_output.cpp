@@ -4,7 +4,6 @@
 #include <string>
 
 #include "display/fit_graphics.h"
-#include "scanio/load_driver.h"
 
 namespace oreval {
 
@@ -22,6 +21,11 @@ PagePainter PrintPainter(TOutputPage page, const Workspace& ws, const TFilterCoe
   };
 }
 
+std::string ProposedOutputPath(const Workspace& ws, const std::string& extension) {
+  const std::string stem = ws.Scan.Stem.empty() ? std::string("oreval") : ws.Scan.Stem;
+  return ws.Scan.Drive + ws.Scan.Dir + stem + extension;
+}
+
 std::string PageFileName(const std::string& chosen) {
   const std::size_t slash = chosen.find_last_of('/');
   const std::size_t dot = chosen.find_last_of('.');
@@ -35,14 +39,16 @@ void CMPrintPage(TOutputPage page, const Workspace& ws, Platform& platform, cons
 
 void CMWritePageFile(TOutputPage page, const Workspace& ws, Platform& platform, const TFileChooser& choose,
                      const TFilterCoefficients& coefficients) {
-  const std::string directory = ws.Scan.Drive + ws.Scan.Dir;
-  const std::optional<std::string> chosen =
-      choose ? choose(kLoadDialogCaption, directory, kPageFilePattern)
-             : platform.OpenFileDialog(kLoadDialogCaption, directory, kPageFilePattern);
+  const std::string proposed = ProposedOutputPath(ws, kPageFileExtension);
+  const std::optional<std::string> chosen = choose
+                                                ? choose(kPageFileCaption, proposed, kPageFilePattern)
+                                                : platform.OpenFileDialog(kPageFileCaption, proposed, kPageFilePattern);
   if (!chosen || chosen->empty()) return;
   const std::string path = PageFileName(*chosen);
   if (!platform.WritePageFile(OutputPainter(page, ws, coefficients), path))
     platform.Message(kPageFileFailedText + path, kOutputErrorCaption, TMsgIcon::Stop);
+  else
+    platform.ShowNotice(kWrittenNotice + path);
 }
 
 void CMCopyPage(TOutputPage page, const Workspace& ws, Platform& platform, const TFilterCoefficients& coefficients) {

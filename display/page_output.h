@@ -17,6 +17,9 @@ inline constexpr const char* kPrintDocumentName = "TEST";
 // Vector files are SVG unless the chosen name ends in ".pdf" or ".png".
 inline constexpr const char* kPageFilePattern = "*.svg";
 inline constexpr const char* kPageFileExtension = ".svg";
+inline constexpr const char* kPageFileCaption = "Save the Page as a Drawing File";
+// The status notice after a file was written, followed by its name.
+inline constexpr const char* kWrittenNotice = "Written: ";
 // The desktop's clipboard is opened and emptied as part of putting the page on it, so a failure can only
 // show as the page not reaching it.
 inline constexpr const char* kClipboardWriteFailedText = "Could\u00b4nt write to clipboard!";
@@ -34,6 +37,10 @@ PagePainter PrintPainter(TOutputPage page, const Workspace& ws, const TFilterCoe
 // Asks for the name of a file to write: (caption, directory, pattern) → path, or nothing when cancelled.
 using TFileChooser =
     std::function<std::optional<std::string>(const std::string&, const std::string&, const std::string&)>;
+
+// The name an output of the loaded scan proposes: the scan's stem with the extension, in the scan's folder
+// ("oreval" before any scan is loaded).
+std::string ProposedOutputPath(const Workspace& ws, const std::string& extension);
 
 // The chosen name with ".svg" added when it has no extension of its own.
 std::string PageFileName(const std::string& chosen);

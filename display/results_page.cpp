@@ -46,6 +46,55 @@ constexpr std::array<TRow, 11> kRows{{
 // Layout y (upwards) to page y (downwards).
 double Down(double layoutY) { return -layoutY; }
 
+// The layout's own proportions: the table's left edge, the label column, the first peak column (ten units
+// narrower than the rest), the gap between a right-aligned text and its cell's right line, and the right
+// margin no text may cross.
+constexpr double kLeft = 150;
+constexpr double kLabelColumn = 230;
+constexpr double kPeakColumn = 150;
+constexpr double kFirstColumnShortfall = 10;
+constexpr double kCellGap = 20;
+constexpr double kRight = kResultsPageWidth - kLeft;
+constexpr double kTextHeight = 40;
+constexpr double kTitleHeight = 60;
+
+// Column lines and the table's font, widened and shrunk so the widest text of each column fits its cell.
+struct TTableLayout {
+  double Font = kTextHeight;
+  double LabelLine = kLeft + kLabelColumn;
+  double Column = kPeakColumn;
+  double ColumnLine(int j) const { return LabelLine + Column - kFirstColumnShortfall + Column * j; }
+  double Right() const { return ColumnLine(kMaxPeaks - 1); }
+};
+
+std::string CellText(const TPeak& peak, const TRow& row) {
+  return CFormat(row.Format, static_cast<double>(peak.*row.Field));
+}
+
+// The texts of one table: row labels and, per row, the text of each peak column.
+struct TTableTexts {
+  std::vector<std::string> Labels;
+  std::vector<std::vector<std::string>> Cells;
+};
+
+TTableLayout MeasureTable(Surface& surface, const TTableTexts& table) {
+  TTableLayout layout;
+  // Widths grow in proportion to the font, so a few rounds settle the shrink factor.
+  for (int round = 0;; ++round) {
+    const TFont font = ResultsFont(layout.Font);
+    double labels = 0, values = 0;
+    for (const std::string& label : table.Labels) labels = std::max(labels, surface.TextWidth(label, font));
+    for (const auto& row : table.Cells)
+      for (const std::string& cell : row) values = std::max(values, surface.TextWidth(cell, font));
+    layout.LabelLine = kLeft + std::max(kLabelColumn, labels + 2 * kCellGap);
+    layout.Column = std::max(kPeakColumn, values + kCellGap + kFirstColumnShortfall + kCellGap);
+    const double right = layout.Right();
+    if (right <= kRight || round == 5) break;
+    layout.Font *= 0.99 * (kRight - kLeft) / (right - kLeft);
+  }
+  return layout;
+}
+
 // The rows of the uncertainty table below the page's lines, in the order of the value table.
 struct TUncertaintyRow {
   const char* Label;
@@ -64,6 +113,27 @@ constexpr std::array<TUncertaintyRow, 9> kUncertaintyRows{{
 }};
 constexpr double kUncertaintyTop = -1320;
 
+// Rows of texts at 60-unit steps from top (layout y), framed by lines, in the measured layout.
+void DrawTable(Surface& surface, const TTableTexts& texts, const TTableLayout& table, double top) {
+  for (std::size_t r = 0; r < texts.Labels.size(); ++r) {
+    const double y = top - 60.0 * static_cast<double>(r);
+    surface.Text(table.LabelLine - kCellGap, Down(y), texts.Labels[r], ResultsFont(table.Font), THAlign::Right,
+                 TVAlign::Top, kBlack);
+    for (std::size_t j = 0; j < texts.Cells[r].size(); ++j)
+      if (!texts.Cells[r][j].empty())
+        surface.Text(table.ColumnLine(static_cast<int>(j)) - kCellGap, Down(y), texts.Cells[r][j],
+                     ResultsFont(table.Font), THAlign::Right, TVAlign::Top, kBlack);
+  }
+  const double right = table.Right(), first = top + 10;
+  const double last = first - 60.0 * static_cast<double>(texts.Labels.size());
+  for (std::size_t q = 0; q <= texts.Labels.size(); ++q) {
+    const double y = first - 60.0 * static_cast<double>(q);
+    surface.Line(kLeft, Down(y), right, Down(y));
+  }
+  for (const double x : {kLeft, table.LabelLine, right}) surface.Line(x, Down(first), x, Down(last));
+  for (int j = 0; j < kMaxPeaks; ++j) surface.Line(table.ColumnLine(j), Down(first), table.ColumnLine(j), Down(last));
+}
+
 }  // namespace
 
 void DrawResultsPage(Surface& surface, const Workspace& ws, const std::tm& now) {
@@ -72,43 +142,45 @@ void DrawResultsPage(Surface& surface, const Workspace& ws, const std::tm& now) 
   const auto text = [&](double x, double y, const std::string& s, double height, THAlign align) {
     surface.Text(x, Down(y), s, ResultsFont(height), align, TVAlign::Top, kBlack);
   };
+  // A line of its own shrinks to stay inside the margins.
+  const auto line = [&](double y, const std::string& s, double height) {
+    const double width = surface.TextWidth(s, ResultsFont(height));
+    if (width > kRight - kLeft) height *= (kRight - kLeft) / width;
+    text(kLeft, y, s, height, THAlign::Left);
+  };
 
-  text(150, -100, kResultsTitle, 60, THAlign::Left);
-  text(150, -180,
+  line(-100, kResultsTitle, kTitleHeight);
+  line(-180,
        CFormat("%02d.%02d.%04d %02d:%02d:%02d  ", now.tm_mday, now.tm_mon + 1, now.tm_year + 1900, now.tm_hour,
                now.tm_min, now.tm_sec),
-       40, THAlign::Left);
-  text(150, -260, "File: " + ws.Scan.Path, 40, THAlign::Left);
+       kTextHeight);
+  line(-260, "File: " + ws.Scan.Path, kTextHeight);
 
   const int peaks = std::clamp<int>(ws.Fit.PeakCount, 0, kMaxPeaks);
-  for (std::size_t r = 0; r < kRows.size(); ++r) {
-    const double top = -340.0 - 60.0 * static_cast<double>(r);
-    text(360, top, kRows[r].Label, 40, THAlign::Right);
-    for (int j = 0; j < peaks; ++j) {
-      const float value = ws.Fit.Peaks[static_cast<std::size_t>(j)].*kRows[r].Field;
-      text(500 + 150 * j, top, CFormat(kRows[r].Format, static_cast<double>(value)), 40, THAlign::Right);
-    }
+  TTableTexts values;
+  for (const TRow& row : kRows) {
+    values.Labels.push_back(row.Label);
+    values.Cells.emplace_back();
+    for (int j = 0; j < peaks; ++j)
+      values.Cells.back().push_back(CellText(ws.Fit.Peaks[static_cast<std::size_t>(j)], row));
   }
-
-  for (int q = 0; q < 12; ++q) surface.Line(150, Down(-330 - 60 * q), 1870, Down(-330 - 60 * q));
-  for (const double x : {150.0, 380.0, 1870.0}) surface.Line(x, Down(-330), x, Down(-990));
-  for (int j = 0; j < kMaxPeaks; ++j) surface.Line(520 + 150 * j, Down(-330), 520 + 150 * j, Down(-990));
+  DrawTable(surface, values, MeasureTable(surface, values), -340);
 
   const auto& bg = ws.Fit.Background;
-  text(150, -1040,
+  line(-1040,
        CFormat("Background:  y =  %3.3fx^3 + %3.3fx^2 + %3.3fx + %4.3f ", double(bg[0]), double(bg[1]), double(bg[2]),
                double(bg[3])),
-       40, THAlign::Left);
+       kTextHeight);
   // The layout's format ends with a lone percent sign, which prints as itself.
-  text(150, -1100,
+  line(-1100,
        CFormat("Reliability %3.2f %% Residual error %3.8f ", double(ws.Fit.Reliability), double(ws.Fit.ResidualError)) +
            "%",
-       40, THAlign::Left);
-  text(150, -1160,
+       kTextHeight);
+  line(-1160,
        ws.Fit.SeparateAlpha2 == 1
            ? "Alpha2-correction; positions and breadths refer to the alpha1-component!"
            : "No Alpha2-correction; positions and breadths refer to the alpha1- and alpha2-component!",
-       40, THAlign::Left);
+       kTextHeight);
 
   // The standard uncertainties of the last fit, while the peak table still holds its values.
   std::vector<TPeakUncertainty> sigma;
@@ -118,24 +190,17 @@ void DrawResultsPage(Surface& surface, const Workspace& ws, const std::tm& now) 
     for (const TUncertaintyRow& row : kUncertaintyRows) known = known || std::isfinite(sigma.back().*row.Field);
   }
   if (!known) return;
-  text(150, kUncertaintyTop + 80, "Standard uncertainties (\u00b1\u03c3); empty where the fit held the value:", 40,
-       THAlign::Left);
-  for (std::size_t r = 0; r < kUncertaintyRows.size(); ++r) {
-    const double top = kUncertaintyTop - 60.0 * static_cast<double>(r);
-    text(360, top, kUncertaintyRows[r].Label, 40, THAlign::Right);
+  line(kUncertaintyTop + 80, "Standard uncertainties (\u00b1\u03c3); empty where the fit held the value:", kTextHeight);
+  TTableTexts errors;
+  for (const TUncertaintyRow& row : kUncertaintyRows) {
+    errors.Labels.push_back(row.Label);
+    errors.Cells.emplace_back();
     for (int j = 0; j < peaks; ++j) {
-      const std::string value = UncertaintyText(sigma[static_cast<std::size_t>(j)].*kUncertaintyRows[r].Field);
-      if (!value.empty()) text(500 + 150 * j, top, "\u00b1" + value, 40, THAlign::Right);
+      const std::string value = UncertaintyText(sigma[static_cast<std::size_t>(j)].*row.Field);
+      errors.Cells.back().push_back(value.empty() ? "" : "\u00b1" + value);
     }
   }
-  const double bottom = kUncertaintyTop + 10 - 60.0 * static_cast<double>(kUncertaintyRows.size());
-  for (std::size_t q = 0; q <= kUncertaintyRows.size(); ++q) {
-    const double y = kUncertaintyTop + 10 - 60.0 * static_cast<double>(q);
-    surface.Line(150, Down(y), 1870, Down(y));
-  }
-  for (const double x : {150.0, 380.0, 1870.0}) surface.Line(x, Down(kUncertaintyTop + 10), x, Down(bottom));
-  for (int j = 0; j < kMaxPeaks; ++j)
-    surface.Line(520 + 150 * j, Down(kUncertaintyTop + 10), 520 + 150 * j, Down(bottom));
+  DrawTable(surface, errors, MeasureTable(surface, errors), kUncertaintyTop);
 }
 
 void DrawResultsPage(Surface& surface, const Workspace& ws) {

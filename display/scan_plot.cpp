@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/numtext.h"
 #include "display/page.h"
@@ -83,6 +84,23 @@ void DrawDerivative(Surface& surface, const Workspace& ws, const std::vector<dou
   if (!points.empty()) surface.Polyline(points);
 }
 
+// The fitting range as two thin lines across the data frame: its start as soon as it is clicked, both ends
+// once the range is set.
+void DrawRangeLines(Surface& surface, const Workspace& ws) {
+  const TWorkspaceState& st = ws.State;
+  std::vector<float> ends;
+  if (ws.Fit.NoRange == 0 && !st.RangeFirstPending && !st.RangeSecondPending)
+    ends = {ws.Fit.FitLow, ws.Fit.FitHigh};
+  else if (st.PickingRange && st.RangeSecondPending)
+    ends = {ws.Fit.FitLow};
+  surface.SetPen({kRangeLineColor, 0, TPenStyle::Solid});
+  for (const float a : ends) {
+    if (!(a >= st.DispXMin && a <= st.DispXMax)) continue;
+    const double x = PlotToPageCoordinate(AngleToPlotX(ws, a));
+    surface.Line(x, kFrameTop, x, kFrameBottom);
+  }
+}
+
 }  // namespace
 
 std::string DerivativeSettingsProblem(int points, int degree, int order) {
@@ -119,13 +137,17 @@ void DrawScanPlot(Surface& surface, const Workspace& ws, const TFilterCoefficien
     if (c.size() < static_cast<std::size_t>(2 * n + 2)) c.clear();
   }
 
-  surface.Text(120, 15, kCreditLine, PageFont(24), THAlign::Left, TVAlign::Top, kBlack);
+  surface.Text(120, 15, kCreditLine, FittedPageFont(surface, kCreditLine, 24, 120), THAlign::Left, TVAlign::Top,
+               kBlack);
   surface.Rectangle(kFrameLeft, kFrameTop, kFrameRight, kFrameBottom);
-  surface.Text(100, 1200, "File: " + scan.Path, PageFont(36), THAlign::Left, TVAlign::Top, kBlack);
+  const std::string fileLine = "File: " + scan.Path;
+  surface.Text(100, 1200, fileLine, FittedPageFont(surface, fileLine, 36, 100), THAlign::Left, TVAlign::Top, kBlack);
 
   DrawGrid(surface, st);
 
   surface.SetClip(kFrameLeft, kFrameTop, kFrameRight, kFrameBottom);
+
+  DrawRangeLines(surface, ws);
 
   surface.SetPen({kRed, 0, TPenStyle::Solid});
   for (int i = 1; i < count; ++i) {
@@ -134,7 +156,7 @@ void DrawScanPlot(Surface& surface, const Workspace& ws, const TFilterCoefficien
     points.push_back(
         {PlotToPageCoordinate(AngleToPlotX(ws, a)), PlotToPageCoordinate(CountToPlotY(ws, scan.Intensities[i]))});
   }
-  if (!points.empty()) surface.Polyline(points);
+  if (!points.empty()) ClippedPolyline(surface, points, kDataFrame);
 
   if (st.ShowDerivative && !c.empty()) DrawDerivative(surface, ws, c, points);
 

@@ -17,6 +17,9 @@ using TFilterCoefficients = std::function<std::vector<double>(int np, int nl, in
 
 inline constexpr const char* kCreditLine = "Oreval! \u2014 line-profile analysis of X-ray powder diffraction scans";
 
+// The thin lines that mark the fitting range across the data frame.
+inline constexpr TColor kRangeLineColor{0, 150, 0};
+
 // Draws the page of the loaded scan onto the surface, fitted with equal scales. The coefficient source
 // is asked on every drawing, also while the derivative is hidden; without one no derivative is drawn.
 void DrawScanPlot(Surface& surface, const Workspace& ws, const TFilterCoefficients& coefficients = {});

@@ -53,6 +53,15 @@ class Surface {
   virtual void Text(double x, double y, const std::string& text, const TFont& font, THAlign hAlign, TVAlign vAlign,
                     TColor color) = 0;
 
+  // Width of the text in page units, for layouts that must keep texts apart. Surfaces without font metrics
+  // answer a generous estimate: every character as wide as a wide digit of a broad sans face.
+  virtual double TextWidth(const std::string& text, const TFont& font) {
+    double characters = 0;
+    for (const char c : text)
+      if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) characters += 1;  // UTF-8 lead bytes only
+    return characters * font.Height * (font.Weight >= 600 ? 0.72 : 0.64);
+  }
+
   virtual void SetClip(double x0, double y0, double x1, double y1) = 0;
   virtual void ClearClip() = 0;
   virtual void Save() = 0;

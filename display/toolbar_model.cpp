@@ -1,6 +1,8 @@
 // The toolbar's button table and its press / release behaviour.
 #include "display/toolbar_model.h"
 
+#include <string>
+
 #include "core/commands.h"
 
 namespace oreval {
@@ -20,6 +22,30 @@ constexpr TToolbarButton kButtons[kToolbarButtonCount] = {
 }  // namespace
 
 std::span<const TToolbarButton> ToolbarButtons() { return kButtons; }
+
+std::string MenuItemText(int command) {
+  for (const TMenuEntry& e : MainMenu()) {
+    if (e.Kind != TMenuKind::Item || e.Id != command) continue;
+    std::string out;
+    bool blank = true;  // collapses the padding runs and drops the leading ones
+    for (const char* c = e.Text; *c; ++c) {
+      if (*c == '&') continue;
+      const bool space = *c == ' ' || *c == '\t';
+      if (space && blank) continue;
+      out += space ? ' ' : *c;
+      blank = space;
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+  }
+  return {};
+}
+
+std::string ToolbarTooltip(int button) {
+  if (button < 1 || button > kToolbarButtonCount) return {};
+  const TToolbarButton& b = kButtons[button - 1];
+  return std::string(b.Hint) + "\n" + MenuItemText(b.Command);
+}
 
 int ToolbarButtonAt(int clientX) {
   if (clientX < 0) return 0;

@@ -23,6 +23,10 @@ struct TToolbarButton {
 };
 
 std::span<const TToolbarButton> ToolbarButtons();
+// A menu item's text without its accelerator marks and padding ("Load a fit... <L>"), empty for no item.
+std::string MenuItemText(int command);
+// The tooltip of button 1 to 8: its hint, then the menu command it performs with that command's key.
+std::string ToolbarTooltip(int button);
 // The button (1 to 8) under client x, 0 right of the eighth or left of the client area.
 int ToolbarButtonAt(int clientX);
 // The command the main window performs for a toolbar message with this button number, 0 for none.

@@ -26,6 +26,7 @@
 #include "ui/page_view.h"
 #include "ui/peak_dialog.h"
 #include "ui/qpainter_surface.h"
+#include "ui/window_fit.h"
 
 namespace oreval {
 namespace {
@@ -67,9 +68,15 @@ TFilterCoefficients DerivativeCoefficients() {
   };
 }
 
-bool PrintWithDialog(const PagePainter& page, const std::string& title, QWidget* parent) {
+void ProposePdfName(QPrinter& printer, const std::string& pdfPath) {
+  // Setting a file name on a real printer would turn it into a PDF printer, so only PDF output gets one.
+  if (!pdfPath.empty() && printer.outputFormat() == QPrinter::PdfFormat) printer.setOutputFileName(FromUtf8(pdfPath));
+}
+
+bool PrintWithDialog(const PagePainter& page, const std::string& title, QWidget* parent, const std::string& pdfPath) {
   QPrinter& printer = KeptPrinter();
   printer.setDocName(FromUtf8(title));
+  ProposePdfName(printer, pdfPath);
   QPrintDialog dialog(&printer, parent);
   dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
   dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
@@ -109,6 +116,12 @@ TFitGraphWindow::TFitGraphWindow(Workspace& ws, Platform& platform, QWidget* own
   setGeometry(10, 30, screen.width() * 8 / 10, screen.height() * 400 / 480);
 }
 
+void TFitGraphWindow::ReturnToScan() {
+  Ws_.State.FitShown = 0;
+  Park();
+  if (QWidget* owner = parentWidget()) owner->activateWindow();
+}
+
 void TFitGraphWindow::BuildMenu() {
   menuBar()->setObjectName(QStringLiteral("MENU_1"));
   const TMenuItem file[] = {{cmd::kPrint, "Print..."},
@@ -133,7 +146,8 @@ void TFitGraphWindow::RunCommand(int id) {
   const QRect screen = ScreenArea();
   switch (id) {
     case cmd::kPrint:
-      PrintWithDialog(PrintPainter(TOutputPage::FitPage, Ws_), kPrintDocumentName, this);
+      PrintWithDialog(PrintPainter(TOutputPage::FitPage, Ws_), kPrintDocumentName, this,
+                      ProposedOutputPath(Ws_, "_fit.pdf"));
       break;
     case cmd::kFitPageMetafile:
       CMWritePageFile(TOutputPage::FitPage, Ws_, Platform_,
@@ -152,13 +166,15 @@ void TFitGraphWindow::RunCommand(int id) {
       setGeometry(screen);
       raise();
       break;
-    case fitwin::kNormal:
+    case fitwin::kNormal: {
       Ws_.State.FitShown = 1;
       ShownFromParked_ = false;
       showNormal();
-      setGeometry(10, 20, screen.width() * 6 / 10, screen.height() * 6 / 10);
+      const QRect area = OwnerAreaOf(this);
+      setGeometry(area.x() + 10, area.y() + 20, area.width() * 6 / 10, area.height() * 6 / 10);
       raise();
       break;
+    }
     case fitwin::kMinimize:
       Ws_.State.FitShown = 1;
       Park();
@@ -180,8 +196,9 @@ void TFitGraphWindow::hideEvent(QHideEvent* event) {
 // Shown again after being parked (after a fit, or from the main window's menu): the fit's own placement.
 void TFitGraphWindow::showEvent(QShowEvent* event) {
   if (ShownFromParked_) {
-    const QRect screen = ScreenArea();
-    setGeometry(10, 20, screen.width() * 8 / 10, screen.height() * 8 / 10);
+    // Over the main window, so a small main window on a large screen is not buried under the fit.
+    const QRect area = OwnerAreaOf(this);
+    setGeometry(area.x() + 10, area.y() + 20, area.width() * 8 / 10, area.height() * 8 / 10);
     ShownFromParked_ = false;
   }
   QMainWindow::showEvent(event);
@@ -198,9 +215,7 @@ void TFitGraphWindow::changeEvent(QEvent* event) {
 
 // A key that is no shortcut returns to the scan (the main window's filter runs the shortcut keys first).
 void TFitGraphWindow::keyPressEvent(QKeyEvent* event) {
-  Ws_.State.FitShown = 0;
-  Park();
-  if (QWidget* owner = parentWidget()) owner->activateWindow();
+  ReturnToScan();
   QMainWindow::keyPressEvent(event);
 }
 
@@ -213,7 +228,8 @@ void InstallFitGraphics(TFitWindow& main) {
   TCommandMap& commands = main.Commands();
   QWidget* owner = &main;
   commands.Register(cmd::kPrint, [&ws, owner] {
-    PrintWithDialog(PrintPainter(TOutputPage::ScanPlot, ws, DerivativeCoefficients()), kPrintDocumentName, owner);
+    PrintWithDialog(PrintPainter(TOutputPage::ScanPlot, ws, DerivativeCoefficients()), kPrintDocumentName, owner,
+                    ProposedOutputPath(ws, ".pdf"));
   });
   commands.Register(cmd::kPrinterSetup, [owner] { PrinterSetupDialog(owner); });
   commands.Register(cmd::kMetafileScan, [&ws, &platform, owner] {

@@ -12,6 +12,8 @@
 
 class QAction;
 
+class QPrinter;
+
 namespace oreval {
 
 class TFitWindow;
@@ -37,6 +39,8 @@ class TFitGraphWindow : public QMainWindow {
 
   // Parked: tucked out of the way (hidden) until a fit or the Window menu shows it again.
   void Park();
+  // Clears FitShown, parks the window and hands the focus to the main window (a key, Escape).
+  void ReturnToScan();
   bool Parked() const { return isHidden(); }
 
  protected:
@@ -60,7 +64,10 @@ TFilterCoefficients DerivativeCoefficients();
 
 // Printing through Qt's print dialog (page numbers and selection not offered). The printer is kept for the
 // run, so the choices of the printer setup apply to later prints. False when cancelled.
-bool PrintWithDialog(const PagePainter& page, const std::string& title, QWidget* parent);
+bool PrintWithDialog(const PagePainter& page, const std::string& title, QWidget* parent,
+                     const std::string& pdfPath = {});
+// A printer that prints to a PDF file (no printer installed, or PDF chosen before) proposes this file.
+void ProposePdfName(QPrinter& printer, const std::string& pdfPath);
 // Command 102: the printer setup form.
 void PrinterSetupDialog(QWidget* parent);
 // The save dialog for vector files: SVG by default, PDF or PNG by the extension typed.

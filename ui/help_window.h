@@ -1,9 +1,11 @@
 // The help window: the HTML manual shipped with the program, with contents, keyword index and contexts.
 #pragma once
 
+#include <QList>
 #include <QUrl>
 #include <QWidget>
 
+class QKeyEvent;
 class QLineEdit;
 class QTextBrowser;
 
@@ -26,10 +28,16 @@ class THelpWindow : public QWidget {
 
   QUrl Source() const;
   static QUrl ContextUrl(int context);
+  // The pages of the manual whose text holds the words (all of them, in any letter case), best first.
+  static QList<QUrl> SearchPages(const QString& words);
+  // Searches the whole manual for the keyword field's words and lists the pages found.
+  void FindKeyword();
+  QString ShownText() const;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  void FindKeyword();
-
   QTextBrowser* Browser_;
   QLineEdit* Keyword_;
 };

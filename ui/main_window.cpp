@@ -177,6 +177,7 @@ bool TFitWindow::RunCommand(int id) {
   if (Busy_) return false;  // a fit is running: menus, keys and toolbar wait for it
   bool handled = false;
   RunRecoverable(Platform_, [&] { handled = Commands_.Dispatch(id); });
+  if (!Busy_) RefreshStatusPrompt(Ws_);
   RepaintPage();
   UpdateStatusLine();
   return handled;
@@ -264,6 +265,8 @@ void TFitWindow::StartUp(const std::string& workingDir, const std::vector<std::s
 // The start-up load runs here rather than inside the paint handler, so its dialogs never open mid-paint.
 void TFitWindow::FirstPaint() {
   FirstPaintLoad(Ws_, LoadLastFit_, [this] { RunCommand(cmd::kLoadNew); });
+  RefreshStatusPrompt(Ws_);  // a restored last fit offers its next step, not "Load a File"
+  UpdateStatusLine();
   Page_->repaint();
 }
 

@@ -12,6 +12,7 @@
 #include "scanio/load_driver.h"
 #include "ui/fit_graph_window.h"
 #include "ui/page_view.h"
+#include "ui/window_fit.h"
 
 namespace oreval {
 namespace {
@@ -47,6 +48,7 @@ class TIsotropicSurface : public Surface {
             TColor color) override {
     Inner_.Text(x, y, text, font, h, v, color);
   }
+  double TextWidth(const std::string& text, const TFont& font) override { return Inner_.TextWidth(text, font); }
   void SetClip(double x0, double y0, double x1, double y1) override { Inner_.SetClip(x0, y0, x1, y1); }
   void ClearClip() override { Inner_.ClearClip(); }
   void Save() override { Inner_.Save(); }
@@ -65,7 +67,7 @@ TPlotWindow::TPlotWindow(const QString& title, TPlotSource source, Platform& pla
       View_(new TPageView),
       Watch_(new QTimer(this)) {
   setWindowTitle(title);
-  resize(960, 720);
+  PlaceOverOwner(this, QSize(960, 720));
   Watch_->setInterval(kWatchIntervalMs);
   connect(Watch_, &QTimer::timeout, this, [this] {
     if (Stale()) View_->update();
@@ -146,7 +148,7 @@ void TPlotWindow::RunCommand(int id) {
       break;
     case plotwin::kMetafile: {
       // The analysis files lie in the working directory; the drawing goes beside them unless the user moves on.
-      const std::optional<std::string> chosen = ChooseFile ? ChooseFile(kLoadDialogCaption, "") : std::nullopt;
+      const std::optional<std::string> chosen = ChooseFile ? ChooseFile(kPageFileCaption, "") : std::nullopt;
       if (!chosen || chosen->empty()) break;
       const std::string path = PageFileName(*chosen);
       if (!Platform_.WritePageFile(Page(false), path))

@@ -89,12 +89,26 @@ void QPainterSurface::Ellipse(double x0, double y0, double x1, double y1) {
   Painter_.drawEllipse(QRectF(QPointF(x0, y0), QPointF(x1, y1)).normalized());
 }
 
-void QPainterSurface::Text(double x, double y, const std::string& text, const TFont& font, THAlign hAlign,
-                           TVAlign vAlign, TColor color) {
+namespace {
+
+QFont ToQFont(const TFont& font) {
   QFont qfont(QString::fromStdString(font.Family));
   qfont.setPixelSize(std::max(1, static_cast<int>(std::lround(font.Height))));
   qfont.setWeight(static_cast<QFont::Weight>(std::clamp(font.Weight, 1, 1000)));
   qfont.setItalic(font.Italic);
+  return qfont;
+}
+
+}  // namespace
+
+double QPainterSurface::TextWidth(const std::string& text, const TFont& font) {
+  const QFontMetricsF metrics(ToQFont(font), Painter_.device());
+  return metrics.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+void QPainterSurface::Text(double x, double y, const std::string& text, const TFont& font, THAlign hAlign,
+                           TVAlign vAlign, TColor color) {
+  const QFont qfont = ToQFont(font);
   Painter_.setFont(qfont);
   const QString qtext = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
   const QFontMetricsF metrics(qfont, Painter_.device());

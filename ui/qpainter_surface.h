@@ -27,6 +27,7 @@ class QPainterSurface : public Surface {
   void Ellipse(double x0, double y0, double x1, double y1) override;
   void Text(double x, double y, const std::string& text, const TFont& font, THAlign hAlign, TVAlign vAlign,
             TColor color) override;
+  double TextWidth(const std::string& text, const TFont& font) override;
   void SetClip(double x0, double y0, double x1, double y1) override;
   void ClearClip() override;
   void Save() override;

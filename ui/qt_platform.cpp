@@ -17,6 +17,7 @@
 #include "ui/help_window.h"
 #include "ui/main_window.h"
 #include "ui/qpainter_surface.h"
+#include "ui/status_line.h"
 
 namespace oreval {
 namespace {
@@ -50,7 +51,16 @@ QString FileDialogFilter(const std::string& pattern) {
   const QString lower = p.toLower();
   const QString upper = p.toUpper();
   const QString both = lower == upper ? lower : lower + ' ' + upper;
-  return QStringLiteral("Scan files (%1);;%2").arg(both, all);
+  // Each dialog names its own kind of file; the load dialogs of the scan formats are the rest.
+  struct TKind {
+    const char* Pattern;
+    const char* Name;
+  };
+  static constexpr TKind kKinds[] = {{"*.fit", "Fit files"}, {"*.svg", "Drawing files"}};
+  const char* name = "Scan files";
+  for (const TKind& kind : kKinds)
+    if (lower == QLatin1String(kind.Pattern)) name = kind.Name;
+  return QStringLiteral("%1 (%2);;%3").arg(QString::fromLatin1(name), both, all);
 }
 
 QtPlatform::QtPlatform() = default;
@@ -160,6 +170,10 @@ void QtPlatform::SetCaption(const std::string& caption) {
 
 void QtPlatform::UpdateStatus() {
   if (Window_) Window()->UpdateStatusLine();
+}
+
+void QtPlatform::ShowNotice(const std::string& text) {
+  if (Window_) Window()->StatusLine()->ShowNotice(FromUtf8(text));
 }
 
 bool QtPlatform::CopyText(const std::string& text) {

@@ -37,6 +37,7 @@ class QtPlatform : public Platform {
   void SetMenuEnabled(int commandId, bool enabled) override;
   void SetCaption(const std::string& caption) override;
   void UpdateStatus() override;
+  void ShowNotice(const std::string& text) override;
 
   bool CopyText(const std::string& text) override;
   bool CopyPage(const PagePainter& page) override;

@@ -12,15 +12,19 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <algorithm>
+#include <filesystem>
 
 #include "core/commands.h"
 #include "display/page_output.h"
 #include "display/results_page.h"
 #include "fit/peak_results.h"
+#include "ui/fit_graph_window.h"
 #include "ui/fit_run.h"
 #include "ui/main_window.h"
 #include "ui/page_view.h"
 #include "ui/qpainter_surface.h"
+#include "ui/window_fit.h"
 
 namespace oreval {
 namespace {
@@ -85,7 +89,8 @@ TResultWindow::TResultWindow(Workspace& ws, Platform& platform, QWidget* owner)
   const QScreen* screen = QGuiApplication::primaryScreen();
   const double dpiX = screen ? screen->logicalDotsPerInchX() : 96;
   const double dpiY = screen ? screen->logicalDotsPerInchY() : 96;
-  View_->setFixedSize(SheetRect(dpiX, dpiY).size().toSize());
+  Sheet_ = SheetRect(dpiX, dpiY).size().toSize();
+  View_->setFixedSize(Sheet_);
   View_->SetPagePainter([this](Surface& surface) { DrawSheet(surface, Ws_); });
   Scroller_->setWidget(View_);
   Scroller_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -94,8 +99,21 @@ TResultWindow::TResultWindow(Workspace& ws, Platform& platform, QWidget* owner)
   Scroller_->verticalScrollBar()->setSingleStep(resultwin::kScrollUnit);
   setCentralWidget(Scroller_);
   BuildMenu();
-  resize(550, 450);
+  // Wide enough for the whole sheet and as tall as the screen allows.
+  PlaceOverOwner(
+      this, Sheet_ + QSize(Scroller_->verticalScrollBar()->sizeHint().width() + 8, menuBar()->sizeHint().height()));
   PrintDialog = [this](QPrinter& printer) { return RunPrintDialog(printer, this); };
+}
+
+// A window wider than the sheet widens the page with it, keeping the page's proportions.
+void TResultWindow::FitSheet() {
+  const int width = std::max(Sheet_.width(), Scroller_->maximumViewportSize().width());
+  View_->setFixedSize(width, width * Sheet_.height() / std::max(1, Sheet_.width()));
+}
+
+void TResultWindow::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  FitSheet();
 }
 
 void TResultWindow::BuildMenu() {
@@ -119,6 +137,7 @@ void TResultWindow::RunCommand(int id) {
       break;
     case resultwin::kPrint: {
       QPrinter& printer = ResultsPrinter();
+      ProposePdfName(printer, ProposedOutputPath(Ws_, "_results.pdf"));
       if (PrintDialog && PrintDialog(printer)) PrintResultsPage(printer, Ws_);
       break;
     }
@@ -141,7 +160,12 @@ void InstallResultsWindow(TFitWindow& main) {
     CMShowResults(platform);
     if (shown) shown->View()->update();
   });
-  commands.Register(cmd::kSaveResults, [&ws, &platform] { CMSaveFitResult(ws, platform); });
+  commands.Register(cmd::kSaveResults, [&ws, &platform] {
+    CMSaveFitResult(ws, platform);
+    const std::string written = ws.Scan.Drive + ws.Scan.Dir + "oreval.dat";
+    std::error_code error;
+    if (ws.Fit.PeakCount > 0 && std::filesystem::exists(written, error)) platform.ShowNotice(kWrittenNotice + written);
+  });
   // A fit writes new results: an open results window shows them at once.
   if (TFitRunner* runner = FitRunnerOf(main))
     QObject::connect(runner, &TFitRunner::Finished, window, [window] { window->View()->update(); });

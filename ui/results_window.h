@@ -40,14 +40,19 @@ class TResultWindow : public QMainWindow {
   // The print dialog over a printer; true when confirmed. Tests replace it.
   std::function<bool(QPrinter&)> PrintDialog;
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   void BuildMenu();
+  void FitSheet();
 
   Workspace& Ws_;
   Platform& Platform_;
   TPageView* View_;
   QScrollArea* Scroller_;
   QHash<int, QAction*> Actions_;
+  QSize Sheet_;  // the page at its printed size on this screen
 };
 
 // Draws the results page onto the printer with one page unit a tenth of a millimetre from the paper's corner,

@@ -2,6 +2,7 @@
 #include "ui/status_line.h"
 
 #include <QPainter>
+#include <QTimer>
 
 namespace oreval {
 namespace {
@@ -14,9 +15,23 @@ const QColor kStatusGrey(195, 195, 195);
 
 }  // namespace
 
-TStatusLine::TStatusLine(const Workspace& ws, QWidget* parent) : QWidget(parent), Ws_(ws) {
+TStatusLine::TStatusLine(const Workspace& ws, QWidget* parent)
+    : QWidget(parent), Ws_(ws), NoticeTimer_(new QTimer(this)) {
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   setAttribute(Qt::WA_OpaquePaintEvent);
+  NoticeTimer_->setSingleShot(true);
+  connect(NoticeTimer_, &QTimer::timeout, this, [this] {
+    Notice_.clear();
+    setToolTip(QString());
+    update();
+  });
+}
+
+void TStatusLine::ShowNotice(const QString& text, int milliseconds) {
+  Notice_ = text;
+  setToolTip(text);  // the whole text, should the field cut a long path
+  NoticeTimer_->start(milliseconds);
+  update();
 }
 
 void TStatusLine::SetReadout(const QString& text) {
@@ -36,6 +51,7 @@ void TStatusLine::SetClock(const QString& text) {
 }
 
 QString TStatusLine::Prompt() const {
+  if (!Notice_.isEmpty()) return Notice_;
   return Prompt_.isEmpty() ? QString::fromStdString(Ws_.State.StatusText) : Prompt_;
 }
 
@@ -50,7 +66,10 @@ void TStatusLine::paintEvent(QPaintEvent*) {
   const auto field = [&](double from, double to, const QString& text, const QColor& color) {
     const QRectF box(from * unit, 0, (to - from) * unit, height());
     painter.setPen(color);
-    painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+    // A text wider than its field loses its middle, so both ends of a path stay readable.
+    const QString shown =
+        painter.fontMetrics().elidedText(text.trimmed(), Qt::ElideMiddle, static_cast<int>(box.width()));
+    painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
   };
   field(kReadoutX, kPromptX, Readout_, Qt::black);
   field(kPromptX, kClockX, Prompt(), QColor(255, 0, 0));

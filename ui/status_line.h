@@ -4,6 +4,8 @@
 #include <QString>
 #include <QWidget>
 
+class QTimer;
+
 #include "core/workspace.h"
 
 namespace oreval {
@@ -19,6 +21,9 @@ class TStatusLine : public QWidget {
   // The prompt: the workspace's StatusText unless a formatted text is given (empty = StatusText).
   void SetPrompt(const QString& text);
   void SetClock(const QString& text);
+  // Shows the text in place of the prompt for a few seconds.
+  void ShowNotice(const QString& text, int milliseconds = kNoticeMilliseconds);
+  static constexpr int kNoticeMilliseconds = 5000;
 
   QString Readout() const { return Readout_; }
   QString Prompt() const;
@@ -34,6 +39,8 @@ class TStatusLine : public QWidget {
   QString Readout_;
   QString Prompt_;
   QString Clock_;
+  QString Notice_;
+  QTimer* NoticeTimer_;
 };
 
 }  // namespace oreval

@@ -1,9 +1,11 @@
 // The toolbar window: its own caption strip, hints in the caption, buttons drawn as vector pictures.
 #include "ui/toolbar_window.h"
 
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolTip>
 
 namespace oreval {
 namespace {
@@ -185,6 +187,24 @@ QPoint TToolbarWindow::ButtonCentre(int button) const {
   const QPoint client(kToolbarOriginX + kToolbarPitch * (button - 1) + kToolbarButtonWidth / 2,
                       kToolbarOriginY + kToolbarButtonHeight / 2);
   return client + QPoint(kBorder, kBorder + kCaptionHeight);
+}
+
+QString TToolbarWindow::ToolTipAt(const QPoint& widgetPos) const {
+  if (!OverClient(widgetPos)) return {};
+  return QString::fromUtf8(ToolbarTooltip(ToolbarButtonAt(ToClient(widgetPos).x())).c_str());
+}
+
+bool TToolbarWindow::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QString tip = ToolTipAt(help->pos());
+    if (tip.isEmpty())
+      QToolTip::hideText();
+    else
+      QToolTip::showText(help->globalPos(), tip, this);
+    return true;
+  }
+  return QWidget::event(event);
 }
 
 void TToolbarWindow::paintEvent(QPaintEvent*) {

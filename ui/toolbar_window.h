@@ -31,6 +31,8 @@ class TToolbarWindow : public QWidget {
   QRect ClientRect() const;
   // Widget position of the centre of button k, for tests and accessibility.
   QPoint ButtonCentre(int button) const;
+  // The tooltip at a widget position: the button's hint and its menu command, empty off the buttons.
+  QString ToolTipAt(const QPoint& widgetPos) const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -38,6 +40,7 @@ class TToolbarWindow : public QWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void leaveEvent(QEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   bool OverClient(const QPoint& widgetPos) const { return ClientRect().contains(widgetPos); }

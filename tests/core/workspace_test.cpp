@@ -1,8 +1,9 @@
 // Initial workspace values and the 86-byte peak record.
+#include "core/workspace.h"
+
 #include <gtest/gtest.h>
 
 #include "core/little_endian.h"
-#include "core/workspace.h"
 
 namespace oreval {
 namespace {
@@ -62,6 +63,46 @@ TEST(PeakRecord, FieldsSitAtTheirOffsetsAndRoundTrip) {
   EXPECT_FLOAT_EQ(GetFloatLE(&record[72]), 0.2f);
   EXPECT_FLOAT_EQ(GetFloatLE(&record[82]), 0.11f);
   EXPECT_EQ(PeakFromRecord(record.data()), peak);
+}
+
+}  // namespace
+}  // namespace oreval
+
+namespace oreval {
+namespace {
+
+// The prompt after a command follows the state; messages of their own and selections in progress stay.
+TEST(StatusPrompt, FollowsTheStateAfterACommand) {
+  struct TCase {
+    const char* Before;
+    int NoData, NoRange, Peaks;
+    float Fwhm;
+    int Picking;
+    const char* After;
+  } cases[] = {
+      {kPromptUnzoom, 0, 1, 0, 0, 0, kPromptDefineRange},    // a correction after a zoom
+      {kPromptUnzoom, 0, 0, 2, 0, 0, kPromptStartFit},       // peaks picked, not fitted
+      {kPromptUnzoom, 0, 0, 2, 0.1f, 0, kPromptFitDone},     // a save after a fit
+      {kPromptLoad, 0, 0, 1, 0.1f, 0, kPromptFitDone},       // a fit restored from its file
+      {kPromptLoad, 0, 0, 0, 0, 0, kPromptSelectPeaks},      // restored range, no peaks
+      {kPromptLoad, 1, 1, 0, 0, 0, kPromptLoad},             // a cancelled load
+      {kPromptFitDone, 1, 1, 0, 0, 0, kPromptLoad},          // nothing loaded any more
+      {kPromptStartFit, 0, 0, 3, 0.1f, 0, kPromptStartFit},  // old results, new peaks: start the fit
+      {kPromptFitDone, 0, 0, 3, 0, 0, kPromptFitDone},       // stays once the fit is done
+      {"Cannot open /x.raw  <F5>", 0, 0, 0, 0, 0, "Cannot open /x.raw  <F5>"},
+      {"Select peak no. 3 or press right bn.", 0, 0, 2, 0, 1, "Select peak no. 3 or press right bn."},
+  };
+  for (const TCase& c : cases) {
+    Workspace ws;
+    ws.State.StatusText = PaddedStatus(c.Before);
+    ws.State.NoData = static_cast<int16_t>(c.NoData);
+    ws.Fit.NoRange = static_cast<int16_t>(c.NoRange);
+    ws.Fit.PeakCount = static_cast<int16_t>(c.Peaks);
+    ws.Fit.Peaks[0].Fwhm = c.Fwhm;
+    ws.State.PickingPeaks = static_cast<int16_t>(c.Picking);
+    RefreshStatusPrompt(ws);
+    EXPECT_EQ(ws.State.StatusText, PaddedStatus(c.After)) << c.Before;
+  }
 }
 
 }  // namespace

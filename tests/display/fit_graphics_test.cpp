@@ -177,20 +177,20 @@ TEST_F(FitGraphicsTest, DifferenceHasItsOwnClipAndZeroLine) {
   Build(2);
   const RecordingSurface s = Draw();
   const auto& all = s.Primitives;
-  // The last polyline is the difference; the clip before it reaches the page's bottom and left edge.
+  // The last polyline is the difference; the clip before it reaches down to the page frame's bottom.
   std::size_t diff = all.size();
   while (diff-- > 0)
     if (all[diff].Kind == TPrimitiveKind::Polyline) break;
   std::size_t clip = diff;
   while (clip-- > 0)
     if (all[clip].Kind == TPrimitiveKind::Clip) break;
-  EXPECT_EQ(all[clip].Points[0].X, 0);
+  EXPECT_EQ(all[clip].Points[0].X, 120);
   EXPECT_EQ(all[clip].Points[0].Y, 60);
   EXPECT_EQ(all[clip].Points[1].X, 1860);
-  EXPECT_EQ(all[clip].Points[1].Y, 1440);
+  EXPECT_EQ(all[clip].Points[1].Y, 1350);
   ASSERT_EQ(all[clip + 1].Kind, TPrimitiveKind::Line);
   EXPECT_EQ(all[clip + 1].Points[0].X, 120);
-  EXPECT_EQ(all[clip + 1].Points[1].X, 1890);
+  EXPECT_EQ(all[clip + 1].Points[1].X, 1860);
   EXPECT_EQ(all[clip + 1].Points[0].Y, 1260);
 
   // The curves before it are clipped to the data frame.
@@ -201,6 +201,29 @@ TEST_F(FitGraphicsTest, DifferenceHasItsOwnClipAndZeroLine) {
 
   // Measurement equal to the model: the difference lies on the zero line.
   for (const TPoint& p : all[diff].Points) EXPECT_NEAR(p.Y, 1260, 1);
+}
+
+// Spikes above and below the intensity range, a peak taller than the range and a difference far off the zero
+// line: every curve is cut at its frame's edges, on any output, clip rectangle or not.
+TEST_F(FitGraphicsTest, EveryCurveStaysInsideItsFrame) {
+  Build(2);
+  ws.Fit.Params[1] = 5000;  // the first peak's height, far above DispYMax
+  for (int i = 40; i < 50; ++i) ws.Scan.Intensities[i] = (i % 2) ? 1e5f : -1e5f;
+  const auto curves = Draw().OfKind(TPrimitiveKind::Polyline);
+  ASSERT_FALSE(curves.empty());
+  bool cut = false;
+  for (const TPrimitive& curve : curves) {
+    const bool difference = curve.Pen.Color == kBlack;  // two peaks: the difference is black
+    const double bottom = difference ? 1350 : 1143;
+    for (const TPoint& p : curve.Points) {
+      EXPECT_GE(p.X, 120 - 1e-9);
+      EXPECT_LE(p.X, 1860 + 1e-9);
+      EXPECT_GE(p.Y, 60 - 1e-9);
+      EXPECT_LE(p.Y, bottom + 1e-9);
+      cut = cut || std::abs(p.Y - 60) < 1e-6 || std::abs(p.Y - bottom) < 1e-6;
+    }
+  }
+  EXPECT_TRUE(cut);
 }
 
 TEST_F(FitGraphicsTest, EachPeakCurveIsThatPeakAloneOnTheBackground) {

@@ -45,6 +45,7 @@ class PageOutputTest : public ::testing::Test {
     MakeScan(ws, 200, 20, 0.05f, [](double a) { return 100 + a; });
     ws.Scan.Path = "/data/scans/quartz.dfa";
     ws.Scan.Dir = "/data/scans/";
+    ws.Scan.Stem = "quartz";
     ws.Fit.FitLow = 22;
     ws.Fit.FitHigh = 26;
   }
@@ -111,8 +112,8 @@ TEST_F(PageOutputTest, WritingAsksForANameAndKeepsThePath) {
       EXPECT_TRUE(platform.WrittenPages.empty());
   }
   ASSERT_FALSE(platform.FileDialogs.empty());
-  EXPECT_EQ(platform.FileDialogs[0].Caption, "Load a File:");
-  EXPECT_EQ(platform.FileDialogs[0].Directory, "/data/scans/");
+  EXPECT_EQ(platform.FileDialogs[0].Caption, "Save the Page as a Drawing File");
+  EXPECT_EQ(platform.FileDialogs[0].Directory, "/data/scans/quartz.svg");  // the scan's stem in its folder
   EXPECT_EQ(platform.FileDialogs[0].Pattern, "*.svg");
   EXPECT_EQ(ws.Scan.Path, "/data/scans/quartz.dfa");
 }
@@ -124,8 +125,9 @@ TEST_F(PageOutputTest, AChooserReplacesThePlatformDialog) {
                     askedCaption = caption;
                     return std::optional<std::string>("/out/scan.png");
                   });
-  EXPECT_EQ(askedCaption, "Load a File:");
+  EXPECT_EQ(askedCaption, "Save the Page as a Drawing File");
   EXPECT_EQ(platform.WrittenPages, std::vector<std::string>{"/out/scan.png"});
+  EXPECT_EQ(platform.Notices, std::vector<std::string>{"Written: /out/scan.png"});
 }
 
 TEST_F(PageOutputTest, FailuresAreReported) {
@@ -143,6 +145,7 @@ TEST_F(PageOutputTest, FailuresAreReported) {
   CMWritePageFile(TOutputPage::FitPage, ws, platform);
   ASSERT_EQ(platform.Messages.size(), 2u);
   EXPECT_EQ(platform.Messages[1].Text, "Could\u00b4nt write the file:\n/readonly/fit.svg");
+  EXPECT_TRUE(platform.Notices.empty());  // nothing written, nothing announced
 }
 
 }  // namespace

@@ -15,6 +15,23 @@ namespace {
 using testing::RecordingSurface;
 using testing::TPrimitive;
 using testing::TPrimitiveKind;
+using testing::TTextBox;
+
+// Texts as narrow as a condensed face: everything fits the layout's own cells, so the page keeps its
+// coordinates exactly.
+struct TNarrowSurface : RecordingSurface {
+  double TextWidth(const std::string& text, const TFont& font) override {
+    return 0.3 * font.Height * static_cast<double>(text.size());
+  }
+};
+
+// Texts wider than any real face by a factor, as when a column's values grow.
+struct TWideSurface : RecordingSurface {
+  double Factor = 1;
+  double TextWidth(const std::string& text, const TFont& font) override {
+    return Factor * RecordingSurface::TextWidth(text, font);
+  }
+};
 
 const TPrimitive* TextAt(const RecordingSurface& s, double x, double y) {
   for (const TPrimitive& p : s.Primitives)
@@ -44,7 +61,7 @@ TEST(ResultsPage, HeaderTableAndFooter) {
   ws.Fit.Background = {0.001f, -0.02f, 1.5f, 100.25f};
   ws.Fit.Reliability = 98.766f;
   ws.Fit.ResidualError = -0.0123f;
-  RecordingSurface s;
+  TNarrowSurface s;
   DrawResultsPage(s, ws, Noon());
 
   EXPECT_EQ(s.PageWidth, 2100);
@@ -89,7 +106,7 @@ TEST(ResultsPage, GridHasTenColumnsWithoutPeaks) {
   Workspace ws;
   ws.Fit.PeakCount = 0;
   ws.Fit.SeparateAlpha2 = 1;
-  RecordingSurface s;
+  TNarrowSurface s;
   DrawResultsPage(s, ws, Noon());
   const auto lines = s.OfKind(TPrimitiveKind::Line);
   ASSERT_EQ(lines.size(), 12u + 3u + 10u);
@@ -123,14 +140,26 @@ TEST(ResultsPage, UncertaintiesOfTheLastFitBelowTheTable) {
   const TPrimitive* heading = TextAt(s, 150, 1240);
   ASSERT_TRUE(heading);
   EXPECT_EQ(heading->Text, "Standard uncertainties (\u00b1\u03c3); empty where the fit held the value:");
-  ASSERT_TRUE(TextAt(s, 360, 1320));
-  EXPECT_EQ(TextAt(s, 360, 1320)->Text, "Position");
-  ASSERT_TRUE(TextAt(s, 500, 1320));
-  EXPECT_EQ(TextAt(s, 500, 1320)->Text, "\u00b1" + UncertaintyText(PeakUncertaintyOf(ws, 0).Position));
-  EXPECT_EQ(TextAt(s, 650, 1320), nullptr) << "the second peak's position was held";
-  ASSERT_TRUE(TextAt(s, 650, 1380));   // its height was refined
-  ASSERT_TRUE(TextAt(s, 1100, 1800));  // the fifth peak's right half width, last row
-  EXPECT_EQ(TextAt(s, 1100, 1800)->Text, "\u00b1" + UncertaintyText(PeakUncertaintyOf(ws, 4).WhmRight));
+  // Rows of the σ table, left to right: the label, then one text per refined value, in peak order.
+  const auto row = [&](double y) {
+    std::vector<TPrimitive> found;
+    for (const TPrimitive& t : s.OfKind(TPrimitiveKind::Text))
+      if (t.Points[0].Y == y) found.push_back(t);
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.Points[0].X < b.Points[0].X; });
+    std::vector<std::string> texts;
+    for (const TPrimitive& t : found) texts.push_back(t.Text);
+    return texts;
+  };
+  const auto sigma = [&](int peak, double TPeakUncertainty::*field) {
+    return "\u00b1" + UncertaintyText(PeakUncertaintyOf(ws, peak).*field);
+  };
+  // The second peak's position was held: no text in its column.
+  EXPECT_EQ(row(1320), (std::vector<std::string>{
+                           "Position", sigma(0, &TPeakUncertainty::Position), sigma(2, &TPeakUncertainty::Position),
+                           sigma(3, &TPeakUncertainty::Position), sigma(4, &TPeakUncertainty::Position)}));
+  EXPECT_EQ(row(1380).size(), 6u) << "every height was refined";
+  ASSERT_EQ(row(1800).size(), 6u);
+  EXPECT_EQ(row(1800).back(), sigma(4, &TPeakUncertainty::WhmRight)) << "last row: right half widths";
 
   // Edited values: the page is the plain one again.
   ws.Fit.Peaks[0].Intensity += 1;
@@ -138,6 +167,55 @@ TEST(ResultsPage, UncertaintiesOfTheLastFitBelowTheTable) {
   RecordingSurface edited;
   DrawResultsPage(edited, ws, Noon());
   EXPECT_EQ(TextAt(edited, 150, 1240), nullptr);
+}
+
+// Ten peaks of wide values, on surfaces whose texts are ever wider: the columns widen, and where the page's
+// width runs out the table's font shrinks; no two texts ever overlap, every cell stays between its lines and
+// every text inside the page.
+TEST(ResultsPage, WideTextsNeverOverlapOrLeaveTheirCells) {
+  Workspace ws;
+  ws.Scan.Path = "/a/very/long/folder/name/that/goes/on/and/on/and/on/for/a/while/before/the/file/quartz_sample.raw";
+  ws.Fit.PeakCount = kMaxPeaks;
+  for (int j = 0; j < kMaxPeaks; ++j) {
+    TPeak& p = ws.Fit.Peaks[static_cast<std::size_t>(j)];
+    p.Position = 123.4567f + j;
+    p.Intensity = 9876543.f;
+    p.Area = 1.234e9f;
+    p.Fwhm = p.IntBreadth = p.ExpoLeft = p.ExpoRight = 1234.5678f;
+    p.WhmLeft = p.WhmRight = p.BetaLeft = p.BetaRight = -0.0012f;
+  }
+  ws.Fit.Background = {-12345.678f, 23456.789f, -34567.891f, 45678.912f};
+  for (const double factor : {1.0, 1.5, 2.5}) {
+    TWideSurface s;
+    s.Factor = factor;
+    DrawResultsPage(s, ws, Noon());
+    const std::vector<TTextBox> boxes = s.TextBoxes();
+    ASSERT_EQ(boxes.size(), 3u + 11u + 11u * kMaxPeaks + 3u);
+    for (std::size_t a = 0; a < boxes.size(); ++a) {
+      EXPECT_GE(boxes[a].Left, 0) << boxes[a].Text;
+      EXPECT_LE(boxes[a].Right, 2100) << boxes[a].Text;
+      for (std::size_t b = a + 1; b < boxes.size(); ++b)
+        EXPECT_FALSE(boxes[a].Overlaps(boxes[b])) << boxes[a].Text << " / " << boxes[b].Text << " at " << factor;
+    }
+    // The vertical lines, left to right, bound the label column and the ten peak columns.
+    std::vector<double> xs;
+    for (const TPrimitive& l : s.OfKind(TPrimitiveKind::Line))
+      if (l.Points[0].X == l.Points[1].X) xs.push_back(l.Points[0].X);
+    std::sort(xs.begin(), xs.end());
+    xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+    ASSERT_EQ(xs.size(), 12u);
+    EXPECT_LE(xs.back(), 2100);
+    for (std::size_t r = 0; r < 11; ++r) {
+      const TTextBox& label = boxes[3 + r * (1 + kMaxPeaks)];
+      EXPECT_GT(label.Left, xs[0]);
+      EXPECT_LT(label.Right, xs[1]);
+      for (int j = 0; j < kMaxPeaks; ++j) {
+        const TTextBox& cell = boxes[3 + r * (1 + kMaxPeaks) + 1 + static_cast<std::size_t>(j)];
+        EXPECT_GT(cell.Left, xs[static_cast<std::size_t>(j) + 1]) << cell.Text;
+        EXPECT_LT(cell.Right, xs[static_cast<std::size_t>(j) + 2]) << cell.Text;
+      }
+    }
+  }
 }
 
 }  // namespace

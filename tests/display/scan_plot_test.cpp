@@ -212,6 +212,55 @@ TEST_F(ScanPlotTest, MarkersOnlyForPeaksInRange) {
   EXPECT_EQ(marks[0].Pen.Width, 0);
 }
 
+TEST_F(ScanPlotTest, FittingRangeShowsAsTwoLinesOnceSet) {
+  EXPECT_TRUE(Lines(Draw(), kRangeLineColor).empty());  // no range yet
+
+  ws.Fit.FitLow = 12.5f;
+  ws.State.PickingRange = 1;
+  ws.State.RangeSecondPending = 1;  // the first click of F8 is in
+  auto lines = Lines(Draw(), kRangeLineColor);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_TRUE(At(lines[0].Points[0], 555, 60) && At(lines[0].Points[1], 555, 1143));
+  EXPECT_EQ(lines[0].Pen.Width, 0);
+
+  ws.State.PickingRange = 0;
+  ws.State.RangeSecondPending = 0;
+  ws.Fit.FitHigh = 25;  // beyond the shown angles: no line there
+  ws.Fit.NoRange = 0;
+  lines = Lines(Draw(), kRangeLineColor);
+  ASSERT_EQ(lines.size(), 1u);
+  ws.Fit.FitHigh = 17;
+  lines = Lines(Draw(), kRangeLineColor);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1].Points[0].X, std::trunc(3 * AngleToPlotX(ws, 17)));
+
+  ws.State.PickingRange = 1;
+  ws.State.RangeFirstPending = 1;  // F8 again: the old range no longer shows
+  EXPECT_TRUE(Lines(Draw(), kRangeLineColor).empty());
+}
+
+TEST_F(ScanPlotTest, ALongPathShrinksToStayOnThePage) {
+  ws.Scan.Path = "/" + std::string(200, 'x') + "/quartz.dfa";
+  RecordingSurface s = Draw();
+  for (const auto& box : s.TextBoxes()) EXPECT_LE(box.Right, 1917) << box.Text;
+  bool shrunk = false;
+  for (const TPrimitive& t : s.OfKind(TPrimitiveKind::Text))
+    if (t.Text.rfind("File: ", 0) == 0) shrunk = t.Font.Height < 36;
+  EXPECT_TRUE(shrunk);
+}
+
+TEST_F(ScanPlotTest, CurveIsCutAtTheFrame) {
+  ws.Scan.Intensities[100] = 5000;  // far above DispYMax
+  ws.Scan.Intensities[101] = -5000;
+  const auto curves = Polylines(Draw(), kRed);
+  ASSERT_GE(curves.size(), 2u);
+  for (const TPrimitive& curve : curves)
+    for (const TPoint& p : curve.Points) {
+      EXPECT_GE(p.Y, 60);
+      EXPECT_LE(p.Y, 1143);
+    }
+}
+
 TEST_F(ScanPlotTest, EmptyStartPage) {
   Workspace fresh;
   RecordingSurface s;

@@ -21,6 +21,15 @@ struct TPrimitive {
   TColor Color;
 };
 
+// Where a drawn text lies, by the surface's own text widths; a line's height is the font height.
+struct TTextBox {
+  std::string Text;
+  double Left = 0, Top = 0, Right = 0, Bottom = 0;
+  bool Overlaps(const TTextBox& o) const {
+    return Left < o.Right && o.Left < Right && Top < o.Bottom && o.Top < Bottom;
+  }
+};
+
 class RecordingSurface : public Surface {
  public:
   double PageWidth = 0, PageHeight = 0;
@@ -43,8 +52,11 @@ class RecordingSurface : public Surface {
   void FillRectangle(double x0, double y0, double x1, double y1, TColor color) override {
     Add(TPrimitiveKind::FillRectangle, {{x0, y0}, {x1, y1}}).Color = color;
   }
-  void Ellipse(double x0, double y0, double x1, double y1) override { Add(TPrimitiveKind::Ellipse, {{x0, y0}, {x1, y1}}); }
-  void Text(double x, double y, const std::string& text, const TFont& font, THAlign h, TVAlign v, TColor color) override {
+  void Ellipse(double x0, double y0, double x1, double y1) override {
+    Add(TPrimitiveKind::Ellipse, {{x0, y0}, {x1, y1}});
+  }
+  void Text(double x, double y, const std::string& text, const TFont& font, THAlign h, TVAlign v,
+            TColor color) override {
     TPrimitive& p = Add(TPrimitiveKind::Text, {{x, y}});
     p.Text = text;
     p.Font = font;
@@ -61,6 +73,8 @@ class RecordingSurface : public Surface {
   std::vector<TPrimitive> OfKind(TPrimitiveKind kind) const;
   // The texts drawn, in order.
   std::vector<std::string> Texts() const;
+  // The boxes of the texts drawn, in order, measured with this surface's TextWidth.
+  std::vector<TTextBox> TextBoxes();
 
  private:
   TPen Pen_;

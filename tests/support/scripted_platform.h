@@ -34,6 +34,7 @@ class ScriptedPlatform : public Platform {
   std::vector<std::string> InputPrompts;
   std::vector<TCursor> Cursors;
   std::vector<std::string> Captions;
+  std::vector<std::string> Notices;
   std::vector<std::pair<THelpRequest, int>> HelpRequests;
   std::vector<std::string> CopiedTexts;
   std::vector<std::string> WrittenPages;
@@ -63,6 +64,7 @@ class ScriptedPlatform : public Platform {
   void SetMenuEnabled(int id, bool enabled) override { MenuEnables.emplace_back(id, enabled); }
   void SetCaption(const std::string& caption) override { Captions.push_back(caption); }
   void UpdateStatus() override { ++StatusUpdates; }
+  void ShowNotice(const std::string& text) override { Notices.push_back(text); }
   bool CopyText(const std::string& text) override;
   bool CopyPage(const PagePainter& page) override;
   bool PrintPage(const PagePainter& page, const std::string& title) override;
