@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "core/commands.h"
-#include "display/surface.h"
 #include "core/file_io.h"
 #include "core/little_endian.h"
 #include "core/startup.h"
