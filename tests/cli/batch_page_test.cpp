@@ -61,6 +61,18 @@ TEST(BatchPage, ExportProgramDrawsARecordingAndRefusesABadOne) {
 }
 #endif
 
+// Start-up stays cheap: the batch tool itself links no Qt library.
+TEST(BatchPage, BatchToolLoadsNoQt) {
+  FILE* pipe = popen((std::string("ldd '") + OREVAL_BATCH_EXE + "'").c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string libraries;
+  char buffer[4096];
+  for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) libraries.append(buffer, n);
+  ASSERT_EQ(pclose(pipe), 0);
+  EXPECT_NE(libraries.find("libc.so"), std::string::npos) << libraries;
+  EXPECT_EQ(libraries.find("libQt"), std::string::npos) << libraries;
+}
+
 TEST(BatchPage, OtherExtensionsAreRefused) {
   testing::TempDir dir;
   ASSERT_FALSE(testing::CopySample(dir, "demo_two_peaks.xy").empty());
