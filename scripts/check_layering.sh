@@ -20,7 +20,7 @@ declare -A allowed=(
   [cli_qt]="core display page_qt"
   [bench]="$plain"
   [fuzz]="$plain"
-  [tests]="$plain bench cli"
+  [tests]="$plain bench"
   [tests_ui]="$plain bench page_qt ui"
 )
 qt_parts=" page_qt ui app cli_qt tests_ui "
