@@ -1,5 +1,6 @@
 // PDF and PNG pages of the batch tool, drawn by the page export program it runs beside itself.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <string>
@@ -60,6 +61,27 @@ TEST(BatchPage, ExportProgramDrawsARecordingAndRefusesABadOne) {
   EXPECT_EQ(RunExport(dir.Path(), "", recording), 2);
 }
 #endif
+
+// A copy of the batch tool without the export program beside it writes SVG pages only, as a build without Qt.
+TEST(BatchPage, WithoutTheExportProgramPagesAreSvgOnly) {
+  testing::TempDir dir;
+  ASSERT_FALSE(testing::CopySample(dir, "demo_two_peaks.xy").empty());
+  const auto tool = ReadWholeFile(OREVAL_BATCH_EXE);
+  ASSERT_TRUE(tool && WriteFileAtomically(dir.File("oreval-batch"), *tool));
+  ASSERT_EQ(chmod(dir.File("oreval-batch").c_str(), 0755), 0);
+  const std::string fit = "./oreval-batch fit demo_two_peaks.xy --format 3 --range 37 45 --peak 40 --no-save --page ";
+  const std::string command = "cd '" + dir.Path() + "' && " + fit + "fit.png 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string out;
+  char buffer[4096];
+  for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+  EXPECT_EQ(WEXITSTATUS(pclose(pipe)), 1);
+  EXPECT_NE(out.find("fit.png: pages are written as .svg\n"), std::string::npos) << out;
+  EXPECT_FALSE(FileExists(dir.File("fit.png")));
+  EXPECT_EQ(std::system(("cd '" + dir.Path() + "' && " + fit + "fit.svg > /dev/null 2>&1").c_str()), 0);
+  EXPECT_TRUE(FileExists(dir.File("fit.svg")));
+}
 
 // Start-up stays cheap: the batch tool itself links no Qt library.
 TEST(BatchPage, BatchToolLoadsNoQt) {
