@@ -34,7 +34,7 @@ std::string PageExportProgram() {
 // Hands the recorded page to the export program through a temporary file on its standard input.
 bool ExportPage(const std::string& program, const PagePainter& page, const std::string& path) {
   PageRecorder recorder;
-  page(recorder);
+  if (page) page(recorder);
   const char* tmpdir = std::getenv("TMPDIR");
   std::string name = std::string(tmpdir && *tmpdir ? tmpdir : "/tmp") + "/oreval-page-XXXXXX";
   const int fd = mkstemp(name.data());
