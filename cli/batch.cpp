@@ -21,6 +21,7 @@ const TSubcommand kSubcommands[] = {
     {"convert", "write a scan as SIEMENS raw, PHILIPS rd, ASCII or XDA", &RunConvert},
     {"fit", "fit one scan and print, save and draw the results", &RunFitCommand},
     {"series", "fit many scans from one starting model, one table", &RunSeries},
+    {"merge", "join the tables of the shards of one series", &RunMerge},
     {"standard", "merge the fitted peaks of fit files into the standard file", &RunStandard},
     {"line", "single-line size analysis of a fitted reflection", &RunLine},
     {"demo", "load the sample scan and show what the program does with it", &RunDemo},

@@ -16,6 +16,7 @@ int RunInfo(const std::vector<std::string>& args, TStreams io);
 int RunConvert(const std::vector<std::string>& args, TStreams io);
 int RunFitCommand(const std::vector<std::string>& args, TStreams io);
 int RunSeries(const std::vector<std::string>& args, TStreams io);
+int RunMerge(const std::vector<std::string>& args, TStreams io);
 int RunDemo(const std::vector<std::string>& args, TStreams io);
 int RunStandard(const std::vector<std::string>& args, TStreams io);
 int RunLine(const std::vector<std::string>& args, TStreams io);

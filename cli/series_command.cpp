@@ -6,6 +6,7 @@
 #include <iostream>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <thread>
@@ -13,17 +14,21 @@
 #include "cli/commands.h"
 #include "cli/fit_setup.h"
 #include "cli/options.h"
+#include "cli/shard.h"
 #include "fit/peak_results.h"
 
 namespace oreval::batch {
 namespace {
 
 constexpr const char* kSeriesHelp =
-    "usage: oreval-batch series [--format N] --from FITFILE [-j N] [-o TABLE] [--settings FILE] SCAN...\n"
+    "usage: oreval-batch series [--format N] --from FITFILE [-j N] [-o TABLE] [--settings FILE] [--shard K/N]\n"
+    "         SCAN...\n"
     "Fits every SCAN from the starting model, flags and range of FITFILE (as \"Load a file but retain\n"
     "actual parameters\" does) and writes one row per peak per scan, in the columns of oreval.dat, to\n"
     "standard output or TABLE. Scans run in parallel (-j, default the number of cores); rows keep the\n"
-    "order of the scans. A scan that fails is reported on stderr and skipped.\n";
+    "order of the scans. A scan that fails is reported on stderr and skipped.\n"
+    "--shard K/N fits only the K-th of N nearly equal consecutive blocks of the SCAN list, after a first line\n"
+    "naming the shard; \"oreval-batch merge\" joins the N tables into the table of a single run.\n";
 
 struct TScanResult {
   std::string Rows;
@@ -54,7 +59,8 @@ TScanResult FitOne(const TFitSetup& common, const std::string& scan) {
 }  // namespace
 
 int RunSeries(const std::vector<std::string>& args, TStreams io) {
-  TOptions options({{"--format", 1}, {"--settings", 1}, {"--from", 1}, {"-j", 1}, {"-o", 1}}, {"--help"});
+  TOptions options({{"--format", 1}, {"--settings", 1}, {"--from", 1}, {"-j", 1}, {"-o", 1}, {"--shard", 1}},
+                   {"--help"});
   if (!options.Parse(args, io.Err)) return kExitUsage;
   if (options.Has("--help")) {
     io.Out << kSeriesHelp;
@@ -74,7 +80,19 @@ int RunSeries(const std::vector<std::string>& args, TStreams io) {
     }
     jobs = *n;
   }
-  const std::vector<std::string>& scans = options.Positional();
+  std::vector<std::string> scans = options.Positional();
+  std::optional<TShardHeader> shard;
+  if (auto text = options.Value("--shard")) {
+    const auto parsed = ParseShard(*text);
+    if (!parsed) {
+      io.Err << "oreval-batch: --shard takes K/N, the K-th of N blocks (1 <= K <= N)\n";
+      return kExitUsage;
+    }
+    shard = TShardHeader{*parsed, scans.size()};
+    const TShardBlock block = ShardBlock(*parsed, scans.size());
+    scans = std::vector<std::string>(scans.begin() + static_cast<std::ptrdiff_t>(block.First),
+                                     scans.begin() + static_cast<std::ptrdiff_t>(block.End));
+  }
   std::ofstream file;
   if (auto o = options.Value("-o")) {
     file.open(*o, std::ios::binary | std::ios::app);
@@ -84,6 +102,7 @@ int RunSeries(const std::vector<std::string>& args, TStreams io) {
     }
   }
   std::ostream& table = file.is_open() ? static_cast<std::ostream&>(file) : io.Out;
+  if (shard) table << ShardHeaderLine(*shard) << '\n' << std::flush;
 
   // Workers take scans in turn; rows are written as soon as every earlier scan is done.
   std::vector<TScanResult> results(scans.size());

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "core/file_io.h"
 #include "core/numtext.h"
 #include "tests/cli/run_tool.h"
 #include "tests/support/scripted_platform.h"
@@ -176,6 +177,74 @@ TEST(BatchSeries, EqualsSingleFitsInInputOrderAndSkipsABrokenScan) {
   std::stringstream got;
   got << table.rdbuf();
   EXPECT_EQ(got.str(), expected);
+}
+
+std::string FileText(const testing::TempDir& dir, const std::string& name) {
+  std::ifstream in(dir.File(name), std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Shards of one series, fitted apart and merged in any order, give the table of a single run.
+TEST(BatchSeries, ShardsMergeIntoTheTableOfOneRun) {
+  testing::TempDir dir;
+  dir.Write("s0.xy", SyntheticScan(28.0, 5000, 0.06, 0.09, 1.5));
+  ASSERT_EQ(RunTool(dir.Path(), "fit s0.xy --format 3 --range 26.5 29.5 --peak 28.02").Status, 0);  // writes s0.fit
+  std::string scans;
+  for (int k = 1; k <= 7; ++k) {
+    const std::string name = "s" + std::to_string(k) + ".xy";
+    dir.Write(name, k == 5 ? "not a scan\n" : SyntheticScan(28.0 + 0.01 * k, 4000 + 100 * k, 0.05, 0.08, 1.5));
+    scans += " " + name;
+  }
+  const std::string series = "series --format 3 --from s0.fit -j 1 ";
+  EXPECT_EQ(RunTool(dir.Path(), series + "-o whole.tsv" + scans).Status, 1) << "s5 fails";
+  // Blocks of 2, 2 and 3 scans; the failing scan lies in the last.
+  for (int k = 1; k <= 3; ++k) {
+    const std::string shard = std::to_string(k) + "/3";
+    const TToolRun run =
+        RunTool(dir.Path(), series + "--shard " + shard + " -o shard" + std::to_string(k) + ".tsv" + scans);
+    EXPECT_EQ(run.Status, k == 3 ? 1 : 0) << run.Out;
+  }
+  EXPECT_EQ(FileText(dir, "shard1.tsv").find("s3\t"), std::string::npos);
+  EXPECT_NE(FileText(dir, "shard2.tsv").find("s3\t"), std::string::npos);
+  const std::string whole = FileText(dir, "whole.tsv");
+  ASSERT_EQ(std::count(whole.begin(), whole.end(), '\n'), 6);
+  const TToolRun merged = RunTool(dir.Path(), "merge shard3.tsv shard1.tsv shard2.tsv", false);
+  EXPECT_EQ(merged.Status, 0);
+  EXPECT_EQ(merged.Out, whole);
+  EXPECT_EQ(RunTool(dir.Path(), "merge -o merged.tsv shard2.tsv shard3.tsv shard1.tsv").Status, 0);
+  EXPECT_EQ(FileText(dir, "merged.tsv"), whole);
+
+  // More shards than scans: the empty ones still count.
+  for (int k = 1; k <= 9; ++k) RunTool(dir.Path(), series + "--shard " + std::to_string(k) + "/9 -o nine.tsv" + scans);
+  EXPECT_EQ(RunTool(dir.Path(), "merge -o nine_merged.tsv nine.tsv").Status, 0);
+  EXPECT_EQ(FileText(dir, "nine_merged.tsv"), whole);
+
+  dir.Write("foreign.tsv", FileText(dir, "shard1.tsv") + "a note\n");
+  const struct {
+    const char* Args;
+    int Status;
+    const char* Message;
+  } refused[] = {
+      {"merge whole.tsv shard1.tsv shard2.tsv shard3.tsv", 1, "whole.tsv: line 1 is not part of a table"},
+      {"merge shard1.tsv shard2.tsv", 1, "shard 3/3 is missing"},
+      {"merge shard1.tsv shard2.tsv shard3.tsv shard2.tsv", 1, "shard 2/3 is given twice"},
+      {"merge shard1.tsv nine.tsv", 1, "belongs to another series"},
+      {"merge foreign.tsv shard2.tsv shard3.tsv", 1, "foreign.tsv: line"},
+      {"merge -o out.tsv s1.xy", 1, "s1.xy: line 1 is not part"},
+      {"merge missing.tsv", 1, "missing.tsv: cannot be read"},
+      {"merge", 2, "usage: oreval-batch merge"},
+      {"series --format 3 --from s0.fit --shard 4/3 s1.xy", 2, "--shard takes K/N"},
+      {"series --format 3 --from s0.fit --shard 0/3 s1.xy", 2, "--shard takes K/N"},
+      {"series --format 3 --from s0.fit --shard 2 s1.xy", 2, "--shard takes K/N"},
+  };
+  for (const auto& r : refused) {
+    const TToolRun run = RunTool(dir.Path(), r.Args);
+    EXPECT_EQ(run.Status, r.Status) << r.Args;
+    EXPECT_NE(run.Out.find(r.Message), std::string::npos) << r.Args << "\n" << run.Out;
+  }
+  EXPECT_FALSE(FileExists(dir.File("out.tsv")));
 }
 
 }  // namespace
