@@ -1,6 +1,8 @@
 // Workspace construction, the peak record layout and the status prompt padding.
 #include "core/workspace.h"
 
+#include <algorithm>
+
 #include "core/little_endian.h"
 
 namespace oreval {
@@ -17,18 +19,18 @@ struct Int16Field {
 };
 
 constexpr FloatField kFloatFields[] = {
-    {0, &TPeak::Position},   {10, &TPeak::Intensity}, {20, &TPeak::Area},       {26, &TPeak::Fwhm},
-    {32, &TPeak::WhmLeft},   {42, &TPeak::WhmRight},  {52, &TPeak::ExpoLeft},   {62, &TPeak::ExpoRight},
-    {72, &TPeak::IntBreadth}, {78, &TPeak::BetaLeft}, {82, &TPeak::BetaRight},
+    {0, &TPeak::Position},    {10, &TPeak::Intensity}, {20, &TPeak::Area},      {26, &TPeak::Fwhm},
+    {32, &TPeak::WhmLeft},    {42, &TPeak::WhmRight},  {52, &TPeak::ExpoLeft},  {62, &TPeak::ExpoRight},
+    {72, &TPeak::IntBreadth}, {78, &TPeak::BetaLeft},  {82, &TPeak::BetaRight},
 };
 constexpr Int16Field kInt16Fields[] = {
-    {4, &TPeak::RefinePosition},     {6, &TPeak::PositionEditId},     {8, &TPeak::PositionButtonId},
-    {14, &TPeak::RefineIntensity},   {16, &TPeak::IntensityEditId},   {18, &TPeak::IntensityButtonId},
-    {24, &TPeak::AreaEditId},        {30, &TPeak::FwhmEditId},        {36, &TPeak::WhmLeftEditId},
-    {38, &TPeak::WhmLeftButtonId},   {40, &TPeak::RefineWhmLeft},     {46, &TPeak::RefineWhmRight},
-    {48, &TPeak::WhmRightEditId},    {50, &TPeak::WhmRightButtonId},  {56, &TPeak::RefineExpoLeft},
-    {58, &TPeak::ExpoLeftEditId},    {60, &TPeak::ExpoLeftButtonId},  {66, &TPeak::RefineExpoRight},
-    {68, &TPeak::ExpoRightEditId},   {70, &TPeak::ExpoRightButtonId}, {76, &TPeak::IntBreadthEditId},
+    {4, &TPeak::RefinePosition},   {6, &TPeak::PositionEditId},     {8, &TPeak::PositionButtonId},
+    {14, &TPeak::RefineIntensity}, {16, &TPeak::IntensityEditId},   {18, &TPeak::IntensityButtonId},
+    {24, &TPeak::AreaEditId},      {30, &TPeak::FwhmEditId},        {36, &TPeak::WhmLeftEditId},
+    {38, &TPeak::WhmLeftButtonId}, {40, &TPeak::RefineWhmLeft},     {46, &TPeak::RefineWhmRight},
+    {48, &TPeak::WhmRightEditId},  {50, &TPeak::WhmRightButtonId},  {56, &TPeak::RefineExpoLeft},
+    {58, &TPeak::ExpoLeftEditId},  {60, &TPeak::ExpoLeftButtonId},  {66, &TPeak::RefineExpoRight},
+    {68, &TPeak::ExpoRightEditId}, {70, &TPeak::ExpoRightButtonId}, {76, &TPeak::IntBreadthEditId},
 };
 
 }  // namespace
@@ -45,6 +47,11 @@ TPeak PeakFromRecord(const uint8_t* record) {
   for (const auto& f : kFloatFields) peak.*(f.Member) = GetFloatLE(record + f.Offset);
   for (const auto& f : kInt16Fields) peak.*(f.Member) = GetInt16LE(record + f.Offset);
   return peak;
+}
+
+TPointRange ScanPoints(const TScan& scan) {
+  const int capacity = static_cast<int>(std::min(scan.Angles.size(), scan.Intensities.size()));
+  return {0, std::clamp<int>(scan.Count, 0, capacity)};
 }
 
 std::string PaddedStatus(const std::string& prompt, std::size_t width) {

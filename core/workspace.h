@@ -12,8 +12,8 @@ namespace oreval {
 // every reader bounds its stores by this capacity.
 inline constexpr int kScanCapacity = 16384;
 inline constexpr int kMaxPeaks = 10;
-inline constexpr int kPeakEntries = 11;     // fit files store entry 10 too
-inline constexpr int kMaxParams = 64;       // 1-based parameter vector
+inline constexpr int kPeakEntries = 11;       // fit files store entry 10 too
+inline constexpr int kMaxParams = 64;         // 1-based parameter vector
 inline constexpr int kAnalysisLength = 2080;  // analysis work arrays, indices 1..2079 used
 inline constexpr int kAnalysisShortLength = 21;
 inline constexpr int kAnalysisArrayCount = 7;
@@ -31,13 +31,24 @@ struct TScan {
   float Lambda2Lambda1 = 0.5f;
   float LambdaMean = 1.541838f;
   int16_t FileFormat = 2;
-  std::string Path;           // full POSIX path of the scan file
-  std::string Drive;          // empty on POSIX
-  std::string Dir;            // ends with '/'
+  std::string Path;   // full POSIX path of the scan file
+  std::string Drive;  // empty on POSIX
+  std::string Dir;    // ends with '/'
   std::string Stem = "test";
-  std::string Ext = ".dfa";   // with its leading dot
+  std::string Ext = ".dfa";  // with its leading dot
   std::string DialogName;
 };
+
+// The entries that hold the loaded scan's points. Every load stores point k at entry k, so they are
+// First = 0 up to End = Count (exclusive), bounded by the arrays; every command that works on "the scan"
+// (plot, corrections, writers, fit point selection, display adjustment) takes its entries from here.
+struct TPointRange {
+  int First = 0;
+  int End = 0;
+  int Last() const { return End - 1; }
+  bool Empty() const { return End <= First; }
+};
+TPointRange ScanPoints(const TScan& scan);
 
 struct TPeak {
   float Position = 0;
@@ -131,12 +142,13 @@ struct TWorkspaceState {
   float DispXMax = 15;
   float DispYMax = 1000;
   bool FileFormatFromCommandLine = false;  // the command line's -t wins over the settings file
+  bool FormatByContent = false;  // the next load takes the format its file's content shows (no format was given)
 
   // Scales of the scan plot, derived from the display range.
-  float XScale = 50;      // plot units per degree
-  float YScale = 3.6f;    // plot units per count
-  float XTickStep = 1;    // degrees between x grid lines
-  float YTickStep = 10;   // counts between y grid lines
+  float XScale = 50;     // plot units per degree
+  float YScale = 3.6f;   // plot units per count
+  float XTickStep = 1;   // degrees between x grid lines
+  float YTickStep = 10;  // counts between y grid lines
 
   // Derivative shown under the scan; not kept in the settings file.
   int16_t PlotDerivPoints = 3;  // half window
@@ -163,12 +175,12 @@ struct TWorkspaceState {
 // it left. The undo lapses as soon as the scan no longer holds exactly those intensities (a load, for one).
 struct TCorrectionUndo {
   bool Valid = false;
-  bool RestoresPeaks = false;   // a peak subtraction also changed the peak table
-  bool AdjustsDisplay = true;   // the correction ended with the display adjustment
+  bool RestoresPeaks = false;  // a peak subtraction also changed the peak table
+  bool AdjustsDisplay = true;  // the correction ended with the display adjustment
   std::string Path;
   int16_t Count = 0;
-  std::vector<float> Before;    // Intensities[0..Count] before the correction
-  std::vector<float> After;     // Intensities[0..Count] it left
+  std::vector<float> Before;  // Intensities[0..Count] before the correction
+  std::vector<float> After;   // Intensities[0..Count] it left
   std::array<TPeak, kPeakEntries> Peaks{};
   int16_t PeakCount = 0;
 };
