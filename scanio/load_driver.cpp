@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/arith_fault.h"
 #include "core/file_io.h"
 #include "core/startup.h"
 #include "scanio/format_table.h"
@@ -153,6 +154,8 @@ void FinishScanLoad(Workspace& ws, Platform& platform, bool success) {
     ws.State.NoData = 0;
   }
   ws.Fit.NoRange = 1;
+  // Re-arms the recovery point: a later command starts from clear floating-point flags.
+  ClearFloatingPointFlags();
   platform.SetCaption(MainCaption(ws));
   platform.SetCursor(TCursor::Arrow);
   platform.UpdateStatus();

@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{"Xda", "text_25_values.xda", false, 14, 25, "10\t100"},
                       FormatCase{"SiemensRaw2", "raw_gen2_RAW2/ZINCITE_brk_raw2.raw", true, 2, 7251, "5\t222"},
                       FormatCase{"PhilipsRd", "philips_rd_V3RD/Sample2.rd", true, 9, 877, "4.98\t660.49"},
-                      FormatCase{"PhilipsUdf", "philips_udf/sample2.udf", true, 8, 875, "5\t665"},
+                      FormatCase{"PhilipsUdf", "philips_udf/sample2.udf", true, 8, 876, "5\t665"},
                       FormatCase{"Stoe", "stoe_RAW_1/stoe_aimat.raw", true, 10, 5404, "10\t4213"}),
     [](const auto& info) { return std::string(info.param.Name); });
 

@@ -171,7 +171,7 @@ TEST(XdaReader, TheWriterLayoutReadsBackWithTheSameAngles) {
     s.Intensities[i] = static_cast<float>(100 + 10 * i);
   }
   s.LastAngle = s.Angles[24];
-  const std::string text = XdaScanText(s);
+  const std::string text = XdaScanText(ScanDataOf(s));
   ASSERT_EQ(text.substr(text.size() - 7), "   340.") << "25 values: the last line has no line end";
 
   Workspace loaded;

@@ -6,6 +6,7 @@
 #include "scanio/binary_reader.h"
 #include "scanio/load_driver.h"
 #include "tests/scanio/binary_fixture.h"
+#include "tests/scanio/read_text.h"
 #include "tests/support/scripted_platform.h"
 
 namespace oreval {
@@ -35,7 +36,7 @@ TEST(PhilipsRd, ReadsTheRealFilesWithinOneCountOfTheInstrumentsReading) {
     Workspace ws;
     FillWithSentinel(ws.Scan);
     ScriptedPlatform platform;
-    ASSERT_TRUE(ReadPhilipsRd(ReadBytes(path), ws, platform)) << name;
+    ASSERT_TRUE(testing::ReadInto(&ReadPhilipsRd, ReadBytes(path), ws, platform)) << name;
     ASSERT_EQ(static_cast<std::size_t>(ws.Scan.Count), reference.size()) << name;
     for (int i = 0; i < ws.Scan.Count; ++i) {
       ASSERT_NEAR(ws.Scan.Angles[i], reference[i].first, 1e-4) << name << " point " << i;
@@ -52,7 +53,7 @@ TEST(PhilipsRd, CountsFromTheHeaderAndDecodesUnsignedSquares) {
   Workspace ws;
   ws.Scan.Lambda2Lambda1 = 0.45f;
   ScriptedPlatform platform;
-  ASSERT_TRUE(ReadPhilipsRd(Rd(4, 2000, 4000, {100, 65535, 7, 12}).Bytes, ws, platform));
+  ASSERT_TRUE(testing::ReadInto(&ReadPhilipsRd, Rd(4, 2000, 4000, {100, 65535, 7, 12}).Bytes, ws, platform));
   EXPECT_EQ(ws.Scan.Count, 501);
   EXPECT_FLOAT_EQ(ws.Scan.Angles[500], 20.0f);
   EXPECT_FLOAT_EQ(ws.Scan.Angles[501], 20.02f);
@@ -71,12 +72,12 @@ TEST(PhilipsRd, OnlyBytesTwoAndThreeAreTheSignature) {
     f.Text(0, signature);
     Workspace ws;
     ScriptedPlatform platform;
-    EXPECT_TRUE(ReadPhilipsRd(f.Bytes, ws, platform)) << signature;
+    EXPECT_TRUE(testing::ReadInto(&ReadPhilipsRd, f.Bytes, ws, platform)) << signature;
     EXPECT_EQ(ws.Scan.Count, 11);
   }
   Workspace ws;
   ScriptedPlatform platform;
-  EXPECT_FALSE(ReadPhilipsRd(TFileImage().Text(0, "V3RX").Sized(600), ws, platform));
+  EXPECT_FALSE(testing::ReadInto(&ReadPhilipsRd, TFileImage().Text(0, "V3RX").Sized(600), ws, platform));
   ASSERT_EQ(platform.Messages.size(), 1u);
   EXPECT_EQ(platform.Messages[0].Text, kRdInvalidText);
   EXPECT_EQ(platform.Messages[0].Caption, "ERROR!");
@@ -99,7 +100,7 @@ TEST(PhilipsRd, DamagedHeadersAreRefusedAndHugeCountsStopAtTheCapacity) {
     FillWithSentinel(ws.Scan);
     ws.Scan.Step = 0.5f;
     ScriptedPlatform platform;
-    EXPECT_FALSE(ReadPhilipsRd(c.Bytes, ws, platform)) << c.Name;
+    EXPECT_FALSE(testing::ReadInto(&ReadPhilipsRd, c.Bytes, ws, platform)) << c.Name;
     ASSERT_EQ(platform.Messages.size(), 1u) << c.Name;
     EXPECT_EQ(platform.Messages[0].Text, DamagedScanText(kRdDamagedWhat, c.Reason)) << c.Name;
     EXPECT_EQ(ws.Scan.Step, 0.5f) << c.Name;
@@ -107,9 +108,9 @@ TEST(PhilipsRd, DamagedHeadersAreRefusedAndHugeCountsStopAtTheCapacity) {
   }
   Workspace ws;
   ScriptedPlatform platform;
-  ASSERT_TRUE(ReadPhilipsRd(Rd(1, -32768, 32767, {5}).Bytes, ws, platform));
-  EXPECT_EQ(ws.Scan.Count, kBinaryLastIndex);
-  EXPECT_EQ(ws.Scan.Angles[kBinaryLastIndex + 1], 0.0f);
+  ASSERT_TRUE(testing::ReadInto(&ReadPhilipsRd, Rd(1, -32768, 32767, {5}).Bytes, ws, platform));
+  EXPECT_EQ(ws.Scan.Count, kBinaryMaxCount);
+  EXPECT_EQ(ws.Scan.Angles[kBinaryMaxCount + 1], 0.0f);
 }
 
 TEST(PhilipsRd, RejectedFileLeavesNoDataThroughTheLoadCommand) {
@@ -144,7 +145,7 @@ TEST(PhilipsUdf, ReadsTheRealFilesWithoutTheRangesLastPoint) {
     Workspace ws;
     FillWithSentinel(ws.Scan);
     ScriptedPlatform platform;
-    ASSERT_TRUE(ReadUdfScan(ReadBytes(path), ws, platform)) << name;
+    ASSERT_TRUE(testing::ReadInto(&ReadUdfScan, ReadBytes(path), ws, platform)) << name;
     // The count is (end − start) / step with no "+ 1": one short of the points the file holds.
     ASSERT_EQ(static_cast<std::size_t>(ws.Scan.Count) + 1, reference.size()) << name;
     for (int j = 1; j <= ws.Scan.Count; ++j) {
@@ -161,7 +162,7 @@ TEST(PhilipsUdf, FillsWholeLinesFromEntryOne) {
   ws.Scan.Lambda1 = 1.7f;
   FillWithSentinel(ws.Scan);
   ScriptedPlatform platform;
-  ASSERT_TRUE(ReadUdfScan(AsBytes(UdfText(header, 3001)), ws, platform));
+  ASSERT_TRUE(testing::ReadInto(&ReadUdfScan, AsBytes(UdfText(header, 3001)), ws, platform));
   EXPECT_EQ(ws.Scan.Count, 3000);
   EXPECT_FLOAT_EQ(ws.Scan.Angles[1], 5.0f);
   EXPECT_FLOAT_EQ(ws.Scan.Angles[3000], 64.98f);
@@ -174,7 +175,7 @@ TEST(PhilipsUdf, FillsWholeLinesFromEntryOne) {
   const std::string shortHeader = "DataAngleRange, 10.0, 12.5,\nScanStepSize, 0.25,\n";
   Workspace small;
   FillWithSentinel(small.Scan);
-  ASSERT_TRUE(ReadUdfScan(AsBytes(UdfText(shortHeader, 20)), small, platform));
+  ASSERT_TRUE(testing::ReadInto(&ReadUdfScan, AsBytes(UdfText(shortHeader, 20)), small, platform));
   EXPECT_EQ(small.Scan.Count, 10);
   EXPECT_EQ(small.Scan.Intensities[16], 116.0f);
   EXPECT_FLOAT_EQ(small.Scan.Angles[16], 13.75f);
@@ -188,7 +189,7 @@ TEST(PhilipsUdf, MissingKeysKeepThePreviousValuesAndBrokenHeadersAreRefused) {
   ws.Scan.LastAngle = 20.625f;
   ScriptedPlatform platform;
   // "DataAngleRange" without its commas keeps the previous range; the step comes from the file.
-  ASSERT_TRUE(ReadUdfScan(AsBytes(UdfText("DataAngleRange\nScanStepSize, 0.125,\n", 8)), ws, platform));
+  ASSERT_TRUE(testing::ReadInto(&ReadUdfScan, AsBytes(UdfText("DataAngleRange\nScanStepSize, 0.125,\n", 8)), ws, platform));
   EXPECT_EQ(ws.Scan.Count, 5);
   EXPECT_FLOAT_EQ(ws.Scan.Angles[1], 20.0f);
 
@@ -210,7 +211,7 @@ TEST(PhilipsUdf, MissingKeysKeepThePreviousValuesAndBrokenHeadersAreRefused) {
     Workspace w;
     FillWithSentinel(w.Scan);
     ScriptedPlatform p;
-    EXPECT_FALSE(ReadUdfScan(AsBytes(c.Text), w, p)) << c.Name;
+    EXPECT_FALSE(testing::ReadInto(&ReadUdfScan, AsBytes(c.Text), w, p)) << c.Name;
     ASSERT_EQ(p.Messages.size(), 1u) << c.Name;
     EXPECT_EQ(p.Messages[0].Text, c.Message) << c.Name;
     EXPECT_EQ(w.Scan.Intensities[1], 777.0f) << c.Name;
@@ -220,7 +221,7 @@ TEST(PhilipsUdf, MissingKeysKeepThePreviousValuesAndBrokenHeadersAreRefused) {
 TEST(PhilipsUdf, HugeRangesStopAtTheCapacity) {
   Workspace ws;
   ScriptedPlatform platform;
-  ASSERT_TRUE(ReadUdfScan(AsBytes(UdfText("DataAngleRange, 0, 1000,\nScanStepSize, 0.001,\n", 3)), ws, platform));
+  ASSERT_TRUE(testing::ReadInto(&ReadUdfScan, AsBytes(UdfText("DataAngleRange, 0, 1000,\nScanStepSize, 0.001,\n", 3)), ws, platform));
   EXPECT_EQ(ws.Scan.Count, kUdfMaxCount);
   EXPECT_EQ(ws.Scan.Intensities[3], 103.0f);
   EXPECT_FLOAT_EQ(ws.Scan.Angles[15000], 14.999f);

@@ -8,6 +8,7 @@
 #include "scanio/binary_reader.h"
 #include "scanio/load_driver.h"
 #include "tests/scanio/binary_fixture.h"
+#include "tests/scanio/read_text.h"
 #include "tests/support/scripted_platform.h"
 
 namespace oreval {
@@ -34,7 +35,7 @@ TEST_P(SiemensRealFile, ReadsTheReferencePoints) {
   Workspace ws;
   FillWithSentinel(ws.Scan);
   ScriptedPlatform platform;
-  ASSERT_TRUE(ReadSiemensRaw(ReadBytes(path), ws, platform));
+  ASSERT_TRUE(testing::ReadInto(&ReadSiemensRaw, ReadBytes(path), ws, platform));
   EXPECT_TRUE(platform.Messages.empty());
   ASSERT_EQ(ws.Scan.Count, GetParam().Count);
   ASSERT_EQ(reference.size(), static_cast<std::size_t>(ws.Scan.Count));
@@ -62,7 +63,7 @@ TEST(SiemensRaw, RealFilesCarryTheirWavelengths) {
   if (path.empty()) GTEST_SKIP() << "shared scans not present";
   Workspace ws;
   ScriptedPlatform platform;
-  ASSERT_TRUE(ReadSiemensRaw(ReadBytes(path), ws, platform));
+  ASSERT_TRUE(testing::ReadInto(&ReadSiemensRaw, ReadBytes(path), ws, platform));
   EXPECT_FLOAT_EQ(ws.Scan.Lambda1, 1.5406f);
   EXPECT_FLOAT_EQ(ws.Scan.Lambda2, 1.5443f);
   EXPECT_FLOAT_EQ(ws.Scan.Lambda2Lambda1, 0.514f);
@@ -82,7 +83,7 @@ TEST(SiemensRaw, FirstGenerationEndsOneStepBeyondItsLastPoint) {
   Workspace ws;
   ws.Scan.Lambda2Lambda1 = 0.3f;
   ScriptedPlatform platform;
-  ASSERT_TRUE(ReadSiemensRaw(FirstGeneration(1000, 10.0f, 0.02f, 1000).Bytes, ws, platform));
+  ASSERT_TRUE(testing::ReadInto(&ReadSiemensRaw, FirstGeneration(1000, 10.0f, 0.02f, 1000).Bytes, ws, platform));
   EXPECT_EQ(ws.Scan.Count, 1000);
   EXPECT_FLOAT_EQ(ws.Scan.LastAngle, 30.0f);
   EXPECT_FLOAT_EQ(ws.Scan.Angles[1000], 30.0f);
@@ -103,7 +104,7 @@ TEST(SiemensRaw, ThirdGenerationSignatureMayGoOnAndSkipsItsSupplementaryBlock) {
   for (const std::string signature : {"RAW1.0", "RAW1.01", "RAW1.07"}) {
     Workspace ws;
     ScriptedPlatform platform;
-    ASSERT_TRUE(ReadSiemensRaw(ThirdGeneration(signature, 4, 40).Bytes, ws, platform)) << signature;
+    ASSERT_TRUE(testing::ReadInto(&ReadSiemensRaw, ThirdGeneration(signature, 4, 40).Bytes, ws, platform)) << signature;
     EXPECT_EQ(ws.Scan.Count, 4);
     EXPECT_EQ(ws.Scan.Intensities[0], 10.0f) << signature;
     EXPECT_EQ(ws.Scan.Intensities[3], 40.0f) << signature;
@@ -129,7 +130,7 @@ TEST(SiemensRaw, ForeignSignaturesAreRefusedWithTheirHint) {
     FillWithSentinel(ws.Scan);
     ws.Scan.Count = 12;
     ScriptedPlatform platform;
-    EXPECT_FALSE(ReadSiemensRaw(c.Bytes, ws, platform)) << c.Name;
+    EXPECT_FALSE(testing::ReadInto(&ReadSiemensRaw, c.Bytes, ws, platform)) << c.Name;
     ASSERT_EQ(platform.Messages.size(), 1u) << c.Name;
     EXPECT_EQ(platform.Messages[0].Text, c.Message) << c.Name;
     EXPECT_EQ(platform.Messages[0].Caption, "ERROR!");
@@ -169,7 +170,7 @@ TEST(SiemensRaw, DamagedHeadersAreRefusedWithoutTouchingTheScan) {
     ws.Scan.Count = 12;
     ws.Scan.Step = 0.5f;
     ScriptedPlatform platform;
-    EXPECT_FALSE(ReadSiemensRaw(c.Bytes, ws, platform)) << c.Name;
+    EXPECT_FALSE(testing::ReadInto(&ReadSiemensRaw, c.Bytes, ws, platform)) << c.Name;
     ASSERT_EQ(platform.Messages.size(), 1u) << c.Name;
     EXPECT_EQ(platform.Messages[0].Text, DamagedScanText(kSiemensDamagedWhat, c.Reason)) << c.Name;
     EXPECT_EQ(ws.Scan.Count, 12) << c.Name;
@@ -183,13 +184,13 @@ TEST(SiemensRaw, ShortDataAndHugeCountsStayInsideTheArrays) {
   FillWithSentinel(ws.Scan);
   ScriptedPlatform platform;
   // 40000 points declared, 3 present: the count is cut at the capacity and the missing values are zero.
-  ASSERT_TRUE(ReadSiemensRaw(FirstGeneration(40000, 5.0f, 0.01f, 3).Bytes, ws, platform));
-  EXPECT_EQ(ws.Scan.Count, kBinaryLastIndex);
+  ASSERT_TRUE(testing::ReadInto(&ReadSiemensRaw, FirstGeneration(40000, 5.0f, 0.01f, 3).Bytes, ws, platform));
+  EXPECT_EQ(ws.Scan.Count, kBinaryMaxCount);
   EXPECT_EQ(ws.Scan.Intensities[2], 102.0f);
   EXPECT_EQ(ws.Scan.Intensities[3], 0.0f);
-  EXPECT_EQ(ws.Scan.Intensities[kBinaryLastIndex], 0.0f);
-  EXPECT_FLOAT_EQ(ws.Scan.Angles[kBinaryLastIndex], 155.0f);
-  EXPECT_EQ(ws.Scan.Angles[kBinaryLastIndex + 1], 0.0f);
+  EXPECT_EQ(ws.Scan.Intensities[kBinaryMaxCount], 0.0f);
+  EXPECT_FLOAT_EQ(ws.Scan.Angles[kBinaryMaxCount], 155.0f);
+  EXPECT_EQ(ws.Scan.Angles[kBinaryMaxCount + 1], 0.0f);
 }
 
 TEST(SiemensRaw, LoadCommandSetsRangeAndData) {

@@ -7,6 +7,7 @@
 #include "scanio/load_driver.h"
 #include "scanio/siemens_raw.h"
 #include "tests/scanio/binary_fixture.h"
+#include "tests/scanio/read_text.h"
 #include "tests/support/scripted_platform.h"
 
 namespace oreval {
@@ -32,7 +33,7 @@ TEST(StoeRaw, ReadsTheRealFileWithItsShiftedHeaderAndIntegerCounts) {
   Workspace ws;
   FillWithSentinel(ws.Scan);
   ScriptedPlatform platform;
-  ASSERT_TRUE(ParseStoeRaw(ReadBytes(path), ws, platform));
+  ASSERT_TRUE(testing::ReadInto(&ReadStoeRaw, ReadBytes(path), ws, platform));
   EXPECT_EQ(ws.Scan.Count, 5404);
   EXPECT_FLOAT_EQ(ws.Scan.FirstAngle, 10.0f);
   EXPECT_FLOAT_EQ(ws.Scan.Step, 0.015f);
@@ -54,7 +55,7 @@ TEST(StoeRaw, Int16DataAreSignedAndTheRatioIsKept) {
     Workspace ws;
     ws.Scan.Lambda2Lambda1 = 0.47f;
     ScriptedPlatform platform;
-    ASSERT_TRUE(ParseStoeRaw(f.Bytes, ws, platform)) << blocks;
+    ASSERT_TRUE(testing::ReadInto(&ReadStoeRaw, f.Bytes, ws, platform)) << blocks;
     EXPECT_EQ(ws.Scan.Intensities[1], -5.0f);
     EXPECT_EQ(ws.Scan.Intensities[2], 32000.0f);
     EXPECT_EQ(ws.Scan.Lambda2Lambda1, 0.47f);
@@ -70,7 +71,7 @@ TEST(StoeRaw, FloatDataAreReadToTheLastValue) {
   Workspace ws;
   FillWithSentinel(ws.Scan);
   ScriptedPlatform platform;
-  ASSERT_TRUE(ParseStoeRaw(f.Bytes, ws, platform));
+  ASSERT_TRUE(testing::ReadInto(&ReadStoeRaw, f.Bytes, ws, platform));
   EXPECT_EQ(ws.Scan.Count, 150);
   EXPECT_EQ(ws.Scan.Intensities[0], 0.5f);
   EXPECT_EQ(ws.Scan.Intensities[149], 149.5f);
@@ -103,7 +104,7 @@ TEST(StoeRaw, RefusesOtherSignaturesAndDamagedHeaders) {
     Workspace ws;
     FillWithSentinel(ws.Scan);
     ScriptedPlatform platform;
-    EXPECT_FALSE(ParseStoeRaw(c.Bytes, ws, platform)) << c.Name;
+    EXPECT_FALSE(testing::ReadInto(&ReadStoeRaw, c.Bytes, ws, platform)) << c.Name;
     ASSERT_EQ(platform.Messages.size(), 1u) << c.Name;
     EXPECT_EQ(platform.Messages[0].Text, c.Message) << c.Name;
     EXPECT_EQ(platform.Messages[0].Caption, "ERROR!") << c.Name;
@@ -114,10 +115,10 @@ TEST(StoeRaw, RefusesOtherSignaturesAndDamagedHeaders) {
 TEST(StoeRaw, CountsBeyondTheBufferStopThere) {
   Workspace ws;
   ScriptedPlatform platform;
-  ASSERT_TRUE(ParseStoeRaw(Stoe(30000, 2).Sized(2050), ws, platform));
-  EXPECT_EQ(ws.Scan.Count, kStoeLastIndex);
-  EXPECT_FLOAT_EQ(ws.Scan.Angles[kStoeLastIndex], 110.0f);
-  EXPECT_EQ(ws.Scan.Angles[kStoeLastIndex + 1], 0.0f);
+  ASSERT_TRUE(testing::ReadInto(&ReadStoeRaw, Stoe(30000, 2).Sized(2050), ws, platform));
+  EXPECT_EQ(ws.Scan.Count, kStoeMaxCount);
+  EXPECT_FLOAT_EQ(ws.Scan.Angles[kStoeMaxCount], 110.0f);
+  EXPECT_EQ(ws.Scan.Angles[kStoeMaxCount + 1], 0.0f);
 }
 
 TEST(StoeRaw, AsksForItsFileOnceMore) {
