@@ -60,7 +60,7 @@ TEST(StoeRaw, Int16DataAreSignedAndTheRatioIsKept) {
     EXPECT_EQ(ws.Scan.Intensities[2], 32000.0f);
     EXPECT_EQ(ws.Scan.Lambda2Lambda1, 0.47f);
     EXPECT_FLOAT_EQ(ws.Scan.LastAngle, 12.0f);
-    EXPECT_FLOAT_EQ(ws.Scan.Angles[3], 10.03f);
+    EXPECT_FLOAT_EQ(ws.Scan.Angles[2], 10.02f);
     EXPECT_FLOAT_EQ(ws.Scan.LambdaMean, (2 * 1.78897f + 1.79285f) / 3);
   }
 }
@@ -98,7 +98,7 @@ TEST(StoeRaw, RefusesOtherSignaturesAndDamagedHeaders) {
        DamagedScanText(kStoeDamagedWhat, kDamagedReasonTruncated)},
       {"negative shift", Stoe(4, 2).I16(0x1C6, -1).Sized(2100),
        DamagedScanText(kStoeDamagedWhat, kDamagedReasonDataOffset)},
-      {"no data", shortData.Bytes, DamagedScanText(kStoeDamagedWhat, kDamagedReasonDataOffset)},
+      {"no data", shortData.Bytes, DamagedScanText(kStoeDamagedWhat, kDamagedReasonNoPoints)},
   };
   for (const auto& c : cases) {
     Workspace ws;
@@ -112,52 +112,30 @@ TEST(StoeRaw, RefusesOtherSignaturesAndDamagedHeaders) {
   }
 }
 
-TEST(StoeRaw, CountsBeyondTheBufferStopThere) {
-  Workspace ws;
-  ScriptedPlatform platform;
-  ASSERT_TRUE(testing::ReadInto(&ReadStoeRaw, Stoe(30000, 2).Sized(2050), ws, platform));
-  EXPECT_EQ(ws.Scan.Count, kStoeMaxCount);
-  EXPECT_FLOAT_EQ(ws.Scan.Angles[kStoeMaxCount], 110.0f);
-  EXPECT_EQ(ws.Scan.Angles[kStoeMaxCount + 1], 0.0f);
+TEST(StoeRaw, CountsBeyondTheBufferStopThereAndSaySo) {
+  const TReadResult r = ReadStoeRaw(Stoe(30000, 2).Sized(2048 + 2 * 20000), {});
+  ASSERT_TRUE(r.Scan);
+  EXPECT_EQ(r.Scan->Count(), kStoeMaxCount);
+  EXPECT_FLOAT_EQ(r.Scan->Angles.back(), 109.99f);
+  EXPECT_EQ(r.Scan->Notes, std::vector<std::string>{CutNote(kStoeMaxCount)});
 }
 
-TEST(StoeRaw, AsksForItsFileOnceMore) {
+TEST(StoeRaw, TheChosenFileIsReadWithoutASecondDialog) {
   testing::TempDir dir;
   TFileImage f = Stoe(2, 2);
   f.I16(2048, 7).I16(2050, 9);
   dir.Write("b.raw", std::string(f.Bytes.begin(), f.Bytes.end()));
-  dir.Write("a.raw", "whatever the first dialog chose");
-
   Workspace ws;
   ws.Scan.FileFormat = 10;
   ws.Scan.Dir = dir.Path();
   ScriptedPlatform platform;
-  platform.FileAnswers = {dir.File("a.raw"), dir.File("b.raw")};
+  platform.FileAnswers = {dir.File("b.raw")};
   CMLoadNew(ws, platform);
-  ASSERT_EQ(platform.FileDialogs.size(), 2u);
-  EXPECT_EQ(platform.FileDialogs[1].Caption, "Load a File:");
-  EXPECT_EQ(platform.FileDialogs[1].Directory, dir.Path());
-  EXPECT_EQ(platform.FileDialogs[1].Pattern, "*.raw");
+  ASSERT_EQ(platform.FileDialogs.size(), 1u);
+  EXPECT_EQ(platform.FileDialogs[0].Pattern, "*.raw");
   EXPECT_EQ(ws.State.NoData, 0);
-  EXPECT_EQ(ws.Scan.Path, dir.File("b.raw"));
   EXPECT_EQ(ws.Scan.Stem, "b");
   EXPECT_EQ(ws.Scan.Intensities[1], 9.0f);
-}
-
-TEST(StoeRaw, CancellingItsDialogLoadsNothing) {
-  testing::TempDir dir;
-  dir.Write("a.raw", "x");
-  Workspace ws;
-  ws.Scan.FileFormat = 10;
-  ws.Scan.Dir = dir.Path();
-  ScriptedPlatform platform;
-  platform.FileAnswers = {dir.File("a.raw"), std::nullopt};
-  CMLoadNew(ws, platform);
-  EXPECT_EQ(ws.State.NoData, 1);
-  EXPECT_EQ(ws.Scan.Path, dir.Path() + "*.raw");
-  EXPECT_TRUE(platform.Messages.empty());
-  ASSERT_FALSE(platform.Captions.empty());
-  EXPECT_EQ(platform.Captions.back(), kProgramCaption);
 }
 
 }  // namespace

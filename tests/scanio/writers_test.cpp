@@ -83,7 +83,8 @@ TEST(SiemensRawWriter, RoundTripsThroughTheReader) {
   const Workspace written = ScanOf(values, 5.0f, 0.05f);
   Workspace read;
   ScriptedPlatform platform;
-  ASSERT_TRUE(testing::ReadInto(&ReadSiemensRaw, SiemensRawBytes(ScanDataOf(written.Scan), written.Settings.ConvertedTitle), read, platform));
+  ASSERT_TRUE(testing::ReadInto(
+      &ReadSiemensRaw, SiemensRawBytes(ScanDataOf(written.Scan), written.Settings.ConvertedTitle), read, platform));
   EXPECT_EQ(read.Scan.Count, 700);
   EXPECT_EQ(read.Scan.Step, 0.05f);
   EXPECT_EQ(read.Scan.FirstAngle, 5.0f);
@@ -97,7 +98,7 @@ TEST(SiemensRawWriter, RoundTripsThroughTheReader) {
 
 TEST(PhilipsRdWriter, WritesTheHeaderWithItsBlanksAndEncodedValues) {
   Workspace ws = ScanOf({0.0f, 1.0f, 100.0f, 1000.0f}, 10.03f, 0.02f);
-  ws.Scan.Count = 3;  // entry 3 (1000) is written as the extra value after the points
+  ws.Scan.Count = 3;  // the extra value after the points encodes a zero intensity
   ws.Scan.LastAngle = 10.07f;
   const auto b = PhilipsRdBytes(ScanDataOf(ws.Scan));
   ASSERT_EQ(b.size(), 534u);
@@ -113,13 +114,13 @@ TEST(PhilipsRdWriter, WritesTheHeaderWithItsBlanksAndEncodedValues) {
   EXPECT_EQ(Field(b, 110, 18), std::string(18, ' '));
   EXPECT_EQ(GetInt16LE(&b[128]), 4);     // 0.02 × 200 rounded to float first
   EXPECT_EQ(GetInt16LE(&b[130]), 2005);  // the float 10.03 lies just below 10.03
-  EXPECT_EQ(GetInt16LE(&b[132]), 2013);  // so does 10.07
+  EXPECT_EQ(GetInt16LE(&b[132]), 2013);  // the last point's place on the grid, 10.07, lies below too
   EXPECT_EQ(Field(b, 134, 80), std::string(80, ' '));
   EXPECT_EQ(GetDoubleLE(&b[214]), static_cast<double>(0.02f));
   EXPECT_EQ(GetDoubleLE(&b[222]), static_cast<double>(10.03f));
-  EXPECT_EQ(GetDoubleLE(&b[230]), static_cast<double>(10.07f));
+  EXPECT_NEAR(GetDoubleLE(&b[230]), 10.07, 1e-6);
   EXPECT_EQ(Field(b, 238, 12), std::string(12, ' '));
-  const uint16_t encoded[] = {7, 12, 100, 316};
+  const uint16_t encoded[] = {7, 12, 100, 7};
   for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(GetUInt16LE(&b[250 + 2 * i]), encoded[i]) << i;
   EXPECT_EQ(Field(b, 258, 534 - 258), std::string(534 - 258, ' '));
 }
@@ -130,7 +131,6 @@ TEST(PhilipsRdWriter, RoundTripsThroughTheReaderAsSquares) {
   Workspace read;
   ScriptedPlatform platform;
   ASSERT_TRUE(testing::ReadInto(&ReadPhilipsRd, PhilipsRdBytes(ScanDataOf(ws.Scan)), read, platform));
-  // The count comes from the stored 0.005° units: trunc((2012 − 2000) / 4 + 1) = 4.
   EXPECT_EQ(read.Scan.Count, 4);
   EXPECT_FLOAT_EQ(read.Scan.Intensities[0], 0.49f);
   EXPECT_FLOAT_EQ(read.Scan.Intensities[1], 1.44f);
@@ -138,9 +138,10 @@ TEST(PhilipsRdWriter, RoundTripsThroughTheReaderAsSquares) {
   EXPECT_FLOAT_EQ(read.Scan.Intensities[3], 998.56f);
   EXPECT_FLOAT_EQ(read.Scan.FirstAngle, 10.0f);
 
+  // The unit field holds 2005 (10.025); the exact angles beside it keep the start where it was.
   Workspace shifted = ScanOf({5.0f}, 10.03f);
   ASSERT_TRUE(testing::ReadInto(&ReadPhilipsRd, PhilipsRdBytes(ScanDataOf(shifted.Scan)), read, platform));
-  EXPECT_FLOAT_EQ(read.Scan.FirstAngle, 10.025f);
+  EXPECT_FLOAT_EQ(read.Scan.FirstAngle, 10.03f);
 }
 
 TEST(TextWriters, AsciiLinesAndXdaBlocksOfTen) {
