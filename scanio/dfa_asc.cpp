@@ -112,9 +112,11 @@ bool SniffDfa(const std::vector<uint8_t>& bytes) {
 }
 
 bool SniffAsc(const std::vector<uint8_t>& bytes) {
+  // Two lines of text, then start, end and step separated by blanks alone.
   const auto lines = LeadingTextLines(bytes, 8);
-  if (lines.size() < 4 || !IsNumberLine(lines[2], 3) || IsNumberLine(lines[0])) return false;
-  const auto range = SplitTokens(lines[2]);
+  if (lines.size() < 4 || !IsNumberLine(lines[2], 3, " ") || IsNumberLine(lines[0]) || IsNumberLine(lines[1]))
+    return false;
+  const auto range = SplitTokens(lines[2], " ");
   if (!(AtoF(range[0]) < AtoF(range[1])) || !(AtoF(range[2]) > 0)) return false;
   // XDA data carry a dot after every value; ASC data do not.
   const auto values = SplitTokens(lines[3]);

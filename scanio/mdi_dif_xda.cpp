@@ -180,7 +180,10 @@ bool SniffMdi(const std::vector<uint8_t>& bytes) {
 
 bool SniffMacDiff(const std::vector<uint8_t>& bytes) {
   const std::size_t n = std::strlen(kMacDiffSignature);
-  return bytes.size() >= n && std::memcmp(bytes.data(), kMacDiffSignature, n) == 0;
+  if (bytes.size() < n || std::memcmp(bytes.data(), kMacDiffSignature, n) != 0) return false;
+  // The seven header records end before the data.
+  const auto end = bytes.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(bytes.size(), 2048));
+  return std::count(bytes.begin(), end, kMacDiffRecordEnd) >= 7;
 }
 
 bool SniffXda(const std::vector<uint8_t>& bytes) {

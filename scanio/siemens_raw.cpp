@@ -144,8 +144,12 @@ TReadResult ReadSiemensRaw(const std::vector<uint8_t>& bytes, const TReadOptions
 }
 
 bool SniffSiemensRaw(const std::vector<uint8_t>& bytes) {
+  // The signature of a generation, and room for its headers and at least one count.
   const std::string signature = ReadBytesAt(bytes, 0, 6);
-  return StartsWith(signature, "RAW2") || StartsWith(signature, "RAW1.0") || StartsWith(signature, "RAW ");
+  if (StartsWith(signature, "RAW2")) return bytes.size() >= raw2::kWrittenDataOffset + 4;
+  if (StartsWith(signature, "RAW1.0")) return bytes.size() >= raw3::kData + 4;
+  if (StartsWith(signature, "RAW ")) return bytes.size() >= raw1::kData + 4;
+  return false;
 }
 
 }  // namespace oreval

@@ -107,6 +107,8 @@ TReadResult ReadStoeRaw(const std::vector<uint8_t>& bytes, const TReadOptions&) 
   return TReadResult::Accepted(std::move(scan));
 }
 
-bool SniffStoeRaw(const std::vector<uint8_t>& bytes) { return StartsWith(ReadBytesAt(bytes, 0, 6), "RAW_1"); }
+bool SniffStoeRaw(const std::vector<uint8_t>& bytes) {
+  return StartsWith(ReadBytesAt(bytes, 0, 6), "RAW_1") && bytes.size() >= stoe::kData + 2;
+}
 
 }  // namespace oreval
