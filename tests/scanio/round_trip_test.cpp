@@ -53,9 +53,9 @@ const TSource kSources[] = {
 
 // How far a read-back intensity may lie from the written one in each layout.
 double IntensityPrecision(const std::string& writer, double intensity) {
-  if (writer == "raw") return 0;                                          // float32 as it was
-  if (writer == "asc") return 5e-7 + 1e-7 * std::fabs(intensity);         // "%f": six decimals
-  if (writer == "xda") return 0.5;                                        // whole counts
+  if (writer == "raw") return 0;                                   // float32 as it was
+  if (writer == "asc") return 5e-7 + 1e-7 * std::fabs(intensity);  // "%f": six decimals
+  if (writer == "xda") return 0.5;                                 // whole counts
   // v² / 100 with v = trunc(10 √(|I| + 0.5)): up to 0.5 above, one step of v (about 0.2 √I) below.
   return 0.2 * std::sqrt(std::fabs(intensity) + 0.5) + 0.5;
 }
