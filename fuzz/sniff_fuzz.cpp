@@ -1,4 +1,4 @@
-// Fuzz target: content recognition over all formats; at most one format may claim a file it reads.
+// Fuzz target: content recognition over all formats, then the reader of every format that claims the bytes.
 #include <cstdlib>
 
 #include "fuzz/fuzz_platform.h"
