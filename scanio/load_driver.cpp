@@ -85,8 +85,16 @@ std::optional<TScanData> ReadScanForLoad(Workspace& ws, Platform& platform, cons
     return std::nullopt;
   }
   platform.SetCursor(TCursor::Wait);
+  // A read without points has nothing to show and counts as a refusal.
   const TReadOptions options{ws.Scan.FirstAngle, ws.Scan.LastAngle, ws.Scan.Step};
-  TReadResult result = format->Reader(*bytes, options);
+  const auto read = [&](const TFormatDescriptor& f) {
+    TReadResult result = f.Reader(*bytes, options);
+    if (result.Scan && result.Scan->Count() == 0)
+      result =
+          TReadResult::Refused(std::string("This ") + f.Name + " file holds no scan points!\nTry another, please!");
+    return result;
+  };
+  TReadResult result = read(*format);
   // A refused file that another format recognises may be loaded as that one; the chosen format stays.
   if (!result.Scan && recognised && *recognised != code) {
     const TFormatDescriptor* other = FindScanFormat(*recognised);
@@ -97,13 +105,9 @@ std::optional<TScanData> ReadScanForLoad(Workspace& ws, Platform& platform, cons
       platform.UpdateStatus();
       return std::nullopt;
     }
-    format = other;
-    result = format->Reader(*bytes, options);
+    result = read(*other);
   }
   platform.SetCursor(TCursor::Arrow);
-  if (result.Scan && result.Scan->Count() == 0)
-    result =
-        TReadResult::Refused(std::string("This ") + format->Name + " file holds no scan points!\nTry another, please!");
   if (!result.Scan) {
     ReportRefusal(ws, platform, path, result.Error);
     return std::nullopt;
