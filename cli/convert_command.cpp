@@ -1,13 +1,13 @@
-// oreval-batch convert: a scan rewritten by one of the four writers.
+// oreval-batch convert: a scan read by its reader and rewritten by one of the four writers, no load involved.
 #include <sys/stat.h>
 
-#include <memory>
 #include <ostream>
 
 #include "cli/commands.h"
 #include "cli/options.h"
 #include "cli/scan_loading.h"
 #include "core/file_io.h"
+#include "core/startup.h"
 #include "scanio/writers.h"
 
 namespace oreval::batch {
@@ -18,19 +18,6 @@ constexpr const char* kConvertHelp =
     "Writes SCAN as SIEMENS raw (RAW2), PHILIPS rd, two-column ASCII or XDA. OUT defaults to the scan's\n"
     "name with the new extension beside it. An existing file is replaced only with --force, and the\n"
     "scan being converted never.\n";
-
-struct TTarget {
-  const char* Name;
-  const char* Extension;
-  bool (*Write)(const Workspace&, const std::string&);
-};
-
-constexpr TTarget kTargets[] = {
-    {"raw", "raw", &WriteSiemensRaw},
-    {"rd", "rd", &WritePhilipsRd},
-    {"asc", "asc", &WriteAsciiScan},
-    {"xda", "xda", &WriteXdaScan},
-};
 
 bool SameFile(const std::string& a, const std::string& b) {
   struct stat sa {
@@ -47,9 +34,7 @@ int RunConvert(const std::vector<std::string>& args, TStreams io) {
     io.Out << kConvertHelp;
     return kExitOk;
   }
-  const TTarget* target = nullptr;
-  for (const auto& t : kTargets)
-    if (options.Value("--to") == t.Name) target = &t;
+  const TScanWriter* target = FindScanWriter(options.Value("--to").value_or(""));
   if (options.Positional().size() != 1 || !target) {
     io.Err << kConvertHelp;
     return kExitUsage;
@@ -57,14 +42,17 @@ int RunConvert(const std::vector<std::string>& args, TStreams io) {
   TLoadOptions load;
   load.Scan = options.Positional()[0];
   if (!ReadFormatOption(options, load, io.Err)) return kExitUsage;
-  auto ws = std::make_unique<Workspace>();
-  HeadlessPlatform platform(io.Err);
-  if (!LoadScanForBatch(*ws, platform, load, io.Err)) return kExitFailure;
+  TSettings settings;
+  const auto scan = ReadScanForBatch(load, settings, io.Err);
+  if (!scan) return kExitFailure;
 
   std::string out;
+  TScan named;
+  named.Path = load.Scan;
+  SplitPath(named);
   if (auto o = options.Value("-o")) {
     out = *o;
-  } else if (auto name = ScanOutputName(ws->Scan, target->Extension)) {
+  } else if (auto name = ScanOutputName(named, target->Extension)) {
     out = *name;
   } else {
     io.Err << load.Scan << ": cannot build an output name from this scan's name; use -o\n";
@@ -78,10 +66,12 @@ int RunConvert(const std::vector<std::string>& args, TStreams io) {
     io.Err << out << ": exists; use --force to replace it\n";
     return kExitFailure;
   }
-  if (!target->Write(*ws, out)) {
+  std::string problem;
+  if (!WriteScan(*target, *scan, settings, out, &problem)) {
     io.Err << out << ": cannot be written\n";
     return kExitFailure;
   }
+  if (!problem.empty()) io.Err << "warning: " << out << ": will not read back as the scan: " << problem << '\n';
   io.Out << out << '\n';
   return kExitOk;
 }

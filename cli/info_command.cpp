@@ -14,8 +14,9 @@ namespace {
 
 constexpr const char* kInfoHelp =
     "usage: oreval-batch info SCAN [--format N] [--points] [--settings FILE]\n"
-    "Loads SCAN with format code N (default: by extension where only one format uses it, else the\n"
-    "settings' FileFormat) and prints Count, FirstAngle, LastAngle, Step and the wavelengths.\n"
+    "Loads SCAN with format code N (default: the format its content shows, else by extension where only\n"
+    "one format uses it, else the settings' FileFormat) and prints Count, FirstAngle, LastAngle, Step and\n"
+    "the wavelengths.\n"
     "  --points          also print every loaded point as angle<TAB>intensity, in index order\n"
     "  --settings FILE   read the settings from FILE instead of ./oreval.ini (never written)\n";
 
@@ -69,8 +70,8 @@ int RunInfo(const std::vector<std::string>& args, TStreams io) {
          << ExactText(s.Step) << "\nLambda1\t" << ExactText(s.Lambda1) << "\nLambda2\t" << ExactText(s.Lambda2)
          << "\nLambda2Lambda1\t" << ExactText(s.Lambda2Lambda1) << "\nLambdaMean\t" << ExactText(s.LambdaMean) << '\n';
   if (options.Has("--points")) {
-    const int first = format->FirstIndex;
-    for (int i = first; i < first + s.Count && i < kScanCapacity; ++i)
+    const TPointRange points = ScanPoints(s);
+    for (int i = points.First; i < points.End; ++i)
       io.Out << ExactText(s.Angles[i]) << '\t' << ExactText(s.Intensities[i]) << '\n';
   }
   return kExitOk;

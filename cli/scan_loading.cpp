@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
 #include <ostream>
 
 #include "core/file_io.h"
@@ -30,6 +31,8 @@ std::string Lower(std::string s) {
 }  // namespace
 
 int FormatForFile(const std::string& path, int settingsFormat) {
+  if (const auto bytes = ReadWholeFile(path))
+    if (const auto code = RecognisedFormat(*bytes)) return *code;
   const auto dot = path.rfind('.');
   const auto slash = path.rfind('/');
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return settingsFormat;
@@ -44,7 +47,10 @@ int FormatForFile(const std::string& path, int settingsFormat) {
   return matches == 1 ? found : settingsFormat;
 }
 
-bool LoadScanForBatch(Workspace& ws, HeadlessPlatform& platform, const TLoadOptions& options, std::ostream& err) {
+namespace {
+
+// The settings and the format of the load; false after a reported error.
+bool PrepareBatchLoad(Workspace& ws, const TLoadOptions& options, std::ostream& err) {
   if (options.SettingsFile.empty()) {
     ws.Settings.StartDir = CurrentDirectory();
     ReadSettings(ws);
@@ -59,16 +65,23 @@ bool LoadScanForBatch(Workspace& ws, HeadlessPlatform& platform, const TLoadOpti
     ReadSettings(ws, options.SettingsFile);
   }
   ws.Scan.LambdaMean = (2 * ws.Scan.Lambda1 + ws.Scan.Lambda2) / 3;
-  ws.Scan.FileFormat = static_cast<int16_t>(options.Format.value_or(FormatForFile(options.Scan, ws.Scan.FileFormat)));
-  const TFormatDescriptor* format = FindScanFormat(ws.Scan.FileFormat);
-  if (!format || !format->Reader) {
-    err << options.Scan << ": no reader for format " << ws.Scan.FileFormat << '\n';
-    return false;
-  }
   if (!FileExists(options.Scan)) {
     err << options.Scan << ": file not found\n";
     return false;
   }
+  ws.Scan.FileFormat = static_cast<int16_t>(options.Format.value_or(FormatForFile(options.Scan, ws.Scan.FileFormat)));
+  if (!FindScanFormat(ws.Scan.FileFormat)) {
+    err << options.Scan << ": no reader for format " << ws.Scan.FileFormat << '\n';
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool LoadScanForBatch(Workspace& ws, HeadlessPlatform& platform, const TLoadOptions& options, std::ostream& err) {
+  if (!PrepareBatchLoad(ws, options, err)) return false;
+  const TFormatDescriptor* format = FindScanFormat(ws.Scan.FileFormat);
   ws.Scan.Path = options.Scan;
   ws.State.FileNameGiven = 1;
   platform.Files.push_back(options.Scan);
@@ -81,13 +94,37 @@ bool LoadScanForBatch(Workspace& ws, HeadlessPlatform& platform, const TLoadOpti
     CMLoadRetain(ws, platform, adjust);
   else
     CMLoadNew(ws, platform, adjust);
-  if (ws.State.NoData) {
-    std::string status = ws.State.StatusText;
-    while (!status.empty() && status.back() == ' ') status.pop_back();
-    err << options.Scan << ": not loaded as " << format->Name << " (" << status << ")\n";
+  if (ws.State.NoData || ws.Scan.DialogName != options.Scan) {
+    err << options.Scan << ": not loaded as " << format->Name << '\n';
     return false;
   }
   return true;
+}
+
+std::optional<TScanData> ReadScanForBatch(const TLoadOptions& options, TSettings& settings, std::ostream& err) {
+  auto ws = std::make_unique<Workspace>();
+  if (!PrepareBatchLoad(*ws, options, err)) return std::nullopt;
+  settings = ws->Settings;
+  const TFormatDescriptor* format = FindScanFormat(ws->Scan.FileFormat);
+  const auto bytes = ReadWholeFile(options.Scan);
+  if (!bytes) {
+    err << options.Scan << ": cannot be read\n";
+    return std::nullopt;
+  }
+  TReadResult result = format->Reader(*bytes, {ws->Scan.FirstAngle, ws->Scan.LastAngle, ws->Scan.Step});
+  if (!result.Scan || result.Scan->Count() == 0) {
+    std::string reason = result.Scan ? "no scan points" : result.Error.Text;
+    for (char& c : reason)
+      if (c == '\n') c = ' ';
+    err << options.Scan << ": not loaded as " << format->Name << " (" << reason << ")\n";
+    return std::nullopt;
+  }
+  for (std::string note : result.Scan->Notes) {
+    for (char& c : note)
+      if (c == '\n') c = ' ';
+    err << options.Scan << ": " << note << '\n';
+  }
+  return std::move(result.Scan);
 }
 
 }  // namespace oreval::batch

@@ -6,6 +6,7 @@
 
 #include "cli/headless_platform.h"
 #include "core/workspace.h"
+#include "scanio/scan_data.h"
 
 namespace oreval::batch {
 
@@ -19,7 +20,12 @@ struct TLoadOptions {
 // Reads the settings (never writing them), picks the format and loads the scan; false after a reported error.
 bool LoadScanForBatch(Workspace& ws, HeadlessPlatform& platform, const TLoadOptions& options, std::ostream& err);
 
-// The format code for a file: by extension where only one format uses it, else the settings' code.
+// Reads the settings and the scan with a reader alone, without a load: the scan data, or nothing after a
+// reported error. Notes of the reader go to err.
+std::optional<TScanData> ReadScanForBatch(const TLoadOptions& options, TSettings& settings, std::ostream& err);
+
+// The format code for a file when none is given: the one its content shows, else by extension where only
+// one format uses it, else the settings' code.
 int FormatForFile(const std::string& path, int settingsFormat);
 
 }  // namespace oreval::batch

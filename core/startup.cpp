@@ -13,7 +13,8 @@ std::string WithTrailingSlash(std::string dir) {
 
 void SplitPath(TScan& scan) {
   const std::string& path = scan.Path;
-  const auto slash = path.rfind('/');
+  // Stored paths may come from a system that separates with backslashes.
+  const auto slash = path.find_last_of("/\\");
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   scan.Drive.clear();
   scan.Dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
@@ -98,6 +99,7 @@ bool FirstPaintLoad(Workspace& ws, const std::function<void()>& loadLastFit, con
   } else if (ws.State.StartupLoad == 2) {
     ws.State.StartupLoad = 1;
     ws.State.FileNameGiven = 1;
+    ws.State.FormatByContent = !ws.State.FileFormatFromCommandLine;
     if (loadNew) loadNew();
   }
   return true;

@@ -1,6 +1,8 @@
 // Workspace construction, the peak record layout and the status prompt padding.
 #include "core/workspace.h"
 
+#include <algorithm>
+
 #include "core/little_endian.h"
 
 namespace oreval {
@@ -45,6 +47,11 @@ TPeak PeakFromRecord(const uint8_t* record) {
   for (const auto& f : kFloatFields) peak.*(f.Member) = GetFloatLE(record + f.Offset);
   for (const auto& f : kInt16Fields) peak.*(f.Member) = GetInt16LE(record + f.Offset);
   return peak;
+}
+
+TPointRange ScanPoints(const TScan& scan) {
+  const int capacity = static_cast<int>(std::min(scan.Angles.size(), scan.Intensities.size()));
+  return {0, std::clamp<int>(scan.Count, 0, capacity)};
 }
 
 std::string PaddedStatus(const std::string& prompt, std::size_t width) {

@@ -39,6 +39,17 @@ struct TScan {
   std::string DialogName;
 };
 
+// The entries that hold the loaded scan's points. Every load stores point k at entry k, so they are
+// First = 0 up to End = Count (exclusive), bounded by the arrays; every command that works on "the scan"
+// (plot, corrections, writers, fit point selection, display adjustment) takes its entries from here.
+struct TPointRange {
+  int First = 0;
+  int End = 0;
+  int Last() const { return End - 1; }
+  bool Empty() const { return End <= First; }
+};
+TPointRange ScanPoints(const TScan& scan);
+
 struct TPeak {
   float Position = 0;
   int16_t RefinePosition = 0;
@@ -135,6 +146,7 @@ struct TWorkspaceState {
   float DispXMax = 15;
   float DispYMax = 1000;
   bool FileFormatFromCommandLine = false;  // the command line's -t wins over the settings file
+  bool FormatByContent = false;  // the next load takes the format its file's content shows (no format was given)
 
   // Scales of the scan plot, derived from the display range.
   float XScale = 50;     // plot units per degree

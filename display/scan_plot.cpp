@@ -150,7 +150,8 @@ void DrawScanPlot(Surface& surface, const Workspace& ws, const TFilterCoefficien
   DrawRangeLines(surface, ws);
 
   surface.SetPen({kRed, 0, TPenStyle::Solid});
-  for (int i = 1; i < count; ++i) {
+  const TPointRange scanPoints = ScanPoints(scan);
+  for (int i = scanPoints.First; i < scanPoints.End; ++i) {
     const float a = scan.Angles[i];
     if (a < st.DispXMin || a > st.DispXMax) continue;
     points.push_back(

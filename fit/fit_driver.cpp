@@ -45,13 +45,14 @@ namespace {
 
 // The fit points are the scan points first + j·spacing, j = 1..count; see FitPointCount.
 int CountFitPoints(const Workspace& ws, int spacing, int& first) {
-  const int count = std::clamp<int>(ws.Scan.Count, 0, kScanCapacity);
+  const TPointRange points = ScanPoints(ws.Scan);
+  const int count = points.End;
   const auto& angles = ws.Scan.Angles;
   int ndata = 1;
-  for (int k = 1; k < count; k += spacing)
+  for (int k = points.First; k < count; k += spacing)
     if (ws.Fit.FitLow <= angles[static_cast<std::size_t>(k)] && angles[static_cast<std::size_t>(k)] <= ws.Fit.FitHigh)
       ++ndata;
-  first = 0;
+  first = points.First;
   while (first < count && !(angles[static_cast<std::size_t>(first)] > ws.Fit.FitLow)) ++first;
   const int available = first < count ? (count - 1 - first) / spacing : 0;
   return std::min(ndata, available);

@@ -90,7 +90,9 @@ void SaveFitFiles(Workspace& ws) {
   if (beside.empty()) return;
   const std::vector<uint8_t> bytes = EncodeFitFile(ws);
   WriteFileAtomically(ws.Settings.StartDir + kLastFitName, bytes);
-  if (!IsTheScanItself(ws, beside)) WriteFileAtomically(beside, bytes);
+  // The file beside the scan keeps a fit of that scan: a scan without peaks has none to keep, and writing
+  // one would replace the fit of an earlier scan of the same stem.
+  if (ws.Fit.PeakCount > 0 && !IsTheScanItself(ws, beside)) WriteFileAtomically(beside, bytes);
 }
 
 std::string SaveFitFileBesideScan(Workspace& ws) {
@@ -143,6 +145,13 @@ TFitLoadResult LoadFitFile(Workspace& ws, Platform& platform, const std::string&
 
   platform.SetMenuCheck(cmd::kSeparateAlpha2, ws.Fit.SeparateAlpha2 != 0);
   SplitPath(ws.Scan);
+  // A path stored on another system names a directory this one does not have; the fit's own directory
+  // stands in for it, so later saves land beside the fit file.
+  if (ws.Scan.Dir.find('\\') != std::string::npos) {
+    const auto slash = path.rfind('/');
+    ws.Scan.Dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    ws.Scan.Path = ws.Scan.Dir + ws.Scan.Stem + ws.Scan.Ext;
+  }
   ws.State.DispXMin = ws.Scan.FirstAngle;
   ws.State.DispXMax = ws.Scan.LastAngle;
   ws.State.DispYMin = 1.0f;

@@ -1,8 +1,7 @@
 // Fuzz target: the DFA reader.
 #include "fuzz/fuzz_platform.h"
-#include "scanio/dfa_asc.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  oreval::fuzz::RunReader(&oreval::ReadDfaScan, data, size);
+  oreval::fuzz::RunFormat(1, data, size);
   return 0;
 }

@@ -3,18 +3,28 @@
 
 #include <cstdlib>
 
-#include "core/arith_fault.h"
+#include "core/workspace.h"
+#include "scanio/format_table.h"
+#include "scanio/writers.h"
 
 namespace oreval::fuzz {
 
-void RunReader(TScanReader reader, const uint8_t* data, std::size_t size) {
-  static Workspace ws;  // reused like the program reuses its arrays
-  SilentPlatform platform;
+void CheckReadResult(const TReadResult& result) {
+  if (!result.Scan) return;
+  const TScanData& scan = *result.Scan;
+  if (scan.Angles.size() != scan.Intensities.size() || scan.Count() > kMaxScanPoints) std::abort();
+}
+
+void RunFormat(int code, const uint8_t* data, std::size_t size) {
   const std::vector<uint8_t> bytes(data, data + size);
-  ws.Scan.Path = "fuzz.input";
-  // Readers raise arithmetic faults on purpose; the load driver catches them at its recovery point.
-  RunRecoverable(platform, [&] { reader(bytes, ws, platform); });
-  if (ws.Scan.Count < 0 || ws.Scan.Count >= kScanCapacity) std::abort();
+  const TFormatDescriptor* format = FindScanFormat(code);
+  (void)format->Sniff(bytes);
+  const TReadResult result = format->Reader(bytes, TReadOptions{});
+  CheckReadResult(result);
+  if (!result.Scan) return;
+  const TSettings settings;
+  for (const TScanWriter& writer : ScanWriters())
+    (void)ReadBackProblem(writer, *result.Scan, writer.Encode(*result.Scan, settings));
 }
 
 }  // namespace oreval::fuzz

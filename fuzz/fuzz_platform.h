@@ -1,18 +1,18 @@
-// A silent platform for fuzz targets: every dialog is cancelled, every request ignored.
+// Shared driver of the reader fuzz targets: stateless, so a finding reproduces from its input alone.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
-#include "core/null_platform.h"
-#include "core/workspace.h"
-#include "scanio/format_table.h"
+#include "scanio/scan_data.h"
 
 namespace oreval::fuzz {
 
-using SilentPlatform = NullPlatform;
+// Checks what a reader made of some bytes: equal point lists within the capacity; aborts otherwise.
+void CheckReadResult(const TReadResult& result);
 
-// Runs one reader on the bytes with a fresh workspace and checks what it left for sanity.
-void RunReader(TScanReader reader, const uint8_t* data, std::size_t size);
+// Runs the format's recogniser and reader on the bytes, then the four writers on an accepted scan.
+void RunFormat(int code, const uint8_t* data, std::size_t size);
 
 }  // namespace oreval::fuzz

@@ -1,8 +1,7 @@
 // Fuzz target: the ICDD PD3 reader.
 #include "fuzz/fuzz_platform.h"
-#include "scanio/text_formats.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  oreval::fuzz::RunReader(&oreval::ReadPd3Scan, data, size);
+  oreval::fuzz::RunFormat(4, data, size);
   return 0;
 }

@@ -1,8 +1,7 @@
 // Fuzz target: the PHILIPS RD reader.
 #include "fuzz/fuzz_platform.h"
-#include "scanio/philips.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  oreval::fuzz::RunReader(&oreval::ReadPhilipsRd, data, size);
+  oreval::fuzz::RunFormat(9, data, size);
   return 0;
 }

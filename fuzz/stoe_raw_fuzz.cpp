@@ -1,8 +1,7 @@
-// Fuzz target: the STOE raw reader behind its file dialog.
+// Fuzz target: the STOE raw reader.
 #include "fuzz/fuzz_platform.h"
-#include "scanio/stoe_raw.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  oreval::fuzz::RunReader(&oreval::ParseStoeRaw, data, size);
+  oreval::fuzz::RunFormat(10, data, size);
   return 0;
 }

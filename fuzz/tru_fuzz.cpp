@@ -1,8 +1,7 @@
 // Fuzz target: the NEWMOD TRU reader.
 #include "fuzz/fuzz_platform.h"
-#include "scanio/text_formats.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  oreval::fuzz::RunReader(&oreval::ReadTruScan, data, size);
+  oreval::fuzz::RunFormat(7, data, size);
   return 0;
 }

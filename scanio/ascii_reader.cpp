@@ -2,30 +2,30 @@
 // Tried on instrument exports with LF and CR LF line ends and on pairs spread over lines in any way.
 #include "scanio/ascii_reader.h"
 
+#include "scanio/text_sniff.h"
 #include "scanio/text_stream.h"
 
 namespace oreval {
 
-bool ReadAsciiScan(const std::vector<uint8_t>& bytes, Workspace& ws, Platform& platform) {
-  TScan& scan = ws.Scan;
-  platform.SetCursor(TCursor::Wait);
+TReadResult ReadAsciiScan(const std::vector<uint8_t>& bytes, const TReadOptions&) {
+  TScanData scan;
   TTextStream in(bytes);
-  // The test comes before each pair, so the failing extraction at the end counts once too.
-  int i = 0;
-  while (in.Good()) {
-    in.ExtractFloat(scan.Angles[i]);
-    in.ExtractFloat(scan.Intensities[i]);
-    ++i;
-    if (i > kAsciiLastIndex) break;
+  // A last value without a partner is ignored.
+  float angle = 0, intensity = 0;
+  while (in.ExtractFloat(angle) && in.ExtractFloat(intensity)) {
+    if (scan.Count() == kAsciiMaxCount) {
+      scan.Notes.push_back(CutNote(kAsciiMaxCount));
+      break;
+    }
+    scan.Add(angle, intensity);
   }
-  const int count = i - 1;
-  scan.Count = static_cast<int16_t>(count);
-  if (count < 1) return false;  // nothing to show: the workspace stays without data
-  SetRangeFromPairs(scan, count);
-  return true;
+  if (scan.Count() < 1) return TReadResult::Refused(kAsciiNoPairsText);
+  SetRangeFromPairs(scan);
+  return TReadResult::Accepted(std::move(scan));
 }
 
-void SetRangeFromPairs(TScan& scan, int count) {
+void SetRangeFromPairs(TScanData& scan) {
+  const int count = scan.Count();
   if (count < 1) return;
   scan.FirstAngle = scan.Angles[0];
   scan.LastAngle = scan.Angles[count >= 3 ? count - 3 : count - 1];
@@ -33,6 +33,16 @@ void SetRangeFromPairs(TScan& scan, int count) {
     scan.Step = scan.Angles[3] - scan.Angles[2];
   else if (count >= 2)
     scan.Step = scan.Angles[1] - scan.Angles[0];
+}
+
+bool SniffAscii(const std::vector<uint8_t>& bytes) {
+  int pairs = 0;
+  for (const std::string& line : LeadingTextLines(bytes, 40)) {
+    if (IsBlankLine(line)) continue;
+    if (!IsNumberLine(line, 2)) return false;
+    ++pairs;
+  }
+  return pairs >= 2;
 }
 
 }  // namespace oreval

@@ -5,12 +5,15 @@
 
 namespace oreval {
 
-inline constexpr int kAsciiLastIndex = 15000;
+inline constexpr int kAsciiMaxCount = 15000;
+inline constexpr const char* kAsciiNoPairsText = "This file holds no angle/intensity pairs!\nTry another, please!";
 
-// The range of a pair list: the third-last angle as the end and the step between entries 2 and 3.
-// Lists of fewer than four pairs take the nearest entries of this load instead of stale ones.
-void SetRangeFromPairs(TScan& scan, int count);
+// The range of a pair list: the third-last angle as the end and the step between points 2 and 3.
+// Lists of fewer than four pairs take the nearest points instead.
+void SetRangeFromPairs(TScanData& scan);
 
-bool ReadAsciiScan(const std::vector<uint8_t>& bytes, Workspace& ws, Platform& platform);
+TReadResult ReadAsciiScan(const std::vector<uint8_t>& bytes, const TReadOptions& options);
+// Lines of exactly two numbers (at least two such lines), blank lines allowed.
+bool SniffAscii(const std::vector<uint8_t>& bytes);
 
 }  // namespace oreval

@@ -76,17 +76,6 @@ std::size_t ReadInt32sAt(const std::vector<uint8_t>& file, std::size_t offset, s
   return n;
 }
 
-void ClearScanArrays(TScan& scan) {
-  std::fill(scan.Angles.begin(), scan.Angles.end(), 0.0f);
-  std::fill(scan.Intensities.begin(), scan.Intensities.end(), 0.0f);
-}
-
-void FillAngleGrid(TScan& scan, double first, double step, int lastIndex, int origin) {
-  const int last = std::min(lastIndex, static_cast<int>(scan.Angles.size()) - 1);
-  for (int i = 0; i <= last; ++i)
-    scan.Angles[static_cast<std::size_t>(i)] = static_cast<float>((i - origin) * step + first);
-}
-
 bool IsUsableGrid(double first, double step, double count) {
   if (!std::isfinite(first) || !std::isfinite(step) || !(step > 0)) return false;
   const double last = first + count * step;
@@ -95,10 +84,6 @@ bool IsUsableGrid(double first, double step, double count) {
 
 std::string DamagedScanText(const std::string& what, const std::string& reason) {
   return what + " is damaged:\n" + reason + "\nTry another, please!";
-}
-
-void ReportDamagedScan(Platform& platform, const std::string& what, const std::string& reason) {
-  platform.Message(DamagedScanText(what, reason), kErrorCaption, TMsgIcon::Stop, true);
 }
 
 }  // namespace oreval

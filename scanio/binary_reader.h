@@ -8,9 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "core/platform.h"
-#include "core/workspace.h"
-
 namespace oreval {
 
 // Every read answers "nothing" when any byte of the field lies outside the file.
@@ -29,14 +26,8 @@ std::size_t ReadInt16sAt(const std::vector<uint8_t>& file, std::size_t offset, s
 std::size_t ReadUInt16sAt(const std::vector<uint8_t>& file, std::size_t offset, std::size_t count, uint16_t* out);
 std::size_t ReadInt32sAt(const std::vector<uint8_t>& file, std::size_t offset, std::size_t count, int32_t* out);
 
-// The last index a binary reader stores; Count is cut to it so that entries 0..Count stay inside the arrays.
-inline constexpr int kBinaryLastIndex = 15000;
-
-// A load starts from zeroed arrays, so no value of the previous scan survives inside the new one.
-void ClearScanArrays(TScan& scan);
-
-// Angles[i] = (i − origin) × step + first for i = 0..lastIndex (cut at the capacity), in double, stored as float.
-void FillAngleGrid(TScan& scan, double first, double step, int lastIndex, int origin = 0);
+// The most points a binary reader keeps.
+inline constexpr int kBinaryMaxCount = 15000;
 
 // True when first, step > 0 and the last angle of the grid are finite numbers a float can hold.
 bool IsUsableGrid(double first, double step, double count);
@@ -46,9 +37,9 @@ inline constexpr const char* kDamagedReasonCount = "The number of points is not 
 inline constexpr const char* kDamagedReasonStep = "The step width or the angles are not usable.";
 inline constexpr const char* kDamagedReasonTruncated = "The file ends inside its header.";
 inline constexpr const char* kDamagedReasonDataOffset = "Its data would start outside the file.";
+inline constexpr const char* kDamagedReasonNoPoints = "It holds none of the points its header declares.";
 
-// "<what> is damaged:\n<reason>\nTry another, please!" with the error caption, stop icon, OK only.
-void ReportDamagedScan(Platform& platform, const std::string& what, const std::string& reason);
+// "<what> is damaged:\n<reason>\nTry another, please!", shown with the error caption.
 std::string DamagedScanText(const std::string& what, const std::string& reason);
 
 }  // namespace oreval

@@ -7,6 +7,8 @@
 #include <cmath>
 
 #include "core/arith_fault.h"
+#include "core/numtext.h"
+#include "scanio/text_sniff.h"
 #include "scanio/text_stream.h"
 
 namespace oreval {
@@ -23,50 +25,47 @@ float DfaLineValue(TTextStream& in) {
   return FloatFrom(line);
 }
 
-// trunc((last - first) / step), capped to what the arrays take. A step of 0 is the division fault the
-// reader's recovery point reports; it is tested here rather than through the flags, which an optimiser
-// may check before the division has run.
+// trunc((last - first) / step), capped to what the arrays take; an end below the start (or a NaN)
+// declares no points.
 int AscPointCount(float first, float last, float step) {
-  if (step == 0.0f) throw ArithmeticFault();
   const double quotient = (static_cast<double>(last) - first) / static_cast<double>(step);
   if (quotient > kAscMaxCount) return kAscMaxCount;
-  if (!(quotient >= 0)) return 0;  // an end below the start (or a NaN) declares no points
+  if (!(quotient >= 0)) return 0;
   return static_cast<int>(std::trunc(quotient));
 }
 
 }  // namespace
 
-bool ReadDfaScan(const std::vector<uint8_t>& bytes, Workspace& ws, Platform& platform) {
-  TScan& scan = ws.Scan;
+TReadResult ReadDfaScan(const std::vector<uint8_t>& bytes, const TReadOptions&) {
+  TScanData scan;
   scan.Step = static_cast<float>(kDfaStep);
   scan.Lambda1 = 1.540562f;
   scan.Lambda2 = 1.54439f;
   scan.Lambda2Lambda1 = 0.5f;
   TTextStream in(bytes);
   scan.FirstAngle = DfaLineValue(in);
-  platform.SetCursor(TCursor::Wait);
   scan.LastAngle = DfaLineValue(in);
-  scan.Angles[0] = scan.FirstAngle;
   scan.LambdaMean = DfaLineValue(in);
   DfaLineValue(in);
-  ws.State.DispYMax = DfaLineValue(in);
+  scan.DispYMax = DfaLineValue(in);
   for (int skip = 0; skip < 3; ++skip) DfaLineValue(in);
 
   std::string line;
-  int i = 1;
+  float angle = scan.FirstAngle;
   while (in.ReadLine(line, kDfaLineBuffer)) {
-    scan.Intensities[i] = FloatFrom(line);
+    if (scan.Count() == kDfaMaxCount) {
+      scan.Notes.push_back(CutNote(kDfaMaxCount));
+      break;
+    }
     // The float angle plus the double step, stored as float: rounding accumulates along the scan.
-    scan.Angles[i] = static_cast<float>(scan.Angles[i - 1] + kDfaStep);
-    if (i > kDfaLastIndex) break;
-    ++i;
+    angle = static_cast<float>(angle + kDfaStep);
+    scan.Add(angle, FloatFrom(line));
   }
-  scan.Count = static_cast<int16_t>(i - 1);
-  return true;
+  return TReadResult::Accepted(std::move(scan));
 }
 
-bool ReadAscScan(const std::vector<uint8_t>& bytes, Workspace& ws, Platform& platform) {
-  TScan& scan = ws.Scan;
+TReadResult ReadAscScan(const std::vector<uint8_t>& bytes, const TReadOptions&) {
+  TScanData scan;
   TTextStream in(bytes);
   std::string line;
   in.ReadLine(line, kAscLineBuffer);
@@ -79,25 +78,50 @@ bool ReadAscScan(const std::vector<uint8_t>& bytes, Workspace& ws, Platform& pla
   scan.LastAngle = FloatFrom(line, p);
   p = SkipToken(line, p);
   scan.Step = FloatFrom(line, p);
+  // A step of 0 divides by zero, which the program has always reported as its floating-point error.
+  if (scan.Step == 0.0f) return TReadResult::Refused(kFloatingPointErrorText, kFloatingPointErrorCaption);
 
   const int count = AscPointCount(scan.FirstAngle, scan.LastAngle, scan.Step);
-  scan.Count = static_cast<int16_t>(count);
-  platform.SetCursor(TCursor::Wait);
-
-  // Past the end of the data every line reads as empty, so its fields convert as 0 until Count is filled.
-  int j = 0;
-  bool done = count == 0;
-  while (!done) {
-    in.ReadLine(line, kAscLineBuffer);
-    for (int k = 0; k < kAscFieldsPerLine && !done; ++k) {
-      ++j;
+  // A negative value ends the data and is no point itself; a field counts when the line reaches into it.
+  bool terminated = false;
+  while (!terminated && scan.Count() < count && in.ReadLine(line, kAscLineBuffer)) {
+    for (int k = 0; k < kAscFieldsPerLine && scan.Count() < count; ++k) {
+      const std::size_t from = kAscFieldWidth * static_cast<std::size_t>(k);
+      if (from >= line.size()) break;
       // From the field's first character on: a field filled with digits runs into the next one.
-      scan.Intensities[j] = FloatFrom(line, kAscFieldWidth * static_cast<std::size_t>(k));
-      scan.Angles[j] = static_cast<float>((j - 1) * static_cast<double>(scan.Step) + scan.FirstAngle);
-      done = scan.Intensities[j] < 0 || j == count;
+      const float value = FloatFrom(line, from);
+      if (value < 0) {
+        terminated = true;
+        break;
+      }
+      const int j = scan.Count();
+      scan.Add(static_cast<float>(j * static_cast<double>(scan.Step) + scan.FirstAngle), value);
     }
   }
-  return true;
+  if (!terminated && scan.Count() < count) scan.Notes.push_back(MissingNote(count - scan.Count(), count));
+  return TReadResult::Accepted(std::move(scan));
+}
+
+bool SniffDfa(const std::vector<uint8_t>& bytes) {
+  const auto lines = LeadingTextLines(bytes, 24);
+  if (lines.size() < 9) return false;
+  for (const std::string& line : lines)
+    if (!IsNumberLine(line, 1)) return false;
+  const double wavelength = AtoF(lines[2]);
+  return AtoF(lines[0]) < AtoF(lines[1]) && wavelength >= 0.3 && wavelength <= 3.0;
+}
+
+bool SniffAsc(const std::vector<uint8_t>& bytes) {
+  // Two lines of text, then start, end and step separated by blanks alone.
+  const auto lines = LeadingTextLines(bytes, 8);
+  if (lines.size() < 4 || !IsNumberLine(lines[2], 3, " ") || IsNumberLine(lines[0]) || IsNumberLine(lines[1]))
+    return false;
+  const auto range = SplitTokens(lines[2], " ");
+  if (!(AtoF(range[0]) < AtoF(range[1])) || !(AtoF(range[2]) > 0)) return false;
+  // XDA data carry a dot after every value; ASC data do not.
+  const auto values = SplitTokens(lines[3]);
+  if (values.empty() || values.size() > kAscFieldsPerLine || !IsNumberLine(lines[3])) return false;
+  return values.front().back() != '.';
 }
 
 }  // namespace oreval

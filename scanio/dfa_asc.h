@@ -5,11 +5,15 @@
 
 namespace oreval {
 
-inline constexpr double kDfaStep = 0.01;     // degrees; DFA files have no step field
-inline constexpr int kDfaLastIndex = 15000;  // the last entry counted; one more is stored
+inline constexpr double kDfaStep = 0.01;  // degrees; DFA files have no step field
+inline constexpr int kDfaMaxCount = 15000;
 inline constexpr int kAscMaxCount = 14998;
 
-bool ReadDfaScan(const std::vector<uint8_t>& bytes, Workspace& ws, Platform& platform);
-bool ReadAscScan(const std::vector<uint8_t>& bytes, Workspace& ws, Platform& platform);
+TReadResult ReadDfaScan(const std::vector<uint8_t>& bytes, const TReadOptions& options);
+TReadResult ReadAscScan(const std::vector<uint8_t>& bytes, const TReadOptions& options);
+// Eight header lines of one number each (start below end, a wavelength on line 3), then one number a line.
+bool SniffDfa(const std::vector<uint8_t>& bytes);
+// Start, end and step on line 3, then lines of numbers in 7-character fields.
+bool SniffAsc(const std::vector<uint8_t>& bytes);
 
 }  // namespace oreval

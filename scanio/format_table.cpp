@@ -13,20 +13,20 @@ namespace oreval {
 namespace {
 
 constexpr TFormatDescriptor kFormats[] = {
-    {1, "DFA", "dfa", false, &ReadDfaScan, 1},
-    {2, "SIEMENS DIFFRAC-AT raw", "raw", true, &ReadSiemensRaw},
-    {3, "two-column ASCII", "*", false, &ReadAsciiScan},
-    {4, "ICDD PD3", "pd3", false, &ReadPd3Scan},
-    {5, "ZDS", "zds", false, &ReadZdsScan},
-    {6, "CRI", "cri", false, &ReadCriScan},
-    {7, "NEWMOD TRU", "tru", false, &ReadTruScan, 1},
-    {8, "PHILIPS UDF", "udf", false, &ReadUdfScan, 1},
-    {9, "PHILIPS RD", "rd", true, &ReadPhilipsRd},
-    {10, "STOE raw", "raw", true, &ReadStoeRaw},
-    {11, "JADE MDI", "mdi", false, &ReadMdiScan, 1},
-    {12, "MacDiff DIF", "dif", true, &ReadMacDiffScan},
-    {13, "ASC", "asc", false, &ReadAscScan, 1},
-    {14, "XDA", "xda", false, &ReadXdaScan},
+    {1, "DFA", "dfa", false, &ReadDfaScan, &SniffDfa},
+    {2, "SIEMENS DIFFRAC-AT raw", "raw", true, &ReadSiemensRaw, &SniffSiemensRaw},
+    {3, "two-column ASCII", "*", false, &ReadAsciiScan, &SniffAscii},
+    {4, "ICDD PD3", "pd3", false, &ReadPd3Scan, &SniffPd3},
+    {5, "ZDS", "zds", false, &ReadZdsScan, &SniffZds},
+    {6, "CRI", "cri", false, &ReadCriScan, &SniffCri},
+    {7, "NEWMOD TRU", "tru", false, &ReadTruScan, &SniffTru},
+    {8, "PHILIPS UDF", "udf", false, &ReadUdfScan, &SniffUdf},
+    {9, "PHILIPS RD", "rd", true, &ReadPhilipsRd, &SniffPhilipsRd},
+    {10, "STOE raw", "raw", true, &ReadStoeRaw, &SniffStoeRaw},
+    {11, "JADE MDI", "mdi", false, &ReadMdiScan, &SniffMdi},
+    {12, "MacDiff DIF", "dif", true, &ReadMacDiffScan, &SniffMacDiff},
+    {13, "ASC", "asc", false, &ReadAscScan, &SniffAsc},
+    {14, "XDA", "xda", false, &ReadXdaScan, &SniffXda},
 };
 
 }  // namespace
@@ -37,6 +37,25 @@ const TFormatDescriptor* FindScanFormat(int code) {
   for (const auto& f : kFormats)
     if (f.Code == code) return &f;
   return nullptr;
+}
+
+std::vector<int> RecognisedFormats(const std::vector<uint8_t>& bytes) {
+  std::vector<int> codes;
+  for (const auto& f : kFormats)
+    if (f.Sniff(bytes)) codes.push_back(f.Code);
+  return codes;
+}
+
+std::optional<int> RecognisedFormat(const std::vector<uint8_t>& bytes) {
+  const std::vector<int> codes = RecognisedFormats(bytes);
+  if (codes.size() != 1) return std::nullopt;
+  return codes.front();
+}
+
+TReadResult ReadScan(int code, const std::vector<uint8_t>& bytes, const TReadOptions& options) {
+  const TFormatDescriptor* format = FindScanFormat(code);
+  if (!format) return TReadResult::Refused("No reader for this file format; choose one in File Format Options.");
+  return format->Reader(bytes, options);
 }
 
 }  // namespace oreval

@@ -1,32 +1,42 @@
-// The fourteen scan format codes: one ordered table of descriptors, one reader per code.
+// The fourteen scan format codes: one ordered table of descriptors, one pure reader and one content
+// recogniser per code.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
-#include "core/platform.h"
-#include "core/workspace.h"
+#include "scanio/scan_data.h"
 
 namespace oreval {
 
-// Reads a whole scan file's bytes into ws.Scan (Path, Drive, Dir, Stem and Ext are already set).
-// Returns true when the file was accepted; the load driver then performs the closing steps.
-// A reader stores no index at or beyond kScanCapacity and reports its own format errors.
-using TScanReader = bool (*)(const std::vector<uint8_t>& bytes, Workspace& ws, Platform& platform);
+// Reads a whole scan file's bytes. Never touches the workspace, the platform or the settings, keeps at
+// most kMaxScanPoints points and never throws; a refusal carries the message the user sees.
+using TScanReader = TReadResult (*)(const std::vector<uint8_t>& bytes, const TReadOptions& options);
+// True when the bytes look like a file of the format (signature, header keys, layout). Never throws.
+using TScanSniffer = bool (*)(const std::vector<uint8_t>& bytes);
 
 struct TFormatDescriptor {
   int16_t Code;
-  const char* Name;       // shown in status lines and by the batch tool
+  const char* Name;       // shown in messages, status lines and by the batch tool
   const char* Extension;  // pattern of the file dialog; "*" for any
   bool Binary;
-  TScanReader Reader;     // nullptr while the format's reader is not built
-  int FirstIndex = 0;     // the first entry a load fills: points are FirstIndex .. FirstIndex + Count - 1
+  TScanReader Reader;
+  TScanSniffer Sniff;
 };
 
 std::span<const TFormatDescriptor> ScanFormats();
 // nullptr for a code outside 1..14.
 const TFormatDescriptor* FindScanFormat(int code);
+
+// The codes of every format that recognises the bytes, in table order.
+std::vector<int> RecognisedFormats(const std::vector<uint8_t>& bytes);
+// The one format that recognises the bytes; nothing when none or several do.
+std::optional<int> RecognisedFormat(const std::vector<uint8_t>& bytes);
+
+// The reader of the code; an unknown code is refused.
+TReadResult ReadScan(int code, const std::vector<uint8_t>& bytes, const TReadOptions& options = {});
 
 inline constexpr int kFormatButtonBase = 189;  // radio button id = code + 189
 

@@ -7,9 +7,11 @@
 #include "scanio/mdi_dif_xda.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "core/numtext.h"
+#include "scanio/text_sniff.h"
 #include "scanio/text_stream.h"
 
 namespace oreval {
@@ -35,7 +37,7 @@ constexpr TAnode kAnodes[] = {
     {"Fe", 1.936042f, 1.93998f}, {"Cr", 2.2897f, 2.293606f},
 };
 
-float GridAngle(const TScan& scan, int index) {
+float GridAngle(const TScanData& scan, int index) {
   return static_cast<float>(index * static_cast<double>(scan.Step) + scan.FirstAngle);
 }
 
@@ -50,8 +52,8 @@ std::string ReadRecord(TTextStream& in, std::size_t bufferSize) {
 
 }  // namespace
 
-bool ReadMdiScan(const std::vector<uint8_t>& bytes, Workspace& ws, Platform& platform) {
-  TScan& scan = ws.Scan;
+TReadResult ReadMdiScan(const std::vector<uint8_t>& bytes, const TReadOptions&) {
+  TScanData scan;
   TTextStream in(bytes);
   std::string line;
   in.ReadLine(line, kMdiLineBuffer);
@@ -66,76 +68,74 @@ bool ReadMdiScan(const std::vector<uint8_t>& bytes, Workspace& ws, Platform& pla
     scan.LastAngle = FloatFrom(line, p);
   }
   p = SkipBlanks(line, SkipToken(line, p));
-  const int count = std::min<int>(ToInt16(LongFrom(line, p)), kMdiMaxCount);
-  scan.Count = static_cast<int16_t>(count);
-  platform.SetCursor(TCursor::Wait);
+  const int count = std::clamp<int>(ToInt16(LongFrom(line, p)), 0, kMdiMaxCount);
 
-  // Data from entry 1; a negative value ends them and is kept, and a line with more values than
-  // needed stops after the one that passes the count. Without a terminator they end with the file.
-  int j = 0;
+  // Point k lies at (k + 1) steps from the start. A negative value ends the data and is kept, and a line
+  // with more values than needed stops after the one that passes the count. Without a terminator the data
+  // end with the file.
   bool end = false;
-  while (!end && j < count && in.ReadLine(line, kMdiLineBuffer)) {
+  while (!end && scan.Count() < count && in.ReadLine(line, kMdiLineBuffer)) {
     const std::size_t fields = line.size() / kMdiFieldWidth;
     for (std::size_t f = 0; f < fields; ++f) {
-      ++j;
-      scan.Intensities[j] = FloatFrom(line, kMdiFieldWidth * f);
-      scan.Angles[j] = GridAngle(scan, j);
-      if (scan.Intensities[j] < 0 || j > count) {
+      const float value = FloatFrom(line, kMdiFieldWidth * f);
+      scan.Add(GridAngle(scan, scan.Count() + 1), value);
+      if (value < 0 || scan.Count() > count) {
         end = true;
         break;
       }
     }
   }
-  scan.Count = static_cast<int16_t>(j);
-  scan.LastAngle = scan.Angles[j];
-  return true;
+  if (!end && scan.Count() < count) scan.Notes.push_back(MissingNote(count - scan.Count(), count));
+  if (scan.Count() >= 1) scan.LastAngle = scan.Angles.back();
+  return TReadResult::Accepted(std::move(scan));
 }
 
-bool ReadMacDiffScan(const std::vector<uint8_t>& bytes, Workspace& ws, Platform& platform) {
-  TScan& scan = ws.Scan;
+TReadResult ReadMacDiffScan(const std::vector<uint8_t>& bytes, const TReadOptions&) {
+  TScanData scan;
   TTextStream in(bytes);
   const std::string signature = ReadRecord(in, kMacDiffRecordBuffer);
-  if (!signature.starts_with(kMacDiffSignature)) {
-    platform.Message(kNotMacDiffText, kNotMacDiffCaption, TMsgIcon::Stop, true);
-    return false;
-  }
+  if (!signature.starts_with(kMacDiffSignature)) return TReadResult::Refused(kNotMacDiffText, kNotMacDiffCaption);
   ReadRecord(in, kMacDiffLongRecordBuffer);
   scan.FirstAngle = FloatFrom(ReadRecord(in, kMacDiffRecordBuffer), kMacDiffValueColumn);
-  // The header's count, kept to the angles the reader fills; below 0 it declares no points.
-  const int count = std::clamp<int>(ToInt16(LongFrom(ReadRecord(in, kMacDiffRecordBuffer), kMacDiffValueColumn)), 0,
-                                    kMacDiffMaxCount);
-  scan.Count = static_cast<int16_t>(count);
+  const long declared = ToInt16(LongFrom(ReadRecord(in, kMacDiffRecordBuffer), kMacDiffValueColumn));
   scan.Step = FloatFrom(ReadRecord(in, kMacDiffRecordBuffer), kMacDiffValueColumn);
-  scan.LastAngle = static_cast<float>(count * static_cast<double>(scan.Step) + scan.FirstAngle);
+  scan.LastAngle = static_cast<float>(declared * static_cast<double>(scan.Step) + scan.FirstAngle);
   const std::string anode = ReadRecord(in, kMacDiffRecordBuffer);
+  float lambda1 = 1.540562f, lambda2 = 1.54439f;
+  bool known = false;
   for (const TAnode& a : kAnodes) {
     if (anode.find(a.Symbol) == std::string::npos) continue;
-    scan.Lambda1 = a.Lambda1;
-    scan.Lambda2 = a.Lambda2;
+    lambda1 = a.Lambda1;
+    lambda2 = a.Lambda2;
+    known = true;
   }
-  scan.LambdaMean = static_cast<float>((2.0 * scan.Lambda1 + scan.Lambda2) / 3.0);
+  // An anode the table lacks keeps the workspace's wavelengths.
+  if (known) {
+    scan.Lambda1 = lambda1;
+    scan.Lambda2 = lambda2;
+    scan.LambdaMean = static_cast<float>((2.0 * lambda1 + lambda2) / 3.0);
+  }
   ReadRecord(in, kMacDiffLongRecordBuffer);
-  scan.Angles[0] = scan.FirstAngle;
-  ws.State.DispYMax = kMacDiffDispYMax;
-  platform.SetCursor(TCursor::Wait);
+  scan.DispYMax = kMacDiffDispYMax;
 
-  // Count - 1 values follow although Count points are declared; a short file ends them early.
-  for (int i = 0; i < count - 1; ++i) {
+  // Every declared point, the last one included; a short file ends them early.
+  const int count = std::clamp<int>(declared, 0, kMacDiffMaxCount);
+  for (int i = 0; i < count; ++i) {
     uint8_t high = 0, low = 0;
     if (!in.ReadChar(high) || !in.ReadChar(low)) break;
-    scan.Intensities[i] = static_cast<float>(high * 256 + low);
+    scan.Add(GridAngle(scan, i), static_cast<float>(high * 256 + low));
   }
-  for (int i = 0; i <= count; ++i) scan.Angles[i] = GridAngle(scan, i);
-  return true;
+  if (declared > kMacDiffMaxCount && scan.Count() == kMacDiffMaxCount) scan.Notes.push_back(CutNote(kMacDiffMaxCount));
+  if (scan.Count() < count) scan.Notes.push_back(MissingNote(count - scan.Count(), count));
+  return TReadResult::Accepted(std::move(scan));
 }
 
-bool ReadXdaScan(const std::vector<uint8_t>& bytes, Workspace& ws, Platform& platform) {
-  TScan& scan = ws.Scan;
+TReadResult ReadXdaScan(const std::vector<uint8_t>& bytes, const TReadOptions&) {
+  TScanData scan;
   TTextStream in(bytes);
   std::string line;
   in.ReadLine(line, kXdaLineBuffer);
   in.ReadLine(line, kXdaLineBuffer);
-  platform.SetCursor(TCursor::Wait);
   std::string field;
   in.ReadUntil(field, kXdaHeaderField, '\n');
   scan.FirstAngle = FloatFrom(field);
@@ -144,20 +144,56 @@ bool ReadXdaScan(const std::vector<uint8_t>& bytes, Workspace& ws, Platform& pla
   in.ReadUntil(field, kXdaHeaderField, '\n');
   scan.Step = FloatFrom(field);
   in.ReadLine(line, kXdaLineBuffer);
-  scan.Angles[0] = scan.FirstAngle;
 
-  // The first value belongs to the start angle, as the writer puts it, so entries 0 to Count - 1 come
-  // back where they were saved from. At most 14 fields of a line fit the line buffer.
-  int j = 0;
-  while (j < kXdaMaxCount && in.ReadLine(line, kXdaLineBuffer)) {
+  // The first value belongs to the start angle, as the writer puts it. At most 14 fields of a line fit
+  // the line buffer.
+  bool cut = false;
+  while (!cut && in.ReadLine(line, kXdaLineBuffer)) {
     const std::size_t fields = line.size() / kXdaFieldWidth;
-    for (std::size_t f = 0; f < fields && j < kXdaMaxCount; ++f, ++j) {
-      scan.Angles[j] = GridAngle(scan, j);
-      scan.Intensities[j] = FloatFrom(line, kXdaFieldWidth * f);
+    for (std::size_t f = 0; f < fields; ++f) {
+      if (scan.Count() == kXdaMaxCount) {
+        scan.Notes.push_back(CutNote(kXdaMaxCount));
+        cut = true;
+        break;
+      }
+      scan.Add(GridAngle(scan, scan.Count()), FloatFrom(line, kXdaFieldWidth * f));
     }
   }
-  scan.Count = static_cast<int16_t>(j);
+  return TReadResult::Accepted(std::move(scan));
+}
+
+bool SniffMdi(const std::vector<uint8_t>& bytes) {
+  const auto lines = LeadingTextLines(bytes, 6);
+  if (lines.size() < 3) return false;
+  const auto tokens = SplitTokens(lines[1], " ");
+  if (tokens.size() < 7) return false;
+  for (const std::size_t t : {0u, 1u, 5u, 6u})
+    if (!IsNumberToken(tokens[t])) return false;
+  if (tokens[6].find_first_of(".eE") != std::string_view::npos || !(AtoL(tokens[6]) > 0)) return false;
+  if (!(AtoF(tokens[1]) > 0) || !(AtoF(tokens[0]) < AtoF(tokens[5]))) return false;
+  const std::string& data = lines[2];
+  if (data.size() < kMdiFieldWidth) return false;
+  for (std::size_t f = 0; f < data.size() / kMdiFieldWidth; ++f)
+    if (!IsNumberLine(data.substr(kMdiFieldWidth * f, kMdiFieldWidth), 1)) return false;
   return true;
+}
+
+bool SniffMacDiff(const std::vector<uint8_t>& bytes) {
+  const std::size_t n = std::strlen(kMacDiffSignature);
+  if (bytes.size() < n || std::memcmp(bytes.data(), kMacDiffSignature, n) != 0) return false;
+  // The seven header records end before the data.
+  const auto end = bytes.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(bytes.size(), 2048));
+  return std::count(bytes.begin(), end, kMacDiffRecordEnd) >= 7;
+}
+
+bool SniffXda(const std::vector<uint8_t>& bytes) {
+  const auto lines = LeadingTextLines(bytes, 6);
+  if (lines.size() < 4 || lines[2].size() < 3 * (kXdaHeaderField - 1)) return false;
+  for (std::size_t f = 0; f < 3; ++f)
+    if (!IsNumberLine(lines[2].substr(f * (kXdaHeaderField - 1), kXdaHeaderField - 1), 1)) return false;
+  const auto values = SplitTokens(lines[3]);
+  if (values.empty() || !IsNumberLine(lines[3])) return false;
+  return SplitTokens(lines[2]).size() >= 4 || values.front().back() == '.';
 }
 
 }  // namespace oreval

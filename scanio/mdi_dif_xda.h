@@ -11,12 +11,19 @@ inline constexpr const char* kNotMacDiffText =
 inline constexpr const char* kNotMacDiffCaption = "ERROR!";
 
 inline constexpr int kMdiMaxCount = 14998;
-inline constexpr int kMacDiffMaxCount = 15001;  // the last angle the reader fills
-inline constexpr int kXdaMaxCount = kScanCapacity - 1;
+inline constexpr int kMacDiffMaxCount = 15000;
+inline constexpr int kXdaMaxCount = 15000;
 inline constexpr float kMacDiffDispYMax = 5000.0f;
 
-bool ReadMdiScan(const std::vector<uint8_t>& bytes, Workspace& ws, Platform& platform);
-bool ReadMacDiffScan(const std::vector<uint8_t>& bytes, Workspace& ws, Platform& platform);
-bool ReadXdaScan(const std::vector<uint8_t>& bytes, Workspace& ws, Platform& platform);
+TReadResult ReadMdiScan(const std::vector<uint8_t>& bytes, const TReadOptions& options);
+TReadResult ReadMacDiffScan(const std::vector<uint8_t>& bytes, const TReadOptions& options);
+TReadResult ReadXdaScan(const std::vector<uint8_t>& bytes, const TReadOptions& options);
+
+// Line 2 with start, step, end and an integer count as tokens 1, 2, 6 and 7, then 8-character fields.
+bool SniffMdi(const std::vector<uint8_t>& bytes);
+// The "***XRD***" signature.
+bool SniffMacDiff(const std::vector<uint8_t>& bytes);
+// Three 10-character number fields on line 3 and a fourth value or values written with a dot.
+bool SniffXda(const std::vector<uint8_t>& bytes);
 
 }  // namespace oreval

@@ -18,17 +18,21 @@ inline constexpr std::size_t kLambda2 = 102;
 inline constexpr std::size_t kStepUnits = 128;  // int16, units of 0.005°
 inline constexpr std::size_t kStartUnits = 130;
 inline constexpr std::size_t kEndUnits = 132;
-inline constexpr std::size_t kStep = 214;  // float64, written only
+inline constexpr std::size_t kStep = 214;  // float64; read when it agrees with the unit fields
 inline constexpr std::size_t kStart = 222;
 inline constexpr std::size_t kEnd = 230;
 inline constexpr std::size_t kData = 250;  // uint16 per point, v encodes v² / 100
 inline constexpr double kUnitsPerDegree = 200.0;
 }  // namespace rd
 
-// The last entry the UDF reader may count (its lines fill up to the next multiple of eight).
-inline constexpr int kUdfMaxCount = 14998;
+inline constexpr int kRdMaxCount = 15000;
+inline constexpr int kUdfMaxCount = 15000;
 
-bool ReadPhilipsRd(const std::vector<uint8_t>& bytes, Workspace& ws, Platform& platform);
-bool ReadUdfScan(const std::vector<uint8_t>& bytes, Workspace& ws, Platform& platform);
+TReadResult ReadPhilipsRd(const std::vector<uint8_t>& bytes, const TReadOptions& options);
+TReadResult ReadUdfScan(const std::vector<uint8_t>& bytes, const TReadOptions& options);
+// "RD" in bytes 2 and 3 of a file long enough for the header.
+bool SniffPhilipsRd(const std::vector<uint8_t>& bytes);
+// A "RawScan" line after a "DataAngleRange" key.
+bool SniffUdf(const std::vector<uint8_t>& bytes);
 
 }  // namespace oreval

@@ -97,7 +97,7 @@ const char* ReadHeader(const std::vector<uint8_t>& f, THeader& h) {
 
 }  // namespace
 
-bool ReadSiemensRaw(const std::vector<uint8_t>& bytes, Workspace& ws, Platform& platform) {
+TReadResult ReadSiemensRaw(const std::vector<uint8_t>& bytes, const TReadOptions&) {
   const std::string signature = ReadBytesAt(bytes, 0, 6);
   THeader header;
   if (StartsWith(signature, "RAW2")) {
@@ -108,45 +108,48 @@ bool ReadSiemensRaw(const std::vector<uint8_t>& bytes, Workspace& ws, Platform& 
     header.Generation = TGeneration::Raw1;
   } else {
     // "RAW1." followed by anything but "0" has no known layout and is refused like any other file.
-    platform.Message(StartsWith(signature, "RAW_1") ? kSiemensLooksLikeStoeText : kSiemensInvalidText, kErrorCaption,
-                     TMsgIcon::Stop, true);
-    return false;
+    return TReadResult::Refused(StartsWith(signature, "RAW_1") ? kSiemensLooksLikeStoeText : kSiemensInvalidText);
   }
 
   const char* reason = ReadHeader(bytes, header);
   if (!reason && header.Count < 1) reason = kDamagedReasonCount;
   // The count is taken whole and cut at the arrays' capacity rather than wrapped to 16 bits.
-  const int count = static_cast<int>(std::min<int64_t>(header.Count, kBinaryLastIndex));
+  const int count = static_cast<int>(std::min<int64_t>(header.Count, kBinaryMaxCount));
   const float first = static_cast<float>(header.Start);
   const float step = static_cast<float>(header.Step);
   if (!reason && !IsUsableGrid(first, step, count + 1)) reason = kDamagedReasonStep;
   if (!reason && (header.DataOffset >= bytes.size() || bytes.size() - header.DataOffset < 4))
-    reason = kDamagedReasonDataOffset;
-  if (reason) {
-    ReportDamagedScan(platform, kSiemensDamagedWhat, reason);
-    return false;
-  }
+    reason = kDamagedReasonNoPoints;
+  if (reason) return TReadResult::Refused(DamagedScanText(kSiemensDamagedWhat, reason));
 
-  TScan& scan = ws.Scan;
+  TScanData scan;
   scan.FirstAngle = first;
-  scan.Count = static_cast<int16_t>(count);
   scan.Step = step;
   scan.Lambda1 = header.Lambda1;
   scan.Lambda2 = header.Lambda2;
   scan.Lambda2Lambda1 = header.LambdaRatio;
   // The first generation's end angle lies one step beyond its last point.
   const int lastSteps = header.Generation == TGeneration::Raw1 ? count : count - 1;
-  scan.LastAngle = static_cast<float>(static_cast<double>(lastSteps) * scan.Step + scan.FirstAngle);
-  scan.LambdaMean = static_cast<float>((2.0 * scan.Lambda1 + scan.Lambda2) / 3.0);
-  ws.State.DispYMax = 5000;
+  scan.LastAngle = static_cast<float>(static_cast<double>(lastSteps) * step + first);
+  scan.LambdaMean = static_cast<float>((2.0 * header.Lambda1 + header.Lambda2) / 3.0);
+  scan.DispYMax = 5000;
 
-  platform.SetCursor(TCursor::Wait);
-  ClearScanArrays(scan);
-  FillAngleGrid(scan, scan.FirstAngle, scan.Step, count);
-  // Only the declared points: the bytes after them belong to the next range or to nothing. A file that
-  // ends early leaves the rest of the points at zero.
-  ReadFloatsAt(bytes, header.DataOffset, static_cast<std::size_t>(count), scan.Intensities.data());
-  return true;
+  // Only the declared points: the bytes after them belong to the next range or to nothing.
+  std::vector<float> values(static_cast<std::size_t>(count));
+  const std::size_t read = ReadFloatsAt(bytes, header.DataOffset, values.size(), values.data());
+  for (std::size_t i = 0; i < read; ++i) scan.Add(static_cast<float>(static_cast<double>(i) * step + first), values[i]);
+  if (header.Count > kBinaryMaxCount) scan.Notes.push_back(CutNote(kBinaryMaxCount));
+  if (static_cast<int>(read) < count) scan.Notes.push_back(MissingNote(count - static_cast<int>(read), count));
+  return TReadResult::Accepted(std::move(scan));
+}
+
+bool SniffSiemensRaw(const std::vector<uint8_t>& bytes) {
+  // The signature of a generation, and room for its headers and at least one count.
+  const std::string signature = ReadBytesAt(bytes, 0, 6);
+  if (StartsWith(signature, "RAW2")) return bytes.size() >= raw2::kWrittenDataOffset + 4;
+  if (StartsWith(signature, "RAW1.0")) return bytes.size() >= raw3::kData + 4;
+  if (StartsWith(signature, "RAW ")) return bytes.size() >= raw1::kData + 4;
+  return false;
 }
 
 }  // namespace oreval

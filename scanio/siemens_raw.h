@@ -24,6 +24,8 @@ inline constexpr std::size_t kStart = 272;
 inline constexpr std::size_t kWrittenDataOffset = 316;
 }  // namespace raw2
 
-bool ReadSiemensRaw(const std::vector<uint8_t>& bytes, Workspace& ws, Platform& platform);
+TReadResult ReadSiemensRaw(const std::vector<uint8_t>& bytes, const TReadOptions& options);
+// The signatures "RAW ", "RAW2" and "RAW1.0".
+bool SniffSiemensRaw(const std::vector<uint8_t>& bytes);
 
 }  // namespace oreval

@@ -8,10 +8,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/file_io.h"
-#include "core/startup.h"
 #include "scanio/binary_reader.h"
-#include "scanio/load_driver.h"
 
 namespace oreval {
 namespace {
@@ -52,31 +49,10 @@ bool HoldsIntegerCounts(const std::vector<uint8_t>& file, std::size_t offset, st
 
 }  // namespace
 
-bool ReadStoeRaw(const std::vector<uint8_t>&, Workspace& ws, Platform& platform) {
-  TScan& scan = ws.Scan;
-  scan.Ext = "raw";
-  const std::string pattern = "*." + scan.Ext;
-  const std::string directory = scan.Drive + scan.Dir;
-  scan.Path = directory + pattern;
-  const auto chosen = platform.OpenFileDialog(kLoadDialogCaption, directory, pattern);
-  if (!chosen) return false;  // Path keeps the pattern; the workspace stays without data
-  scan.Path = *chosen;
-  scan.DialogName = *chosen;
-  SplitPath(scan);
-  const auto bytes = ReadWholeFile(scan.Path);
-  if (!bytes) {
-    ws.State.StatusText = PaddedStatus("Cannot open " + scan.Path + "  <F5>");
-    return false;
-  }
-  return ParseStoeRaw(*bytes, ws, platform);
-}
-
-bool ParseStoeRaw(const std::vector<uint8_t>& bytes, Workspace& ws, Platform& platform) {
+TReadResult ReadStoeRaw(const std::vector<uint8_t>& bytes, const TReadOptions&) {
   const std::string signature = ReadBytesAt(bytes, 0, 6);
   if (!StartsWith(signature, "RAW_1")) {
-    platform.Message(StartsWith(signature, "RAW2") ? kStoeLooksLikeSiemensText : kStoeInvalidText, kErrorCaption,
-                     TMsgIcon::Stop, true);
-    return false;
+    return TReadResult::Refused(StartsWith(signature, "RAW2") ? kStoeLooksLikeSiemensText : kStoeInvalidText);
   }
 
   const char* reason = nullptr;
@@ -93,45 +69,46 @@ bool ParseStoeRaw(const std::vector<uint8_t>& bytes, Workspace& ws, Platform& pl
     reason = kDamagedReasonDataOffset;
   else if (*fileCount < 1)
     reason = kDamagedReasonCount;
-  const int count = fileCount ? std::min<int>(*fileCount, kStoeLastIndex) : 0;
+  const int count = fileCount ? std::min<int>(*fileCount, kStoeMaxCount) : 0;
   if (!reason && (!IsUsableGrid(*start, *step, count + 1) || !std::isfinite(*end))) reason = kDamagedReasonStep;
   const std::size_t dataOffset = base + stoe::kData;
   const std::size_t valueSize = type && *type == 0 ? 4 : 2;
-  if (!reason && (dataOffset >= bytes.size() || bytes.size() - dataOffset < valueSize))
-    reason = kDamagedReasonDataOffset;
-  if (reason) {
-    ReportDamagedScan(platform, kStoeDamagedWhat, reason);
-    return false;
+  if (!reason && (dataOffset >= bytes.size() || bytes.size() - dataOffset < valueSize)) reason = kDamagedReasonNoPoints;
+  if (reason) return TReadResult::Refused(DamagedScanText(kStoeDamagedWhat, reason));
+
+  const auto n = static_cast<std::size_t>(count);
+  std::vector<float> values(n);
+  std::size_t read = 0;
+  if (valueSize == 2) {
+    std::vector<int16_t> words(n);
+    read = ReadInt16sAt(bytes, dataOffset, n, words.data());
+    std::copy_n(words.begin(), read, values.begin());
+  } else if (HoldsIntegerCounts(bytes, dataOffset, n)) {
+    std::vector<int32_t> words(n);
+    read = ReadInt32sAt(bytes, dataOffset, n, words.data());
+    std::transform(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(read), values.begin(),
+                   [](int32_t v) { return static_cast<float>(v); });
+  } else {
+    read = ReadFloatsAt(bytes, dataOffset, n, values.data());
   }
 
-  TScan& scan = ws.Scan;
+  TScanData scan;
   scan.FirstAngle = *start;
   scan.LastAngle = *end;
   scan.Step = *step;
   scan.Lambda1 = *l1;
   scan.Lambda2 = *l2;
-  scan.LambdaMean = static_cast<float>((2.0 * scan.Lambda1 + scan.Lambda2) / 3.0);
-  ws.State.DispYMax = 5000;
+  scan.LambdaMean = static_cast<float>((2.0 * *l1 + *l2) / 3.0);
+  scan.DispYMax = 5000;
+  for (std::size_t i = 0; i < read; ++i)
+    scan.Add(static_cast<float>(static_cast<double>(i) * *step + *start), values[i]);
+  if (*fileCount > kStoeMaxCount) scan.Notes.push_back(CutNote(kStoeMaxCount));
+  if (static_cast<int>(read) < count) scan.Notes.push_back(MissingNote(count - static_cast<int>(read), count));
+  return TReadResult::Accepted(std::move(scan));
+}
 
-  platform.SetCursor(TCursor::Wait);
-  ClearScanArrays(scan);
-  FillAngleGrid(scan, scan.FirstAngle, scan.Step, count);
-  const auto n = static_cast<std::size_t>(count);
-  if (valueSize == 2) {
-    std::vector<int16_t> values(n);
-    const std::size_t read = ReadInt16sAt(bytes, dataOffset, n, values.data());
-    std::copy_n(values.begin(), read, scan.Intensities.begin());
-  } else if (HoldsIntegerCounts(bytes, dataOffset, n)) {
-    std::vector<int32_t> values(n);
-    const std::size_t read = ReadInt32sAt(bytes, dataOffset, n, values.data());
-    std::transform(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(read), scan.Intensities.begin(),
-                   [](int32_t v) { return static_cast<float>(v); });
-  } else {
-    // Every value the file holds, up to the count; none of the previous scan survives behind them.
-    ReadFloatsAt(bytes, dataOffset, n, scan.Intensities.data());
-  }
-  scan.Count = static_cast<int16_t>(count);
-  return true;
+bool SniffStoeRaw(const std::vector<uint8_t>& bytes) {
+  return StartsWith(ReadBytesAt(bytes, 0, 6), "RAW_1") && bytes.size() >= stoe::kData + 2;
 }
 
 }  // namespace oreval

@@ -11,12 +11,11 @@ inline constexpr const char* kStoeLooksLikeSiemensText =
 inline constexpr const char* kStoeInvalidText = "This is not a valid STOE RAW-file!\nTry another, please!";
 inline constexpr const char* kStoeDamagedWhat = "This STOE RAW-file";
 
-// The last index the STOE reader stores (the size of its historic int16 work buffer).
-inline constexpr int kStoeLastIndex = 10000;
+// The most points the STOE reader keeps (the size of its historic int16 work buffer).
+inline constexpr int kStoeMaxCount = 10000;
 
-// The format table's reader: asks for the STOE file in a dialog of its own, then reads that file.
-bool ReadStoeRaw(const std::vector<uint8_t>& bytes, Workspace& ws, Platform& platform);
-// Reads STOE bytes without the dialog (used by ReadStoeRaw, tests and fuzzing).
-bool ParseStoeRaw(const std::vector<uint8_t>& bytes, Workspace& ws, Platform& platform);
+TReadResult ReadStoeRaw(const std::vector<uint8_t>& bytes, const TReadOptions& options);
+// The signature "RAW_1".
+bool SniffStoeRaw(const std::vector<uint8_t>& bytes);
 
 }  // namespace oreval

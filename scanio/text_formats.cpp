@@ -10,6 +10,7 @@
 
 #include "core/numtext.h"
 #include "scanio/ascii_reader.h"
+#include "scanio/text_sniff.h"
 #include "scanio/text_stream.h"
 
 namespace oreval {
@@ -19,22 +20,29 @@ constexpr std::size_t kPd3HeaderBuffer = 129;
 constexpr std::size_t kPd3DataBuffer = 137;
 constexpr std::size_t kZdsFieldBuffer = 16;  // 15 characters
 constexpr std::size_t kZdsLineBuffer = 160;
-constexpr std::size_t kCriTitleBuffer = 150;
-constexpr std::size_t kCriFieldBuffer = 16;
+constexpr std::size_t kCriLineBuffer = 160;
 constexpr std::size_t kTruHeaderBuffer = 99;
 constexpr std::size_t kTruLineBuffer = 39;
 
 // A header's point count, kept to what the arrays take; a negative count declares no points.
-int16_t CappedCount(long count) { return static_cast<int16_t>(std::clamp<long>(ToInt16(count), 0, kTextMaxCount)); }
+int CappedCount(long count) { return std::clamp<long>(ToInt16(count), 0, kTextMaxCount); }
 
-float GridAngle(const TScan& scan, int index) {
+float GridAngle(const TScanData& scan, int index) {
   return static_cast<float>(index * static_cast<double>(scan.Step) + scan.FirstAngle);
+}
+
+void NoteMissing(TScanData& scan, int declared) {
+  if (scan.Count() < declared) scan.Notes.push_back(MissingNote(declared - scan.Count(), declared));
 }
 
 }  // namespace
 
-bool ReadPd3Scan(const std::vector<uint8_t>& bytes, Workspace& ws, Platform& platform) {
-  TScan& scan = ws.Scan;
+TReadResult ReadPd3Scan(const std::vector<uint8_t>& bytes, const TReadOptions& options) {
+  TScanData scan;
+  scan.FirstAngle = options.FirstAngle;
+  scan.LastAngle = options.LastAngle;
+  scan.Step = options.Step;
+  long declared = 0;
   TTextStream in(bytes);
   std::string line;
   // Keys may sit anywhere in a line, several to a line; each takes the number after the line's first
@@ -46,42 +54,25 @@ bool ReadPd3Scan(const std::vector<uint8_t>& bytes, Workspace& ws, Platform& pla
     const auto has = [&](const char* key) { return eq != std::string::npos && line.find(key) != std::string::npos; };
     if (has("&FIRSTX")) scan.FirstAngle = FloatFrom(line, eq + 1);
     if (has("&STEP SIZE")) scan.Step = FloatFrom(line, eq + 1);
-    if (has("&NPOINTS")) scan.Count = ToInt16(ToInt16(LongFrom(line, eq + 1)) - 10L);
+    if (has("&NPOINTS")) declared = ToInt16(ToInt16(LongFrom(line, eq + 1)) - 10L);
     if (has("&LASTX")) scan.LastAngle = FloatFrom(line, eq + 1);
     lastHeaderLine = line.find("&XYDATA") != std::string::npos;
   }
-  scan.Count = CappedCount(scan.Count);
-  platform.SetCursor(TCursor::Wait);
+  const int count = CappedCount(declared);
 
-  const int count = scan.Count;
-  int j = 0;
-  while (j < count) {
-    if (!in.ReadLine(line, kPd3DataBuffer)) {
-      // The file ends before the header's count: the remaining entries read as 0.
-      for (; j < count; ++j) {
-        scan.Angles[j] = GridAngle(scan, j);
-        scan.Intensities[j] = 0;
-      }
-      break;
-    }
-    // The first token is the line's angle; each further token is the next intensity. The conversion
-    // after the last token finds nothing and is dropped (the next line overwrites its entry).
-    std::size_t p = 0;
-    do {
-      p = SkipToken(line, SkipBlanks(line, p));
-      if (j < kScanCapacity) {
-        scan.Angles[j] = GridAngle(scan, j);
-        scan.Intensities[j] = FloatFrom(line, p);
-      }
-      ++j;
-    } while (p < line.size());
-    --j;
+  // The first token is the line's angle; each further token is the next intensity.
+  while (scan.Count() < count && in.ReadLine(line, kPd3DataBuffer)) {
+    const auto tokens = SplitTokens(line, " ");
+    for (std::size_t t = 1; t < tokens.size() && scan.Count() < count; ++t)
+      scan.Add(GridAngle(scan, scan.Count()), static_cast<float>(AtoF(tokens[t])));
   }
-  return true;
+  NoteMissing(scan, count);
+  return TReadResult::Accepted(std::move(scan));
 }
 
-bool ReadZdsScan(const std::vector<uint8_t>& bytes, Workspace& ws, Platform& platform) {
-  TScan& scan = ws.Scan;
+TReadResult ReadZdsScan(const std::vector<uint8_t>& bytes, const TReadOptions& options) {
+  TScanData scan;
+  scan.LastAngle = options.LastAngle;
   TTextStream in(bytes);
   std::string field;
   uint8_t comma = 0;
@@ -92,75 +83,114 @@ bool ReadZdsScan(const std::vector<uint8_t>& bytes, Workspace& ws, Platform& pla
   scan.FirstAngle = FloatFrom(field);
   in.ReadChar(comma);
   in.ReadUntil(field, kZdsFieldBuffer, ',');
-  const int16_t count = CappedCount(LongFrom(field));
+  const int count = CappedCount(LongFrom(field));
   in.ReadChar(comma);
   // The rest of the first line is ignored, its line end included, so that the first intensity line
   // belongs to the start angle and the last one is read.
   in.SkipLine();
-  scan.Count = count;
-  platform.SetCursor(TCursor::Wait);
 
   std::string line;
-  for (int i = 0; i < count; ++i) {
-    in.ReadLine(line, kZdsLineBuffer);  // past the end of the file a line reads as empty: 0
-    scan.Angles[i] = GridAngle(scan, i);
-    scan.Intensities[i] = FloatFrom(line);
-  }
-  if (count >= 1) scan.LastAngle = scan.Angles[count - 1];
-  return true;
+  while (scan.Count() < count && in.ReadLine(line, kZdsLineBuffer))
+    scan.Add(GridAngle(scan, scan.Count()), FloatFrom(line));
+  NoteMissing(scan, count);
+  if (scan.Count() >= 1) scan.LastAngle = scan.Angles.back();
+  return TReadResult::Accepted(std::move(scan));
 }
 
-bool ReadCriScan(const std::vector<uint8_t>& bytes, Workspace& ws, Platform& platform) {
-  TScan& scan = ws.Scan;
+TReadResult ReadCriScan(const std::vector<uint8_t>& bytes, const TReadOptions&) {
+  TScanData scan;
   TTextStream in(bytes);
-  std::string field;
-  in.ReadUntil(field, kCriTitleBuffer, '\n');  // the title; its line end stays for the first angle
-  platform.SetCursor(TCursor::Wait);
-
-  // The test comes before each pair: a file ending with a line end fails in the pass after its last
-  // pair (stored as 0, 0 and counted off again); one without fails while consuming its last line end,
-  // so that pair is stored but not counted.
-  uint8_t comma = 0;
-  int i = 0;
-  while (in.Good()) {
-    in.ReadUntil(field, kCriFieldBuffer, ',');
-    scan.Angles[i] = FloatFrom(field);
-    in.ReadChar(comma);
-    in.ReadUntil(field, kCriFieldBuffer, '\n');
-    scan.Intensities[i] = FloatFrom(field);
-    in.ReadLineEnd();
-    if (i > kCriLastIndex) break;
-    ++i;
+  std::string line;
+  in.ReadLine(line, kCriLineBuffer);  // the title
+  // One "angle,intensity" pair a line, the last one with or without a line end; blank lines are skipped.
+  while (in.ReadLine(line, kCriLineBuffer)) {
+    if (IsBlankLine(line)) continue;
+    if (scan.Count() == kCriMaxCount) {
+      scan.Notes.push_back(CutNote(kCriMaxCount));
+      break;
+    }
+    const std::size_t comma = line.find(',');
+    scan.Add(FloatFrom(line.substr(0, comma)), comma == std::string::npos ? 0.0f : FloatFrom(line, comma + 1));
   }
-  const int count = std::max(i - 1, 0);
-  scan.Count = static_cast<int16_t>(count);
-  SetRangeFromPairs(scan, count);
-  return true;
+  SetRangeFromPairs(scan);
+  return TReadResult::Accepted(std::move(scan));
 }
 
-bool ReadTruScan(const std::vector<uint8_t>& bytes, Workspace& ws, Platform& platform) {
-  TScan& scan = ws.Scan;
+TReadResult ReadTruScan(const std::vector<uint8_t>& bytes, const TReadOptions& options) {
+  TScanData scan;
+  scan.FirstAngle = options.FirstAngle;
+  scan.LastAngle = options.LastAngle;
+  scan.Step = options.Step;
   TTextStream in(bytes);
   std::string line;
   // A header line that is missing leaves its field as it was; one without a number gives 0.
   for (int n = 1; n <= 7; ++n) in.ReadLine(line, kTruHeaderBuffer);
   if (in.ReadLine(line, kTruHeaderBuffer)) scan.FirstAngle = FloatFrom(line);
   if (in.ReadLine(line, kTruLineBuffer)) scan.LastAngle = FloatFrom(line);
-  scan.Angles[0] = scan.FirstAngle;
   if (in.ReadLine(line, kTruLineBuffer)) scan.Step = FloatFrom(line);
-  ws.State.DispYMax = static_cast<float>(kTruScale);
+  scan.DispYMax = static_cast<float>(kTruScale);
   for (int n = 11; n <= 13; ++n) in.ReadLine(line, kTruLineBuffer);
-  platform.SetCursor(TCursor::Wait);
 
-  int i = 1;
+  float angle = scan.FirstAngle;
   while (in.ReadLine(line, kTruLineBuffer)) {
-    scan.Intensities[i] = static_cast<float>(DoubleFrom(line) * kTruScale);
+    if (scan.Count() == kTruMaxCount) {
+      scan.Notes.push_back(CutNote(kTruMaxCount));
+      break;
+    }
     // Each angle is the previous one plus the step, stored as float: rounding accumulates.
-    scan.Angles[i] = static_cast<float>(static_cast<double>(scan.Angles[i - 1]) + scan.Step);
-    if (i > kTruLastIndex) break;
-    ++i;
+    angle = static_cast<float>(static_cast<double>(angle) + scan.Step);
+    scan.Add(angle, static_cast<float>(DoubleFrom(line) * kTruScale));
   }
-  scan.Count = static_cast<int16_t>(i - 1);
+  return TReadResult::Accepted(std::move(scan));
+}
+
+bool SniffPd3(const std::vector<uint8_t>& bytes) {
+  bool key = false;
+  for (const std::string& line : LeadingTextLines(bytes, 60)) {
+    key = key || line.find("&FIRSTX") != std::string::npos || line.find("&STEP SIZE") != std::string::npos;
+    if (line.find("&XYDATA") != std::string::npos) return key;
+  }
+  return false;
+}
+
+bool SniffZds(const std::vector<uint8_t>& bytes) {
+  const auto lines = LeadingTextLines(bytes, 6);
+  if (lines.size() < 2) return false;
+  const auto fields = SplitTokens(lines[0], ",");
+  if (fields.size() < 3) return false;
+  for (int k = 0; k < 3; ++k)
+    if (!IsNumberLine(fields[static_cast<std::size_t>(k)], 1)) return false;
+  if (!(AtoF(fields[0]) > 0) || !(AtoL(fields[2]) > 0)) return false;
+  for (std::size_t n = 1; n < lines.size(); ++n)
+    if (!IsNumberLine(lines[n], 1)) return false;
+  return true;
+}
+
+bool SniffCri(const std::vector<uint8_t>& bytes) {
+  const auto lines = LeadingTextLines(bytes, 40);
+  int pairs = 0;
+  for (std::size_t n = 1; n < lines.size(); ++n) {
+    if (IsBlankLine(lines[n])) continue;
+    const auto fields = SplitTokens(lines[n], ",");
+    if (fields.size() != 2 || !IsNumberLine(fields[0], 1) || !IsNumberLine(fields[1], 1)) return false;
+    ++pairs;
+  }
+  return pairs >= 2;
+}
+
+bool SniffTru(const std::vector<uint8_t>& bytes) {
+  const auto lines = LeadingTextLines(bytes, 40);
+  if (lines.size() < 15) return false;
+  for (std::size_t n = 7; n < 10; ++n)
+    if (!IsNumberLine(lines[n], 1)) return false;
+  const double first = AtoF(lines[7]), last = AtoF(lines[8]), step = AtoF(lines[9]);
+  if (!(first < last) || !(step > 0) || step > last - first) return false;
+  // The intensities are fractions of the full scale.
+  for (std::size_t n = 13; n < lines.size(); ++n) {
+    if (!IsNumberLine(lines[n], 1)) return false;
+    const double v = AtoF(lines[n]);
+    if (v < -1.0 || v > 1.5) return false;
+  }
   return true;
 }
 

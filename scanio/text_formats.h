@@ -6,13 +6,22 @@
 namespace oreval {
 
 inline constexpr int kTextMaxCount = 14998;  // header counts of PD3 and ZDS are capped here
-inline constexpr int kCriLastIndex = 14999;
-inline constexpr int kTruLastIndex = 15000;
+inline constexpr int kCriMaxCount = 15000;
+inline constexpr int kTruMaxCount = 15000;
 inline constexpr double kTruScale = 10000.0;  // TRU intensities are fractions of this
 
-bool ReadPd3Scan(const std::vector<uint8_t>& bytes, Workspace& ws, Platform& platform);
-bool ReadZdsScan(const std::vector<uint8_t>& bytes, Workspace& ws, Platform& platform);
-bool ReadCriScan(const std::vector<uint8_t>& bytes, Workspace& ws, Platform& platform);
-bool ReadTruScan(const std::vector<uint8_t>& bytes, Workspace& ws, Platform& platform);
+TReadResult ReadPd3Scan(const std::vector<uint8_t>& bytes, const TReadOptions& options);
+TReadResult ReadZdsScan(const std::vector<uint8_t>& bytes, const TReadOptions& options);
+TReadResult ReadCriScan(const std::vector<uint8_t>& bytes, const TReadOptions& options);
+TReadResult ReadTruScan(const std::vector<uint8_t>& bytes, const TReadOptions& options);
+
+// "&XYDATA" after "&FIRSTX" or "&STEP SIZE" header keys.
+bool SniffPd3(const std::vector<uint8_t>& bytes);
+// "step,start,count," on line 1, then one number a line.
+bool SniffZds(const std::vector<uint8_t>& bytes);
+// A title line, then "angle,intensity" lines.
+bool SniffCri(const std::vector<uint8_t>& bytes);
+// Start below end and a positive step on lines 8 to 10, then fractions one a line from line 14.
+bool SniffTru(const std::vector<uint8_t>& bytes);
 
 }  // namespace oreval

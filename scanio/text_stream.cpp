@@ -38,7 +38,8 @@ bool TTextStream::ExtractDouble(double& value) {
       p = q;
     }
   }
-  value = AtoF(std::string(Bytes_.begin() + static_cast<std::ptrdiff_t>(Pos_), Bytes_.begin() + static_cast<std::ptrdiff_t>(p)));
+  value = AtoF(
+      std::string(Bytes_.begin() + static_cast<std::ptrdiff_t>(Pos_), Bytes_.begin() + static_cast<std::ptrdiff_t>(p)));
   Pos_ = p;
   return true;
 }

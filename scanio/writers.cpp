@@ -11,18 +11,14 @@
 #include "core/file_io.h"
 #include "core/little_endian.h"
 #include "core/numtext.h"
+#include "core/startup.h"
 #include "scanio/binary_reader.h"
-#include "scanio/load_driver.h"
+#include "scanio/format_table.h"
 #include "scanio/philips.h"
 #include "scanio/siemens_raw.h"
 
 namespace oreval {
 namespace {
-
-// Points 0..n-1 a writer may take from the arrays (the RD writer reads one more).
-int WritablePoints(const TScan& scan) {
-  return std::clamp<int>(scan.Count, 0, static_cast<int>(std::min(scan.Angles.size(), scan.Intensities.size())) - 1);
-}
 
 // trunc(value) stored as its low 16 bits, as a 16-bit integer store of it does; 0 for a non-number.
 int16_t TruncToInt16Bits(double value) {
@@ -32,6 +28,15 @@ int16_t TruncToInt16Bits(double value) {
 }
 
 std::string ConvertedCommentText() { return std::string(kConvertedComment) + kContactAddress; }
+
+float FirstPoint(const TScanData& scan) { return scan.Angles.empty() ? scan.FirstAngle : scan.Angles.front(); }
+
+// The end of the even grid the layouts describe: the last point's place on it.
+double GridEnd(const TScanData& scan) {
+  return static_cast<double>(FirstPoint(scan)) + std::max(scan.Count() - 1, 0) * static_cast<double>(scan.Step);
+}
+
+float Wavelength(const std::optional<float>& value, float fallback) { return value.value_or(fallback); }
 
 }  // namespace
 
@@ -57,23 +62,25 @@ void TByteSink::WriteInt16(int16_t value) { PutInt16LE(Reserve(2), value); }
 void TByteSink::WriteFloat(float value) { PutFloatLE(Reserve(4), value); }
 void TByteSink::WriteDouble(double value) { PutDoubleLE(Reserve(8), value); }
 
-std::vector<uint8_t> SiemensRawBytes(const TScan& scan, const TSettings& settings) {
-  const int n = WritablePoints(scan);
+std::vector<uint8_t> SiemensRawBytes(const TScanData& scan, const std::string& title) {
+  const int n = scan.Count();
+  const TScan defaults;
+  const float first = FirstPoint(scan);
   const std::string comment = ConvertedCommentText();
   TByteSink out;
   out.WriteBlock("RAW2", 4);
   out.WriteInt16(1);  // one range
   out.WriteInt16(0);
-  out.WriteText(settings.ConvertedTitle, 32, '\0');
+  out.WriteText(title, 32, '\0');
   out.WriteText(comment.substr(0, 127), 128, '\0');  // always NUL-terminated
   out.WriteText("NoDate, NoTime", 20, ' ');
   out.WriteBlock("Cu", 2);
-  out.WriteFloat(scan.Lambda1);
-  out.WriteFloat(scan.Lambda2);
-  out.WriteFloat(scan.Lambda2Lambda1);
+  out.WriteFloat(Wavelength(scan.Lambda1, defaults.Lambda1));
+  out.WriteFloat(Wavelength(scan.Lambda2, defaults.Lambda2));
+  out.WriteFloat(Wavelength(scan.Lambda2Lambda1, defaults.Lambda2Lambda1));
   out.WriteInt16(0);
   out.WriteInt16(0);
-  out.WriteFloat(scan.LambdaMean);
+  out.WriteFloat(Wavelength(scan.LambdaMean, defaults.LambdaMean));
   out.WriteFloat(120.0f);
   out.WriteFloat(0.0f);
   out.WriteFloat(0.0f);
@@ -85,8 +92,8 @@ std::vector<uint8_t> SiemensRawBytes(const TScan& scan, const TSettings& setting
   out.WriteInt16(0);
   out.WriteFloat(1.0f);
   out.WriteFloat(scan.Step);
-  out.WriteFloat(scan.FirstAngle);
-  for (int k = 0; k < 5; ++k) out.WriteFloat(scan.FirstAngle);
+  out.WriteFloat(first);
+  for (int k = 0; k < 5; ++k) out.WriteFloat(first);
   out.WriteInt16(0);
   out.WriteInt16(0);
   out.WriteInt16(0);
@@ -99,8 +106,10 @@ std::vector<uint8_t> SiemensRawBytes(const TScan& scan, const TSettings& setting
   return out.Bytes();
 }
 
-std::vector<uint8_t> PhilipsRdBytes(const TScan& scan) {
-  const int n = WritablePoints(scan);
+std::vector<uint8_t> PhilipsRdBytes(const TScanData& scan) {
+  const int n = scan.Count();
+  const TScan defaults;
+  const double first = FirstPoint(scan), last = GridEnd(scan);
   TByteSink out;
   out.WriteBlock("V3RD", 4);
   out.WriteText("This file was converted by Oreval", 40, ' ');
@@ -116,27 +125,29 @@ std::vector<uint8_t> PhilipsRdBytes(const TScan& scan) {
   out.WriteText("", 400, ' ');  // up to offset 533; what the data do not cover stays blank
 
   out.Seek(rd::kLambda1);
-  out.WriteDouble(scan.Lambda1);
-  out.WriteDouble(scan.Lambda2);
+  out.WriteDouble(Wavelength(scan.Lambda1, defaults.Lambda1));
+  out.WriteDouble(Wavelength(scan.Lambda2, defaults.Lambda2));
   out.Seek(rd::kStepUnits);
   // The step's product is rounded to float first (0.02 gives 4); the angles' are truncated unrounded.
   out.WriteInt16(TruncToInt16Bits(static_cast<float>(static_cast<double>(scan.Step) * rd::kUnitsPerDegree)));
-  out.WriteInt16(TruncToInt16Bits(static_cast<double>(scan.FirstAngle) * rd::kUnitsPerDegree));
-  out.WriteInt16(TruncToInt16Bits(static_cast<double>(scan.LastAngle) * rd::kUnitsPerDegree));
+  out.WriteInt16(TruncToInt16Bits(first * rd::kUnitsPerDegree));
+  out.WriteInt16(TruncToInt16Bits(last * rd::kUnitsPerDegree));
+  // The exact angles, which the reader prefers to the unit fields they lie within one unit of.
   out.Seek(rd::kStep);
   out.WriteDouble(scan.Step);
-  out.WriteDouble(scan.FirstAngle);
-  out.WriteDouble(scan.LastAngle);
+  out.WriteDouble(first);
+  out.WriteDouble(last);
   out.Seek(rd::kData);
+  // The points, then the code of a zero intensity where the arrays held nothing.
   for (int i = 0; i <= n; ++i) {
-    const double intensity = scan.Intensities[static_cast<std::size_t>(i)];
+    const double intensity = i < n ? scan.Intensities[static_cast<std::size_t>(i)] : 0.0;
     out.WriteInt16(TruncToInt16Bits(10.0 * std::sqrt(std::fabs(intensity) + 0.5)));
   }
   return out.Bytes();
 }
 
-std::string AsciiScanText(const TScan& scan) {
-  const int n = WritablePoints(scan);
+std::string AsciiScanText(const TScanData& scan) {
+  const int n = scan.Count();
   std::string text;
   for (int i = 0; i < n; ++i) {
     const auto k = static_cast<std::size_t>(i);
@@ -145,11 +156,11 @@ std::string AsciiScanText(const TScan& scan) {
   return text;
 }
 
-std::string XdaScanText(const TScan& scan) {
-  const int n = WritablePoints(scan);
+std::string XdaScanText(const TScanData& scan) {
+  const int n = scan.Count();
   std::string text = std::string(kXdaFirstLine) + "\r\n\r\n";
-  text += CFormat("%10.4f%10.4f%10.4f    1.0000\r\n", static_cast<double>(scan.FirstAngle),
-                  static_cast<double>(scan.LastAngle), static_cast<double>(scan.Step));
+  text += CFormat("%10.4f%10.4f%10.4f    1.0000\r\n", static_cast<double>(FirstPoint(scan)), GridEnd(scan),
+                  static_cast<double>(scan.Step));
   for (int i = 0; i < n; ++i) {
     text += CFormat("%6.0f.", static_cast<double>(scan.Intensities[static_cast<std::size_t>(i)]));
     if ((i + 1) % 10 == 0) text += "\r\n";
@@ -157,20 +168,68 @@ std::string XdaScanText(const TScan& scan) {
   return text;
 }
 
-bool WriteSiemensRaw(const Workspace& ws, const std::string& path) {
-  return WriteFileAtomically(path, SiemensRawBytes(ws.Scan, ws.Settings));
+namespace {
+
+std::vector<uint8_t> EncodeSiemensRaw(const TScanData& scan, const TSettings& settings) {
+  return SiemensRawBytes(scan, settings.ConvertedTitle);
+}
+std::vector<uint8_t> EncodePhilipsRd(const TScanData& scan, const TSettings&) { return PhilipsRdBytes(scan); }
+std::vector<uint8_t> TextBytes(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
+std::vector<uint8_t> EncodeAscii(const TScanData& scan, const TSettings&) { return TextBytes(AsciiScanText(scan)); }
+std::vector<uint8_t> EncodeXda(const TScanData& scan, const TSettings&) { return TextBytes(XdaScanText(scan)); }
+
+constexpr TScanWriter kWriters[] = {
+    {"raw", "raw", 2, &EncodeSiemensRaw},
+    {"rd", "rd", 9, &EncodePhilipsRd},
+    {"asc", "asc", 3, &EncodeAscii},
+    {"xda", "xda", 14, &EncodeXda},
+};
+
+// A point reads back as itself when its angle stays within a quarter step and its intensity within a
+// hundredth of the scan's largest one: the rounding every layout has (three decimals, whole counts,
+// v² / 100) stays below that for scans of counts; a scan of small corrected values does not.
+constexpr double kAngleTolerance = 0.25;      // of the step
+constexpr double kIntensityTolerance = 0.01;  // of the largest intensity
+
+}  // namespace
+
+std::span<const TScanWriter> ScanWriters() { return kWriters; }
+
+const TScanWriter* FindScanWriter(const std::string& name) {
+  for (const auto& w : kWriters)
+    if (name == w.Name) return &w;
+  return nullptr;
 }
 
-bool WritePhilipsRd(const Workspace& ws, const std::string& path) {
-  return WriteFileAtomically(path, PhilipsRdBytes(ws.Scan));
+std::string ReadBackProblem(const TScanWriter& writer, const TScanData& scan, const std::vector<uint8_t>& encoded) {
+  const TReadResult back = ReadScan(writer.ReadBackFormat, encoded);
+  const int n = scan.Count();
+  if (!back.Scan) return n == 0 ? std::string() : "it cannot be read back at all.";
+  const TScanData& b = *back.Scan;
+  if (b.Count() != n) return CFormat("it holds %d points instead of %d.", b.Count(), n);
+  double largest = 0;
+  for (const float v : scan.Intensities) largest = std::max(largest, std::fabs(static_cast<double>(v)));
+  const double angleLimit = kAngleTolerance * std::max(std::fabs(static_cast<double>(scan.Step)), 1e-3);
+  const double intensityLimit = std::max(kIntensityTolerance * largest, 1e-6);
+  for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
+    const double a = scan.Angles[i], ba = b.Angles[i], v = scan.Intensities[i], bv = b.Intensities[i];
+    if (!(std::fabs(ba - a) <= angleLimit))
+      return CFormat("the angle of point %zu reads back as %g instead of %g.", i + 1, ba, a);
+    if (!(std::fabs(bv - v) <= intensityLimit))
+      return CFormat("the intensity of point %zu reads back as %g instead of %g.", i + 1, bv, v);
+  }
+  return {};
 }
 
-bool WriteAsciiScan(const Workspace& ws, const std::string& path) {
-  return WriteFileAtomically(path, AsciiScanText(ws.Scan));
+std::string ReadBackWarning(const std::string& path, const std::string& problem) {
+  return path + "\nwas written, but it will not read back as the loaded scan:\n" + problem;
 }
 
-bool WriteXdaScan(const Workspace& ws, const std::string& path) {
-  return WriteFileAtomically(path, XdaScanText(ws.Scan));
+bool WriteScan(const TScanWriter& writer, const TScanData& scan, const TSettings& settings, const std::string& path,
+               std::string* problem) {
+  const std::vector<uint8_t> bytes = writer.Encode(scan, settings);
+  if (problem) *problem = ReadBackProblem(writer, scan, bytes);
+  return WriteFileAtomically(path, bytes);
 }
 
 bool IsPlainFileStem(const std::string& stem) {
@@ -185,40 +244,45 @@ std::optional<std::string> ScanOutputName(const TScan& scan, const std::string& 
 
 namespace {
 
-using TScanWriter = bool (*)(const Workspace&, const std::string&);
-
-void SaveScan(Workspace& ws, Platform& platform, const char* extension, TScanWriter writer) {
-  const auto name = ScanOutputName(ws.Scan, extension);
-  if (!name) {
+void SaveScan(Workspace& ws, Platform& platform, const char* name) {
+  const TScanWriter& writer = *FindScanWriter(name);
+  const auto path = ScanOutputName(ws.Scan, writer.Extension);
+  if (!path) {
     platform.Message("\"" + ws.Scan.Stem +
                          "\" cannot name the output file!\nChoose a name with \"Change filename before saving...\", "
                          "please.",
                      kErrorCaption, TMsgIcon::Stop, true);
     return;
   }
-  if (FileExists(*name)) {
+  if (FileExists(*path)) {
     std::error_code ec;
-    const bool isSource = !ws.Scan.Path.empty() && std::filesystem::equivalent(*name, ws.Scan.Path, ec);
+    const bool isSource = !ws.Scan.Path.empty() && std::filesystem::equivalent(*path, ws.Scan.Path, ec);
     const std::string question = isSource
-                                     ? *name + "\nis the scan file you loaded.\nReplace it with the converted scan?"
-                                     : *name + "\nalready exists.\nReplace it?";
+                                     ? *path + "\nis the scan file you loaded.\nReplace it with the converted scan?"
+                                     : *path + "\nalready exists.\nReplace it?";
     if (platform.MessageBox(question, kSaveCaption, TMsgIcon::Exclamation, TMsgButtons::YesNo, false) !=
         TMsgResult::Yes)
       return;
   }
   platform.SetCursor(TCursor::Wait);
-  const bool written = writer(ws, *name);
+  std::string problem;
+  const bool written = WriteScan(writer, ScanDataOf(ws.Scan), ws.Settings, *path, &problem);
   platform.SetCursor(TCursor::Arrow);
-  if (!written)
-    platform.Message("Cannot write\n" + *name + "\nThe scan was not saved!", kErrorCaption, TMsgIcon::Stop, true);
+  if (!written) {
+    platform.Message("Cannot write\n" + *path + "\nThe scan was not saved!", kErrorCaption, TMsgIcon::Stop, true);
+    return;
+  }
+  ws.State.StatusText = PaddedStatus(kSavedStatus + *path);
+  platform.UpdateStatus();
+  if (!problem.empty()) platform.Message(ReadBackWarning(*path, problem), kSaveCaption, TMsgIcon::Exclamation, false);
 }
 
 }  // namespace
 
-void CMSaveSiemensRaw(Workspace& ws, Platform& platform) { SaveScan(ws, platform, "raw", &WriteSiemensRaw); }
-void CMSavePhilipsRd(Workspace& ws, Platform& platform) { SaveScan(ws, platform, "rd", &WritePhilipsRd); }
-void CMSaveAsciiScan(Workspace& ws, Platform& platform) { SaveScan(ws, platform, "asc", &WriteAsciiScan); }
-void CMSaveXdaScan(Workspace& ws, Platform& platform) { SaveScan(ws, platform, "xda", &WriteXdaScan); }
+void CMSaveSiemensRaw(Workspace& ws, Platform& platform) { SaveScan(ws, platform, "raw"); }
+void CMSavePhilipsRd(Workspace& ws, Platform& platform) { SaveScan(ws, platform, "rd"); }
+void CMSaveAsciiScan(Workspace& ws, Platform& platform) { SaveScan(ws, platform, "asc"); }
+void CMSaveXdaScan(Workspace& ws, Platform& platform) { SaveScan(ws, platform, "xda"); }
 
 void CMChangeFileName(Workspace& ws, Platform& platform) {
   const auto entered = platform.InputDialog(kChangeNameCaption, kChangeNamePrompt, "", kChangeNameLength);

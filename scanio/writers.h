@@ -4,11 +4,13 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "core/platform.h"
 #include "core/workspace.h"
+#include "scanio/scan_data.h"
 
 namespace oreval {
 
@@ -35,19 +37,35 @@ class TByteSink {
   std::size_t Pos_ = 0;
 };
 
-// The bytes or text of each output layout, from the loaded scan.
-std::vector<uint8_t> SiemensRawBytes(const TScan& scan, const TSettings& settings);
-std::vector<uint8_t> PhilipsRdBytes(const TScan& scan);
-std::string AsciiScanText(const TScan& scan);  // "%7.3f %f" per point, CR LF
-// XDA: a title line, an empty line, "%10.4f%10.4f%10.4f    1.0000" from FirstAngle, LastAngle and Step,
-// then the intensities as "%6.0f." ten per line; lines end with CR LF, a last partial line has no line end.
-std::string XdaScanText(const TScan& scan);
+// The bytes or text of each output layout, from scan data alone. Every layout describes an even grid:
+// it starts at the first point's angle and steps by Step, so points 0 .. Count − 1 are written.
+std::vector<uint8_t> SiemensRawBytes(const TScanData& scan, const std::string& title);
+std::vector<uint8_t> PhilipsRdBytes(const TScanData& scan);
+std::string AsciiScanText(const TScanData& scan);  // "%7.3f %f" per point, CR LF
+// XDA: a title line, an empty line, "%10.4f%10.4f%10.4f    1.0000" from the start, end and step, then
+// the intensities as "%6.0f." ten per line; lines end with CR LF, a last partial line has no line end.
+std::string XdaScanText(const TScanData& scan);
 
-// Write the layouts to path through a temporary file; false when the file could not be written.
-bool WriteSiemensRaw(const Workspace& ws, const std::string& path);
-bool WritePhilipsRd(const Workspace& ws, const std::string& path);
-bool WriteAsciiScan(const Workspace& ws, const std::string& path);
-bool WriteXdaScan(const Workspace& ws, const std::string& path);
+// One output layout: its name for the batch tool, extension, the format that reads it back, its encoder.
+struct TScanWriter {
+  const char* Name;
+  const char* Extension;
+  int16_t ReadBackFormat;
+  std::vector<uint8_t> (*Encode)(const TScanData& scan, const TSettings& settings);
+};
+std::span<const TScanWriter> ScanWriters();
+const TScanWriter* FindScanWriter(const std::string& name);
+
+// Why the encoded file will not read back as the scan (count, angles or intensities beyond what the
+// layout rounds), or empty when it does.
+std::string ReadBackProblem(const TScanWriter& writer, const TScanData& scan, const std::vector<uint8_t>& encoded);
+// "<path>\nwas written, but it will not read back as the loaded scan:\n<problem>"
+std::string ReadBackWarning(const std::string& path, const std::string& problem);
+
+// Writes the encoded scan through a temporary file; false when the file could not be written. The problem
+// of ReadBackProblem goes to problem when given.
+bool WriteScan(const TScanWriter& writer, const TScanData& scan, const TSettings& settings, const std::string& path,
+               std::string* problem = nullptr);
 
 // A stem that names a file in its directory: not empty, not "." or "..", no separator, within the
 // platform's name length together with the longest output extension.
@@ -58,6 +76,7 @@ inline constexpr std::size_t kMaxStemBytes = 250;
 std::optional<std::string> ScanOutputName(const TScan& scan, const std::string& extension);
 
 inline constexpr const char* kSaveCaption = "Save scan";
+inline constexpr const char* kSavedStatus = "Written: ";
 inline constexpr const char* kChangeNameCaption = "Change file name:";
 inline constexpr const char* kChangeNamePrompt = "\nEnter new name without extension:";
 inline constexpr int kChangeNameLength = 99;

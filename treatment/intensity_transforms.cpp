@@ -17,11 +17,6 @@ constexpr double kPi = 3.141592653589793;
 constexpr double kThreeHundredPi = 942.4777960769379;  // 300π: the fixed-slit reference length factor
 
 // Last index of a loop "i = 1 to last", bounded by the arrays.
-int LastEntry(const Workspace& ws, int last) {
-  const int capacity = static_cast<int>(std::min(ws.Scan.Angles.size(), ws.Scan.Intensities.size())) - 1;
-  return std::min(last, capacity);
-}
-
 void RefuseZeroAngle(Platform& platform) {
   platform.Message(kZeroAngleRefusedText, kRefusalCaption, TMsgIcon::Stop, true);
 }
@@ -29,11 +24,11 @@ void RefuseZeroAngle(Platform& platform) {
 // sin θ of entry i, θ = 2θ/2 in radians.
 double SinTheta(const Workspace& ws, int i) { return std::sin(ws.Scan.Angles[i] * kPi / 360.0f); }
 
-// The fixed-slit factor F = 300π / (360 sin θ) for entries 1..Count−1; false when some entry has sin θ = 0.
+// The fixed-slit factor F = 300π / (360 sin θ) for every point; false when some point has sin θ = 0.
 bool SlitFactors(const Workspace& ws, std::vector<double>& factors) {
-  const int last = LastEntry(ws, ws.Scan.Count - 1);
-  factors.assign(std::max(last + 1, 1), 0.0);
-  for (int i = 1; i <= last; ++i) {
+  const TPointRange points = ScanPoints(ws.Scan);
+  factors.assign(std::max(points.End, 1), 0.0);
+  for (int i = points.First; i < points.End; ++i) {
     const double s = SinTheta(ws, i);
     if (s == 0.0) return false;
     factors[i] = kThreeHundredPi / (360.0f * s);
@@ -51,7 +46,7 @@ void ConvertSlit(Workspace& ws, Platform& platform, const TDisplayAdjust& adjust
     return;
   }
   BeginCorrection(ws, false, true);
-  for (std::size_t i = 1; i < factors.size(); ++i) {
+  for (std::size_t i = static_cast<std::size_t>(ScanPoints(ws.Scan).First); i < factors.size(); ++i) {
     ws.Scan.Intensities[i] = static_cast<float>(ws.Scan.Intensities[i] * scale(factors[i]));
   }
   if (adjust) adjust();
@@ -70,8 +65,9 @@ void CMDivideIntensities(Workspace& ws, Platform& platform, const TDisplayAdjust
   }
   const bool hasData = !ws.State.NoData;
   if (hasData) BeginCorrection(ws, false, true);
-  const int last = LastEntry(ws, ws.Scan.Count);
-  for (int i = 1; i <= last; ++i) ws.Scan.Intensities[i] = static_cast<float>(ws.Scan.Intensities[i] / f);
+  const TPointRange points = ScanPoints(ws.Scan);
+  for (int i = points.First; i < points.End; ++i)
+    ws.Scan.Intensities[i] = static_cast<float>(ws.Scan.Intensities[i] / f);
   if (adjust) adjust();
   platform.Repaint();
   if (hasData) EndCorrection(ws, platform);
@@ -89,11 +85,10 @@ void CMRachinger(Workspace& ws, Platform& platform, const TDisplayAdjust& adjust
   if (!RequireData(ws, platform)) return;
   BeginCorrection(ws, false, true);
   const double r = (static_cast<double>(ws.Scan.Lambda2) - ws.Scan.Lambda1) / ws.Scan.Lambda1;
-  const int count = ws.Scan.Count;
-  const int last = LastEntry(ws, count);
+  const TPointRange points = ScanPoints(ws.Scan);
   auto& y = ws.Scan.Intensities;
   // Increasing order: the entry subtracted from has been stripped already, which makes the removal recursive.
-  for (int i = 1; i <= last; ++i) {
+  for (int i = points.First; i < points.End; ++i) {
     const double theta = ws.Scan.Angles[i] / 2.0f * kPi / 180.0f;
     const double shift = 2.0 * r * std::tan(theta);
     double d = shift * 180.0f / kPi / ws.Scan.Step;
@@ -101,7 +96,7 @@ void CMRachinger(Workspace& ws, Platform& platform, const TDisplayAdjust& adjust
     const double from = i - d;
     // The upper bound only matters for a shift toward higher angles, which no real scan has; it keeps the
     // read inside the loaded data.
-    if (from > 1.0 && from <= count) {
+    if (from > points.First && from <= points.Last()) {
       const int t = static_cast<int>(from);
       y[i] = static_cast<float>(y[i] - 0.5f * y[t]);
     }
@@ -139,8 +134,8 @@ void CMSubtractPeak(Workspace& ws, Platform& platform) {
   if (ws.State.ExcludeBackground) std::fill(a.begin() + 6 * peakCount + 1, a.end(), 0.0f);
   std::vector<float> dyda(ma + 1, 0.0f);
   const TProfileOptions options = ProfileOptionsOf(ws);
-  const int last = LastEntry(ws, ws.Scan.Count - 1);
-  for (int i = 1; i <= last; ++i) {
+  const TPointRange points = ScanPoints(ws.Scan);
+  for (int i = points.First; i < points.End; ++i) {
     float y = 0.0f;
     if (options.Doublet) {
       DoubletProfileModel(options, ws.Scan.Angles[i], a.data(), y, dyda.data(), ma);

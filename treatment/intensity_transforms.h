@@ -21,11 +21,11 @@ inline constexpr const char* kZeroAngleRefusedText =
     "The scan holds a point at 2\u03b8 = 0, where the correction is not defined!\nThe intensities are unchanged.";
 inline constexpr const char* kPeakNumberRefusedText = "There is no peak %d!\nEnter a number from 1 to %d.";
 
-// Command 630: divides entries 1..Count by a factor asked for, then adjusts the display and repaints.
+// Command 630: divides every point of the scan by a factor asked for, then adjusts the display and repaints.
 void CMDivideIntensities(Workspace& ws, Platform& platform, const TDisplayAdjust& adjust = {});
-// Command 613: multiplies entries 1..Count−1 by 300π / (360 sin θ).
+// Command 613: multiplies every point by 300π / (360 sin θ).
 void CMToFixedSlit(Workspace& ws, Platform& platform, const TDisplayAdjust& adjust = {});
-// Command 614: multiplies entries 1..Count−1 by 10 / F with the same F (not the inverse of 613).
+// Command 614: multiplies every point by 10 / F with the same F (not the inverse of 613).
 void CMToVariableSlit(Workspace& ws, Platform& platform, const TDisplayAdjust& adjust = {});
 // Command 615: Rachinger stripping of the Kα2 component with the fixed ratio 0.5, recursively in angle order.
 void CMRachinger(Workspace& ws, Platform& platform, const TDisplayAdjust& adjust = {});

@@ -53,16 +53,16 @@ void ApplyLorentzPolarization(Workspace& ws, Platform& platform, const TDisplayA
   const float delta = std::sqrt(delta2);
   const float r = static_cast<float>(std::sqrt(kTwoPi));
 
-  const int last = std::min<int>(ws.Scan.Count - 1, static_cast<int>(ws.Scan.Intensities.size()) - 1);
-  if (last >= 1) {
+  const TPointRange points = ScanPoints(ws.Scan);
+  if (!points.Empty()) {
     // With nothing to correct the parameters do not matter; otherwise a 0 would divide every entry by a
     // result that is not a number.
     if (sigma == 0.0f || delta2 == 0.0f || !std::isfinite(sigma) || !std::isfinite(delta2)) {
       platform.Message(kLorentzRefusedText, kRefusalCaption, TMsgIcon::Stop, true);
       return;
     }
-    std::vector<float> sines(last + 1, 0.0f);
-    for (int i = 1; i <= last; ++i) {
+    std::vector<float> sines(points.End, 0.0f);
+    for (int i = points.First; i < points.End; ++i) {
       const float theta = ws.Scan.Angles[i] / 2.0f * kDegToRad;
       sines[i] = std::sin(theta);
       if (sines[i] == 0.0f) {
@@ -71,7 +71,7 @@ void ApplyLorentzPolarization(Workspace& ws, Platform& platform, const TDisplayA
       }
     }
     BeginCorrection(ws, false, true);
-    for (int i = 1; i <= last; ++i) {
+    for (int i = points.First; i < points.End; ++i) {
       const float s = sines[i];
       const double c = std::cos(ws.Scan.Angles[i] * kDegToRad);
       const float lorentz = static_cast<float>((1.0 + c * c) / s);
@@ -84,7 +84,7 @@ void ApplyLorentzPolarization(Workspace& ws, Platform& platform, const TDisplayA
     }
   }
   if (adjust) adjust();
-  if (last >= 1 && !ws.State.NoData) EndCorrection(ws, platform);
+  if (!points.Empty() && !ws.State.NoData) EndCorrection(ws, platform);
 }
 
 void CMLorentzPolarization(Workspace& ws, Platform& platform, const TLorentzDialogRunner& runDialog,

@@ -58,7 +58,7 @@ class TLorentzDialogState {
 // Okay), false when it was closed otherwise.
 using TLorentzDialogRunner = std::function<bool(TLorentzDialogState&)>;
 
-// Divides entries 1..Count−1 by L·T with the workspace's parameters, then adjusts the display. Refuses, leaving
+// Divides every point of the scan by L·T with the workspace's parameters, then adjusts the display. Refuses, leaving
 // the data unchanged, when σ* or Δ² is 0 or an entry lies at 2θ = 0.
 void ApplyLorentzPolarization(Workspace& ws, Platform& platform, const TDisplayAdjust& adjust = {});
 

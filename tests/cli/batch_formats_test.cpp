@@ -55,9 +55,32 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{"Xda", "text_25_values.xda", false, 14, 25, "10\t100"},
                       FormatCase{"SiemensRaw2", "raw_gen2_RAW2/ZINCITE_brk_raw2.raw", true, 2, 7251, "5\t222"},
                       FormatCase{"PhilipsRd", "philips_rd_V3RD/Sample2.rd", true, 9, 877, "4.98\t660.49"},
-                      FormatCase{"PhilipsUdf", "philips_udf/sample2.udf", true, 8, 875, "5\t665"},
+                      FormatCase{"PhilipsUdf", "philips_udf/sample2.udf", true, 8, 876, "5\t665"},
                       FormatCase{"Stoe", "stoe_RAW_1/stoe_aimat.raw", true, 10, 5404, "10\t4213"}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+// Conversion is read → write: the first and last points of scans held from a step after the start survive,
+// the format comes from the content, and a layout that cannot hold the scan says so.
+TEST(BatchConvert, KeepsEveryPointAndWarnsWhenTheFileWillNotReadBack) {
+  testing::TempDir dir;
+  for (const char* to : {"raw", "rd", "asc", "xda"}) {
+    SCOPED_TRACE(to);
+    const std::string out = dir.File(std::string("dfa.") + to);
+    const testing::TToolRun run = testing::RunTool(
+        dir.Path(), "convert '" + testing::FixturePath("text_20deg.dfa") + "' --to " + to + " -o '" + out + "'");
+    ASSERT_EQ(run.Status, 0) << run.Out;
+    EXPECT_EQ(run.Out.find("warning"), std::string::npos) << run.Out;
+    const testing::TToolRun info = testing::RunTool(dir.Path(), "info '" + out + "' --points");
+    ASSERT_EQ(info.Status, 0) << info.Out;
+    EXPECT_NE(info.Out.find("Count\t3\n"), std::string::npos) << info.Out;
+    EXPECT_NE(info.Out.find("\n20.01\t"), std::string::npos) << "the first point " << info.Out;
+    EXPECT_NE(info.Out.find("\n20.03\t"), std::string::npos) << "the last point " << info.Out;
+  }
+  dir.Write("small.xy", "10 1.1\n10.02 1.3\n10.04 1.2\n10.06 1.4\n10.08 1.25\n");
+  const testing::TToolRun small = testing::RunTool(dir.Path(), "convert small.xy --to xda");
+  EXPECT_EQ(small.Status, 0) << small.Out;
+  EXPECT_NE(small.Out.find("warning: small.xda: will not read back as the scan"), std::string::npos) << small.Out;
+}
 
 }  // namespace
 }  // namespace oreval

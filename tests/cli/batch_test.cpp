@@ -26,15 +26,20 @@ TEST(BatchInfo, PrintsTheHeaderAndExactlyTheLoadedPoints) {
   EXPECT_EQ(run.Out.substr(run.Out.size() - points.size()), points);
 }
 
-TEST(BatchInfo, FormatComesFromTheSettingsFileWhenTheExtensionSaysNothing) {
+TEST(BatchInfo, FormatComesFromTheContentThenFromTheSettingsFile) {
   testing::TempDir dir;
   dir.Write("a.xy", "10 100\n10.02 120\n10.04 130\n10.06 110\n");
-  dir.Write("oreval.ini", "[Oreval]\nFileFormat=3\n");
-  EXPECT_EQ(RunTool(dir.Path(), "info a.xy").Status, 0);
-  dir.Write("other.ini", "[Oreval]\nFileFormat=2\n");  // SIEMENS raw refuses a text file
-  const TToolRun run = RunTool(dir.Path(), "info a.xy --settings other.ini");
+  dir.Write("oreval.ini", "[Oreval]\nFileFormat=2\n");
+  const TToolRun recognised = RunTool(dir.Path(), "info a.xy");
+  EXPECT_EQ(recognised.Status, 0) << recognised.Out;
+  EXPECT_NE(recognised.Out.find("Format\t3 (two-column ASCII)"), std::string::npos) << recognised.Out;
+  // One pair is too little to recognise: the settings' format decides.
+  dir.Write("b.xy", "10 100\n");
+  const TToolRun run = RunTool(dir.Path(), "info b.xy");
   EXPECT_EQ(run.Status, 1);
-  EXPECT_NE(run.Out.find("a.xy: not loaded"), std::string::npos) << "errors name the file: " << run.Out;
+  EXPECT_NE(run.Out.find("b.xy: not loaded"), std::string::npos) << "errors name the file: " << run.Out;
+  dir.Write("other.ini", "[Oreval]\nFileFormat=3\n");
+  EXPECT_EQ(RunTool(dir.Path(), "info b.xy --settings other.ini").Status, 0);
 }
 
 TEST(BatchInfo, NeverWritesTheSettingsFile) {

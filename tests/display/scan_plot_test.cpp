@@ -140,12 +140,12 @@ TEST_F(ScanPlotTest, CurveHoldsEveryPointInRangeIncludingBothEnds) {
   EXPECT_EQ(pts.front().Y, std::trunc(3 * (380 - ws.Scan.Intensities[5] * ws.State.YScale)));
 }
 
-TEST_F(ScanPlotTest, CurveSkipsEntryZeroAndHoldsLongScansWhole) {
+TEST_F(ScanPlotTest, CurveDrawsEveryPointAndHoldsLongScansWhole) {
   MakeScan(ws, 12000, 5, 0.01f, [](double a) { return a; });
   const RecordingSurface s = Draw();
   const auto curves = Polylines(s, kRed);
   ASSERT_EQ(curves.size(), 1u);
-  EXPECT_EQ(curves[0].Points.size(), 11999u);  // entries 1 .. Count − 1; entry 0 lies in range but is never drawn
+  EXPECT_EQ(curves[0].Points.size(), 12000u);  // entries 0 .. Count − 1, the first point included
 }
 
 TEST_F(ScanPlotTest, DerivativeStartsAndEndsWhereTheFilterReaches) {

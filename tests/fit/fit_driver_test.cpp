@@ -173,7 +173,7 @@ TEST(FitDriver, FitPointsFollowTheSpacingAndStopAtTheLastPoint) {
   ws.Fit.FitLow = 1.05f;    // angles above it from index 11 on
   ws.Fit.FitHigh = 11.15f;  // 101 points, indices 11..111
   int first = 0;
-  EXPECT_EQ(FitPointCount(ws, first), 1 + 21);  // 1 + the in-range indices among 1, 6, 11, ...
+  EXPECT_EQ(FitPointCount(ws, first), 1 + 20);  // 1 + the in-range indices among 0, 5, 10, ... (from the first point)
   EXPECT_EQ(first + ws.Fit.DataSpacing, 16);
   // A range reaching the end: the points end at the last loaded one.
   ws.Fit.FitHigh = 100;

@@ -53,22 +53,27 @@ INSTANTIATE_TEST_SUITE_P(
                       LayoutCase{"StopsAtText", "10 100\n10.02 120\n10.04 130\n10.06 110\n10.08 90\nend 5 5\n"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
-TEST(AsciiReader, ALastValueWithoutPartnerLandsInTheNextAngleOnly) {
+TEST(AsciiReader, ALastValueWithoutPartnerAndStaleEntriesLeaveNoTrace) {
   Workspace ws;
+  ws.Scan.Angles[5] = 99;
   ws.Scan.Intensities[5] = -7;
   ASSERT_TRUE(Read(ws, std::string(kFivePairs) + "10.10\n"));
-  EXPECT_FLOAT_EQ(ws.Scan.Angles[5], 10.10f);
-  EXPECT_FLOAT_EQ(ws.Scan.Intensities[5], -7) << "the failed pair leaves its intensity unchanged";
+  EXPECT_EQ(ws.Scan.Count, 5);
+  EXPECT_EQ(ws.Scan.Angles[5], 0.0f);
+  EXPECT_EQ(ws.Scan.Intensities[5], 0.0f);
 }
 
-TEST(AsciiReader, StopsAfterIndex15000) {
+TEST(AsciiReader, StopsAt15000PairsAndSaysSo) {
   std::string text;
   for (int i = 0; i < 20000; ++i) text += std::to_string(i) + " 1\n";
   Workspace ws;
-  ASSERT_TRUE(Read(ws, text));
+  ScriptedPlatform platform;
+  ASSERT_TRUE(testing::ReadText(&ReadAsciiScan, ws, text, &platform));
   EXPECT_EQ(ws.Scan.Count, 15000);
-  EXPECT_FLOAT_EQ(ws.Scan.Angles[15000], 15000.0f);
-  EXPECT_FLOAT_EQ(ws.Scan.Angles[15001], 0.0f);
+  EXPECT_FLOAT_EQ(ws.Scan.Angles[14999], 14999.0f);
+  EXPECT_FLOAT_EQ(ws.Scan.Angles[15000], 0.0f);
+  ASSERT_EQ(platform.Messages.size(), 1u);
+  EXPECT_NE(platform.Messages[0].Text.find(CutNote(15000)), std::string::npos);
 }
 
 TEST(AsciiReader, FewPairsKeepTheRangeInsideThisLoad) {
@@ -113,7 +118,7 @@ TEST_F(LoadCommands, LoadNewChoosesTheFileAndResetsTheFit) {
   EXPECT_EQ(Ws.Fit.PeakFlags, (std::array<int16_t, 10>{1, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(Ws.State.FitShown, 0);
   EXPECT_EQ(Ws.Fit.NoRange, 1);
-  EXPECT_FLOAT_EQ(Ws.Fit.FitLow, 10.02f);
+  EXPECT_FLOAT_EQ(Ws.Fit.FitLow, 10.0f) << "the range starts as the whole scan";
   EXPECT_FLOAT_EQ(Ws.Fit.FitHigh, 10.08f);
   EXPECT_FLOAT_EQ(Ws.State.DispXMin, 10.0f);
   EXPECT_FLOAT_EQ(Ws.State.DispXMax, 10.04f);
@@ -142,21 +147,55 @@ TEST_F(LoadCommands, LoadRetainKeepsPeaksAndRange) {
   EXPECT_EQ(Ws.State.FitShown, 0);
 }
 
-TEST_F(LoadCommands, CancelAndUnreadableFilesLeaveNoData) {
-  Platform.FileAnswers.push_back(std::nullopt);
+TEST_F(LoadCommands, CancelOrARefusedFileKeepsTheLoadedScanAndItsFit) {
+  Platform.FileAnswers.push_back(Dir.File("five.xy"));
   CMLoadNew(Ws, Platform);
-  EXPECT_EQ(Ws.State.NoData, 1);
-  EXPECT_EQ(Ws.Scan.Count, 0);
-  EXPECT_EQ(Ws.Fit.NoRange, 1);
+  Ws.Fit.PeakCount = 2;
+  Ws.Fit.FitLow = 10.01f;
+  const Workspace loaded = Ws;
+  Dir.Write("words.txt", "no numbers here\n");
+  const struct {
+    const char* Name;
+    std::optional<std::string> Answer;
+    const char* Reason;  // in the message naming the file; none after a cancel
+  } cases[] = {
+      {"cancel", std::nullopt, nullptr},
+      {"missing", Dir.File("missing.xy"), "cannot be opened"},
+      {"directory", Dir.Path(), "cannot be opened"},
+      {"not a scan", Dir.File("words.txt"), kAsciiNoPairsText},
+  };
+  using Command = void (*)(Workspace&, oreval::Platform&, const TDisplayAdjust&);
+  for (Command command : {Command{CMLoadNew}, Command{CMLoadRetain}}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.Name);
+      Platform.Messages.clear();
+      Platform.FileAnswers.push_back(c.Answer);
+      command(Ws, Platform, {});
+      EXPECT_EQ(Ws.State.NoData, 0);
+      EXPECT_EQ(Ws.Scan.Count, 5);
+      EXPECT_EQ(Ws.Scan.Angles, loaded.Scan.Angles);
+      EXPECT_EQ(Ws.Scan.Path, loaded.Scan.Path);
+      EXPECT_EQ(Ws.Scan.Stem, "five");
+      EXPECT_EQ(Ws.Fit.PeakCount, 2);
+      EXPECT_FLOAT_EQ(Ws.Fit.FitLow, 10.01f);
+      if (!c.Reason) {
+        EXPECT_TRUE(Platform.Messages.empty());
+        continue;
+      }
+      ASSERT_EQ(Platform.Messages.size(), 1u);
+      EXPECT_EQ(Platform.Messages[0].Text.rfind(*c.Answer + "\n", 0), 0u) << Platform.Messages[0].Text;
+      EXPECT_NE(Platform.Messages[0].Text.find(c.Reason), std::string::npos) << Platform.Messages[0].Text;
+      EXPECT_NE(Ws.State.StatusText.find(*c.Answer + " was not loaded"), std::string::npos);
+    }
+  }
+}
 
+TEST_F(LoadCommands, ARefusedFirstLoadLeavesNoData) {
   Platform.FileAnswers.push_back(Dir.File("missing.xy"));
   CMLoadNew(Ws, Platform);
   EXPECT_EQ(Ws.State.NoData, 1);
-  EXPECT_NE(Ws.State.StatusText.find("Cannot open"), std::string::npos);
-
-  Platform.FileAnswers.push_back(Dir.Path());  // a directory is not a scan
-  CMLoadNew(Ws, Platform);
-  EXPECT_EQ(Ws.State.NoData, 1);
+  EXPECT_EQ(Ws.Scan.Count, 0);
+  EXPECT_EQ(Platform.Messages.size(), 1u);
 }
 
 TEST_F(LoadCommands, DroppedFileIsReadWithTheCurrentFormatAndNoDialog) {
@@ -168,13 +207,14 @@ TEST_F(LoadCommands, DroppedFileIsReadWithTheCurrentFormatAndNoDialog) {
   EXPECT_EQ(Ws.State.FileNameGiven, 0);
 }
 
-TEST_F(LoadCommands, FormatWithoutReaderSaysSoInTheStatus) {
+TEST_F(LoadCommands, FormatWithoutReaderSaysSo) {
   Ws.Scan.FileFormat = 15;
   Ws.State.FileNameGiven = 1;
   Ws.Scan.Path = Dir.File("five.xy");
   CMLoadNew(Ws, Platform);
   EXPECT_EQ(Ws.State.NoData, 1);
-  EXPECT_NE(Ws.State.StatusText.find("No reader"), std::string::npos);
+  ASSERT_EQ(Platform.Messages.size(), 1u);
+  EXPECT_NE(Platform.Messages[0].Text.find("No reader"), std::string::npos);
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ constexpr const char* kDfaHeader = "20\n21\n1.5418\nx\n800\n-\n-\n-\n";
 
 TEST(DfaReader, HeaderFieldsAndFloatAccumulatedAngles) {
   Workspace ws;
-  ws.Scan.Intensities[0] = -3;
+  ws.Scan.Intensities[3] = -3;
   ASSERT_TRUE(ReadText(&ReadDfaScan, ws, std::string(kDfaHeader) + "10\n20\n30\n"));
   const TScan& s = ws.Scan;
   EXPECT_EQ(s.Count, 3);
@@ -33,13 +33,13 @@ TEST(DfaReader, HeaderFieldsAndFloatAccumulatedAngles) {
   EXPECT_EQ(s.Lambda2, 1.54439f);
   EXPECT_EQ(s.Lambda2Lambda1, 0.5f);
   EXPECT_EQ(s.Step, 0.01f);
-  EXPECT_EQ(s.Angles[0], 20.0f);
-  EXPECT_EQ(s.Angles[1], 20.01f);
-  EXPECT_EQ(s.Angles[2], 20.02f);
-  EXPECT_EQ(s.Angles[3], 20.03f);
-  EXPECT_EQ(s.Intensities[1], 10);
-  EXPECT_EQ(s.Intensities[3], 30);
-  EXPECT_EQ(s.Intensities[0], -3) << "entry 0 keeps its value";
+  // The first point lies one step after the start.
+  EXPECT_EQ(s.Angles[0], 20.01f);
+  EXPECT_EQ(s.Angles[1], 20.02f);
+  EXPECT_EQ(s.Angles[2], 20.03f);
+  EXPECT_EQ(s.Intensities[0], 10);
+  EXPECT_EQ(s.Intensities[2], 30);
+  EXPECT_EQ(s.Intensities[3], 0) << "nothing of the previous scan stays";
 }
 
 TEST(DfaReader, AnglesAccumulateRoundingAlongTheScan) {
@@ -48,29 +48,31 @@ TEST(DfaReader, AnglesAccumulateRoundingAlongTheScan) {
   Workspace ws;
   ASSERT_TRUE(ReadText(&ReadDfaScan, ws, text));
   EXPECT_EQ(ws.Scan.Count, 2000);
-  EXPECT_NEAR(ws.Scan.Angles[2000], 30.000458, 2e-6) << "2000 float sums, not 10 + 2000 x 0.01";
+  EXPECT_NEAR(ws.Scan.Angles[1999], 30.000458, 2e-6) << "2000 float sums, not 10 + 2000 x 0.01";
 }
 
-TEST(DfaReader, HeaderOnlyLoadsWithNoPointsAndClearsNoData) {
+TEST(DfaReader, HeaderOnlyIsRefusedAsHoldingNoPoints) {
   const testing::TempDir dir;
   dir.Write("h.dfa", kDfaHeader);
   Workspace ws;
   ScriptedPlatform platform;
   ws.Scan.FileFormat = 1;
   ws.Scan.DialogName = dir.File("h.dfa");
-  EXPECT_TRUE(ReadScanFile(ws, platform));
+  EXPECT_FALSE(ReadScanFile(ws, platform));
   EXPECT_EQ(ws.Scan.Count, 0);
-  EXPECT_EQ(ws.State.NoData, 0);
+  EXPECT_EQ(ws.State.NoData, 1);
+  ASSERT_EQ(platform.Messages.size(), 1u);
+  EXPECT_EQ(platform.Messages[0].Text,
+            dir.File("h.dfa") + "\nThis DFA file holds no scan points!\nTry another, please!");
 }
 
 TEST(DfaReader, MissingHeaderLinesGiveZeros) {
-  Workspace ws;
-  ws.Scan.LambdaMean = 9;
-  ASSERT_TRUE(ReadText(&ReadDfaScan, ws, "12.5\n"));
-  EXPECT_FLOAT_EQ(ws.Scan.FirstAngle, 12.5f);
-  EXPECT_EQ(ws.Scan.LambdaMean, 0);
-  EXPECT_EQ(ws.State.DispYMax, 0);
-  EXPECT_EQ(ws.Scan.Count, 0);
+  const TReadResult r = testing::ReadTextResult(&ReadDfaScan, "12.5\n");
+  ASSERT_TRUE(r.Scan);
+  EXPECT_FLOAT_EQ(r.Scan->FirstAngle, 12.5f);
+  EXPECT_EQ(r.Scan->LambdaMean, 0.0f);
+  EXPECT_EQ(r.Scan->DispYMax, 0.0f);
+  EXPECT_EQ(r.Scan->Count(), 0);
 }
 
 TEST(DfaReader, ALineLongerThanTheBufferGoesOnAsTheNextLine) {
@@ -78,19 +80,18 @@ TEST(DfaReader, ALineLongerThanTheBufferGoesOnAsTheNextLine) {
   Workspace ws;
   ASSERT_TRUE(ReadText(&ReadDfaScan, ws, std::string(kDfaHeader) + std::string(37, ' ') + "1" + "25\n7\n"));
   EXPECT_EQ(ws.Scan.Count, 3);
-  EXPECT_EQ(ws.Scan.Intensities[1], 1);
-  EXPECT_EQ(ws.Scan.Intensities[2], 25);
-  EXPECT_EQ(ws.Scan.Intensities[3], 7);
+  EXPECT_EQ(ws.Scan.Intensities[0], 1);
+  EXPECT_EQ(ws.Scan.Intensities[1], 25);
+  EXPECT_EQ(ws.Scan.Intensities[2], 7);
 }
 
-TEST(DfaReader, StopsAfterEntry15001WithCount15000) {
+TEST(DfaReader, StopsAt15000PointsAndSaysSo) {
   std::string text = kDfaHeader;
   for (int i = 0; i < 16000; ++i) text += "5\n";
-  Workspace ws;
-  ASSERT_TRUE(ReadText(&ReadDfaScan, ws, text));
-  EXPECT_EQ(ws.Scan.Count, 15000);
-  EXPECT_EQ(ws.Scan.Intensities[15001], 5);
-  EXPECT_EQ(ws.Scan.Intensities[15002], 0);
+  const TReadResult r = testing::ReadTextResult(&ReadDfaScan, text);
+  ASSERT_TRUE(r.Scan);
+  EXPECT_EQ(r.Scan->Count(), 15000);
+  EXPECT_EQ(r.Scan->Notes, std::vector<std::string>{CutNote(15000)});
 }
 
 // Ten 7-character fields per line.
@@ -107,7 +108,7 @@ std::string AscData(int values, int stopAt = -1) {
 
 TEST(AscReader, CountIsTruncatedRangeOverStepWithoutTheEndPoint) {
   Workspace ws;
-  ws.Scan.Intensities[0] = -3;
+  ws.Scan.Intensities[20] = -3;
   ws.Scan.Lambda1 = 2;
   ASSERT_TRUE(ReadText(&ReadAscScan, ws, "title\nx\n  10.0   20.0 0.5 trailing words\n" + AscData(25)));
   const TScan& s = ws.Scan;
@@ -115,22 +116,19 @@ TEST(AscReader, CountIsTruncatedRangeOverStepWithoutTheEndPoint) {
   EXPECT_FLOAT_EQ(s.FirstAngle, 10);
   EXPECT_FLOAT_EQ(s.LastAngle, 20);
   EXPECT_FLOAT_EQ(s.Step, 0.5f);
-  EXPECT_FLOAT_EQ(s.Angles[1], 10.0f);
-  EXPECT_FLOAT_EQ(s.Angles[20], 19.5f);
-  EXPECT_EQ(s.Intensities[1], 100);
-  EXPECT_EQ(s.Intensities[20], 2000);
-  EXPECT_EQ(s.Intensities[21], 0) << "nothing beyond Count";
-  EXPECT_EQ(s.Intensities[0], -3);
+  EXPECT_FLOAT_EQ(s.Angles[0], 10.0f);
+  EXPECT_FLOAT_EQ(s.Angles[19], 19.5f);
+  EXPECT_EQ(s.Intensities[0], 100);
+  EXPECT_EQ(s.Intensities[19], 2000);
+  EXPECT_EQ(s.Intensities[20], 0) << "nothing beyond Count";
   EXPECT_EQ(s.Lambda1, 2) << "the wavelengths stay";
 }
 
-TEST(AscReader, ANegativeValueEndsTheDataAndStaysWhileCountStays) {
-  Workspace ws;
-  ASSERT_TRUE(ReadText(&ReadAscScan, ws, "t\nt\n10.0 20.0 0.5\n" + AscData(20, 5)));
-  EXPECT_EQ(ws.Scan.Count, 20);
-  EXPECT_EQ(ws.Scan.Intensities[4], 400);
-  EXPECT_EQ(ws.Scan.Intensities[5], -1);
-  EXPECT_EQ(ws.Scan.Intensities[6], 0) << "not read";
+TEST(AscReader, ANegativeValueEndsTheDataAndTheCount) {
+  const TReadResult r = testing::ReadTextResult(&ReadAscScan, "t\nt\n10.0 20.0 0.5\n" + AscData(20, 5));
+  ASSERT_TRUE(r.Scan);
+  EXPECT_EQ(r.Scan->Intensities, (std::vector<float>{100, 200, 300, 400})) << "the terminator is no point";
+  EXPECT_TRUE(r.Scan->Notes.empty());
 }
 
 struct AscHeaderCase {
@@ -142,9 +140,10 @@ struct AscHeaderCase {
 class AscHeaders : public ::testing::TestWithParam<AscHeaderCase> {};
 
 TEST_P(AscHeaders, GiveTheCount) {
-  Workspace ws;
-  ASSERT_TRUE(ReadText(&ReadAscScan, ws, std::string("t\nt\n") + GetParam().Line3 + "\n" + AscData(40)));
-  EXPECT_EQ(ws.Scan.Count, GetParam().Count);
+  const TReadResult r =
+      testing::ReadTextResult(&ReadAscScan, std::string("t\nt\n") + GetParam().Line3 + "\n" + AscData(40));
+  ASSERT_TRUE(r.Scan);
+  EXPECT_EQ(r.Scan->Count(), std::min(GetParam().Count, 40)) << "never more than the file holds";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AscHeaders,
@@ -158,23 +157,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, AscHeaders,
                              AscHeaderCase{"CappedAt14998", "0 100000 1", 14998}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
-TEST(AscReader, ShortDataConvertAsZeroUntilCountIsFilled) {
-  Workspace ws;
-  ws.Scan.Intensities[7] = 5;
-  ws.Scan.Intensities[18] = 5;
-  ASSERT_TRUE(ReadText(&ReadAscScan, ws, "t\nt\n10.0 20.0 0.5\n    100    200    300\n"));
-  EXPECT_EQ(ws.Scan.Count, 20);
-  EXPECT_EQ(ws.Scan.Intensities[3], 300);
-  EXPECT_EQ(ws.Scan.Intensities[7], 0) << "a field past the line's end";
-  EXPECT_EQ(ws.Scan.Intensities[18], 0) << "a line past the file's end";
-  EXPECT_FLOAT_EQ(ws.Scan.Angles[20], 19.5f);
+TEST(AscReader, ShortDataLoadWhatTheFileHoldsAndSayHowManyAreMissing) {
+  const TReadResult r = testing::ReadTextResult(&ReadAscScan, "t\nt\n10.0 20.0 0.5\n    100    200    300\n");
+  ASSERT_TRUE(r.Scan);
+  EXPECT_EQ(r.Scan->Intensities, (std::vector<float>{100, 200, 300}));
+  EXPECT_FLOAT_EQ(r.Scan->Angles[2], 11.0f);
+  EXPECT_EQ(r.Scan->Notes, std::vector<std::string>{MissingNote(17, 20)});
 }
 
 TEST(AscReader, AFieldFullOfDigitsRunsIntoTheNext) {
   Workspace ws;
   ASSERT_TRUE(ReadText(&ReadAscScan, ws, "t\nt\n0 2 1\n1234567890    \n"));
-  EXPECT_EQ(ws.Scan.Intensities[1], 1234567890.0f);
-  EXPECT_EQ(ws.Scan.Intensities[2], 890);
+  EXPECT_EQ(ws.Scan.Intensities[0], 1234567890.0f);
+  EXPECT_EQ(ws.Scan.Intensities[1], 890);
 }
 
 TEST(AscReader, AZeroStepIsTheFloatingPointFault) {
@@ -186,7 +181,7 @@ TEST(AscReader, AZeroStepIsTheFloatingPointFault) {
   ws.Scan.DialogName = dir.File("z.asc");
   EXPECT_FALSE(ReadScanFile(ws, platform));
   ASSERT_EQ(platform.Messages.size(), 1u);
-  EXPECT_EQ(platform.Messages[0].Text, kFloatingPointErrorText);
+  EXPECT_EQ(platform.Messages[0].Text, RefusedLoadText(dir.File("z.asc"), kFloatingPointErrorText));
   EXPECT_EQ(ws.State.NoData, 1);
 }
 

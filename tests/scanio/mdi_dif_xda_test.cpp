@@ -35,14 +35,14 @@ TEST(MdiReader, HeaderTokensThenDataFromEntryOne) {
   const TScan& s = ws.Scan;
   EXPECT_FLOAT_EQ(s.FirstAngle, 10.0f);
   EXPECT_FLOAT_EQ(s.Step, 0.02f);
-  // The -1 ends the data and is counted; LastAngle (80 in the header) becomes the last entry's angle.
+  // The -1 ends the data and is counted; LastAngle (80 in the header) becomes the last point's angle.
   EXPECT_EQ(s.Count, 5);
-  EXPECT_EQ(s.Intensities[1], 5);
-  EXPECT_EQ(s.Intensities[4], 8);
-  EXPECT_EQ(s.Intensities[5], -1);
-  EXPECT_EQ(s.Intensities[6], 0) << "not read";
-  EXPECT_FLOAT_EQ(s.Angles[1], 10.02f);
-  EXPECT_FLOAT_EQ(s.LastAngle, s.Angles[5]);
+  EXPECT_EQ(s.Intensities[0], 5);
+  EXPECT_EQ(s.Intensities[3], 8);
+  EXPECT_EQ(s.Intensities[4], -1);
+  EXPECT_EQ(s.Intensities[5], 0) << "not read";
+  EXPECT_FLOAT_EQ(s.Angles[0], 10.02f) << "the first point lies one step after the start";
+  EXPECT_FLOAT_EQ(s.LastAngle, s.Angles[4]);
   EXPECT_FLOAT_EQ(s.LastAngle, 10.10f);
 }
 
@@ -50,26 +50,25 @@ TEST(MdiReader, ALongLineStopsOneValuePastTheCount) {
   Workspace ws;
   ASSERT_TRUE(ReadText(&ReadMdiScan, ws, "t\n10 1 0 0 0 20 3\n" + MdiFields({1, 2, 3, 4, 5, 6})));
   EXPECT_EQ(ws.Scan.Count, 4);
-  EXPECT_EQ(ws.Scan.Intensities[4], 4);
-  EXPECT_EQ(ws.Scan.Intensities[5], 0);
+  EXPECT_EQ(ws.Scan.Intensities[3], 4);
+  EXPECT_EQ(ws.Scan.Intensities[4], 0);
 }
 
-TEST(MdiReader, WithoutTerminatorTheDataEndWithTheFile) {
+TEST(MdiReader, WithoutTerminatorTheDataEndWithTheFileAndTheMissingAreNamed) {
   for (const std::string& data :
        {MdiFields({1, 2}), std::string("       1       2\r\n"), std::string("       1       2")}) {
-    Workspace ws;
-    ASSERT_TRUE(ReadText(&ReadMdiScan, ws, "t\n10 1 0 0 0 20 3501\n" + data));
-    EXPECT_EQ(ws.Scan.Count, 2);
-    EXPECT_EQ(ws.Scan.Intensities[2], 2);
+    const TReadResult r = testing::ReadTextResult(&ReadMdiScan, "t\n10 1 0 0 0 20 3501\n" + data);
+    ASSERT_TRUE(r.Scan);
+    EXPECT_EQ(r.Scan->Intensities, (std::vector<float>{1, 2}));
+    EXPECT_EQ(r.Scan->Notes, std::vector<std::string>{MissingNote(3499, 3501)});
   }
 }
 
 TEST(MdiReader, ShortHeaderLineStopsAtItsEnd) {
-  Workspace ws;
-  ws.Scan.LastAngle = 4;
-  ASSERT_TRUE(ReadText(&ReadMdiScan, ws, "t\n10.0 0.02\n" + MdiFields({1, 2})));
-  EXPECT_FLOAT_EQ(ws.Scan.Step, 0.02f);
-  EXPECT_EQ(ws.Scan.Count, 0) << "no seventh token: count 0";
+  const TReadResult r = testing::ReadTextResult(&ReadMdiScan, "t\n10.0 0.02\n" + MdiFields({1, 2}));
+  ASSERT_TRUE(r.Scan);
+  EXPECT_FLOAT_EQ(r.Scan->Step, 0.02f);
+  EXPECT_EQ(r.Scan->Count(), 0) << "no seventh token: count 0";
 }
 
 std::string MacDiff(const std::string& anode, const std::string& end, int count, const std::string& data) {
@@ -84,8 +83,9 @@ std::string MacDiff(const std::string& anode, const std::string& end, int count,
 
 TEST(MacDiffReader, RecordsAndBigEndianCounts) {
   Workspace ws;
-  ws.Scan.Intensities[3] = -3;
-  ASSERT_TRUE(ReadText(&ReadMacDiffScan, ws, MacDiff("Cu", "\r", 4, std::string("\x01\x02\x00\x64\xff\xff", 6))));
+  ws.Scan.Intensities[4] = -3;
+  ASSERT_TRUE(
+      ReadText(&ReadMacDiffScan, ws, MacDiff("Cu", "\r", 4, std::string("\x01\x02\x00\x64\xff\xff\x00\x07", 8))));
   const TScan& s = ws.Scan;
   EXPECT_EQ(s.Count, 4);
   EXPECT_FLOAT_EQ(s.FirstAngle, 10.0f);
@@ -94,8 +94,9 @@ TEST(MacDiffReader, RecordsAndBigEndianCounts) {
   EXPECT_EQ(s.Intensities[0], 258);
   EXPECT_EQ(s.Intensities[1], 100);
   EXPECT_EQ(s.Intensities[2], 65535);
-  EXPECT_EQ(s.Intensities[3], -3) << "Count - 1 values are read";
-  EXPECT_FLOAT_EQ(s.Angles[4], 10.2f);
+  EXPECT_EQ(s.Intensities[3], 7) << "every declared value, the last one too";
+  EXPECT_EQ(s.Intensities[4], 0);
+  EXPECT_FLOAT_EQ(s.Angles[3], 10.15f);
   EXPECT_EQ(s.Lambda1, 1.540562f);
   EXPECT_EQ(s.Lambda2, 1.54439f);
   EXPECT_FLOAT_EQ(s.LambdaMean, (2 * 1.540562f + 1.54439f) / 3);
@@ -115,7 +116,8 @@ TEST(MacDiffReader, AnodeTableLaterSymbolsWin) {
     Workspace ws;
     ws.Scan.Lambda1 = 9;
     ws.Scan.Lambda2 = 8;
-    ASSERT_TRUE(ReadText(&ReadMacDiffScan, ws, MacDiff(c.Record, "\r", 2, "\x00\x01")));
+    ws.Scan.LambdaMean = (2 * 9.0f + 8) / 3;  // an unknown anode keeps all three
+    ASSERT_TRUE(ReadText(&ReadMacDiffScan, ws, MacDiff(c.Record, "\r", 2, std::string("\x00\x01\x00\x02", 4))));
     EXPECT_EQ(ws.Scan.Lambda1, c.Lambda1) << c.Record;
     EXPECT_EQ(ws.Scan.Lambda2, c.Lambda2) << c.Record;
     EXPECT_FLOAT_EQ(ws.Scan.LambdaMean, (2 * c.Lambda1 + c.Lambda2) / 3) << c.Record;
@@ -124,7 +126,7 @@ TEST(MacDiffReader, AnodeTableLaterSymbolsWin) {
 
 TEST(MacDiffReader, WithCrLfRecordsTheLineFeedStartsTheNextRecord) {
   Workspace ws;
-  ASSERT_TRUE(ReadText(&ReadMacDiffScan, ws, MacDiff("Cu", "\r\n", 3, std::string("\x01\x02\x00\x64", 4))));
+  ASSERT_TRUE(ReadText(&ReadMacDiffScan, ws, MacDiff("Cu", "\r\n", 3, std::string("\x01\x02\x00\x64\x00", 5))));
   // The values shift by one character (the blank before each absorbs it here) and the last line feed
   // becomes the first data byte.
   EXPECT_FLOAT_EQ(ws.Scan.FirstAngle, 10.0f);
@@ -134,17 +136,19 @@ TEST(MacDiffReader, WithCrLfRecordsTheLineFeedStartsTheNextRecord) {
 }
 
 TEST(MacDiffReader, LowCountsAndShortFilesReadNothingBeyondTheData) {
-  Workspace ws;
-  ws.Scan.Intensities[0] = -3;
-  for (int count : {1, 0, -5}) {
-    ASSERT_TRUE(ReadText(&ReadMacDiffScan, ws, MacDiff("Cu", "\r", count, "\x01\x02")));
-    EXPECT_EQ(ws.Scan.Intensities[0], -3) << count;
-    EXPECT_GE(ws.Scan.Count, 0);
+  const struct {
+    int Declared;
+    std::vector<float> Values;
+  } cases[] = {{1, {258}}, {0, {}}, {-5, {}}};
+  for (const auto& c : cases) {
+    const TReadResult r = testing::ReadTextResult(&ReadMacDiffScan, MacDiff("Cu", "\r", c.Declared, "\x01\x02"));
+    ASSERT_TRUE(r.Scan) << c.Declared;
+    EXPECT_EQ(r.Scan->Intensities, c.Values) << c.Declared;
   }
-  ASSERT_TRUE(ReadText(&ReadMacDiffScan, ws, MacDiff("Cu", "\r", 1000, "\x01\x02\x03")));
-  EXPECT_EQ(ws.Scan.Count, 1000);
-  EXPECT_EQ(ws.Scan.Intensities[0], 258);
-  EXPECT_EQ(ws.Scan.Intensities[1], 0) << "a lone byte is no value";
+  const TReadResult r = testing::ReadTextResult(&ReadMacDiffScan, MacDiff("Cu", "\r", 1000, "\x01\x02\x03"));
+  ASSERT_TRUE(r.Scan);
+  EXPECT_EQ(r.Scan->Intensities, std::vector<float>{258}) << "a lone byte is no value";
+  EXPECT_EQ(r.Scan->Notes, std::vector<std::string>{MissingNote(999, 1000)});
 }
 
 TEST(MacDiffReader, RejectsAFileWithoutTheSignatureAndChangesNothing) {
@@ -171,7 +175,7 @@ TEST(XdaReader, TheWriterLayoutReadsBackWithTheSameAngles) {
     s.Intensities[i] = static_cast<float>(100 + 10 * i);
   }
   s.LastAngle = s.Angles[24];
-  const std::string text = XdaScanText(s);
+  const std::string text = XdaScanText(ScanDataOf(s));
   ASSERT_EQ(text.substr(text.size() - 7), "   340.") << "25 values: the last line has no line end";
 
   Workspace loaded;

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "scanio/binary_reader.h"
 #include "scanio/load_driver.h"
 #include "tests/scanio/binary_fixture.h"
+#include "tests/scanio/read_text.h"
 #include "tests/support/scripted_platform.h"
 
 namespace oreval {
@@ -35,7 +38,7 @@ TEST(PhilipsRd, ReadsTheRealFilesWithinOneCountOfTheInstrumentsReading) {
     Workspace ws;
     FillWithSentinel(ws.Scan);
     ScriptedPlatform platform;
-    ASSERT_TRUE(ReadPhilipsRd(ReadBytes(path), ws, platform)) << name;
+    ASSERT_TRUE(testing::ReadInto(&ReadPhilipsRd, ReadBytes(path), ws, platform)) << name;
     ASSERT_EQ(static_cast<std::size_t>(ws.Scan.Count), reference.size()) << name;
     for (int i = 0; i < ws.Scan.Count; ++i) {
       ASSERT_NEAR(ws.Scan.Angles[i], reference[i].first, 1e-4) << name << " point " << i;
@@ -52,31 +55,65 @@ TEST(PhilipsRd, CountsFromTheHeaderAndDecodesUnsignedSquares) {
   Workspace ws;
   ws.Scan.Lambda2Lambda1 = 0.45f;
   ScriptedPlatform platform;
-  ASSERT_TRUE(ReadPhilipsRd(Rd(4, 2000, 4000, {100, 65535, 7, 12}).Bytes, ws, platform));
-  EXPECT_EQ(ws.Scan.Count, 501);
-  EXPECT_FLOAT_EQ(ws.Scan.Angles[500], 20.0f);
-  EXPECT_FLOAT_EQ(ws.Scan.Angles[501], 20.02f);
+  ASSERT_TRUE(testing::ReadInto(&ReadPhilipsRd, Rd(4, 2000, 2012, {100, 65535, 7, 12}).Bytes, ws, platform));
+  EXPECT_EQ(ws.Scan.Count, 4);
+  EXPECT_FLOAT_EQ(ws.Scan.Angles[3], 10.06f);
   EXPECT_EQ(ws.Scan.Intensities[0], 100.0f);
   EXPECT_EQ(ws.Scan.Intensities[1], static_cast<float>(65535.0 * 65535.0 / 100.0));
   EXPECT_FLOAT_EQ(ws.Scan.Intensities[2], 0.49f);
   EXPECT_FLOAT_EQ(ws.Scan.Intensities[3], 1.44f);
-  EXPECT_EQ(ws.Scan.Intensities[4], 0.0f);  // past the end of the file
   EXPECT_EQ(ws.Scan.Lambda2Lambda1, 0.45f);
   EXPECT_FLOAT_EQ(ws.Scan.LambdaMean, (2 * 1.5406f + 1.54443f) / 3);
+  EXPECT_TRUE(platform.Messages.empty());
+}
+
+TEST(PhilipsRd, AShortFileLoadsTheValuesItHoldsAndSaysHowManyAreMissing) {
+  const TReadResult r = ReadPhilipsRd(Rd(4, 2000, 4000, {100, 400}).Bytes, {});
+  ASSERT_TRUE(r.Scan);
+  EXPECT_EQ(r.Scan->Count(), 2);
+  EXPECT_EQ(r.Scan->Notes, std::vector<std::string>{MissingNote(499, 501)});
+}
+
+// Converted files carry exact float64 angles beside 16-bit fields truncated to 0.005° units.
+TEST(PhilipsRd, Float64AnglesWinWhenTheyAgreeWithTheUnitFieldsWithinOneUnit) {
+  const struct {
+    const char* Name;
+    double Step, First, Last;
+    float FirstPoint, SecondPoint;
+    int Count;
+  } cases[] = {
+      {"start 0.005 low in units", 0.02, 4.99, 5.05, 4.99f, 5.01f, 4},
+      {"step off the unit grid", 0.0387, 10.0, 10.1161, 10.0f, 10.0387f, 4},
+      {"far from the units", 0.02, 6.0, 6.06, 4.985f, 5.005f, 5},
+      {"not finite", 0.02, std::nan(""), 5.05, 4.985f, 5.005f, 4},
+      {"zero step", 0.0, 4.99, 5.05, 4.985f, 5.005f, 4},
+  };
+  for (const auto& c : cases) {
+    TFileImage f = Rd(static_cast<int16_t>(std::trunc(c.Step * 200)), 997,
+                      static_cast<int16_t>(std::trunc(c.Last * 200)), {100, 200, 300, 400, 500});
+    if (std::string(c.Name) == "step off the unit grid") f.I16(130, 2000).I16(132, 2023);
+    if (std::string(c.Name) == "zero step") f.I16(128, 4);
+    f.F64(214, c.Step).F64(222, c.First).F64(230, c.Last);
+    const TReadResult r = ReadPhilipsRd(f.Bytes, {});
+    ASSERT_TRUE(r.Scan) << c.Name;
+    EXPECT_FLOAT_EQ(r.Scan->Angles[0], c.FirstPoint) << c.Name;
+    EXPECT_FLOAT_EQ(r.Scan->Angles[1], c.SecondPoint) << c.Name;
+    EXPECT_EQ(r.Scan->Count(), c.Count) << c.Name;
+  }
 }
 
 TEST(PhilipsRd, OnlyBytesTwoAndThreeAreTheSignature) {
   for (const char* signature : {"XXRD", "V3RD", "V5RD"}) {
-    TFileImage f = Rd(25, 2000, 2250, {100});
+    TFileImage f = Rd(25, 2000, 2250, std::vector<uint16_t>(11, 100));
     f.Text(0, signature);
     Workspace ws;
     ScriptedPlatform platform;
-    EXPECT_TRUE(ReadPhilipsRd(f.Bytes, ws, platform)) << signature;
+    EXPECT_TRUE(testing::ReadInto(&ReadPhilipsRd, f.Bytes, ws, platform)) << signature;
     EXPECT_EQ(ws.Scan.Count, 11);
   }
   Workspace ws;
   ScriptedPlatform platform;
-  EXPECT_FALSE(ReadPhilipsRd(TFileImage().Text(0, "V3RX").Sized(600), ws, platform));
+  EXPECT_FALSE(testing::ReadInto(&ReadPhilipsRd, TFileImage().Text(0, "V3RX").Sized(600), ws, platform));
   ASSERT_EQ(platform.Messages.size(), 1u);
   EXPECT_EQ(platform.Messages[0].Text, kRdInvalidText);
   EXPECT_EQ(platform.Messages[0].Caption, "ERROR!");
@@ -92,14 +129,14 @@ TEST(PhilipsRd, DamagedHeadersAreRefusedAndHugeCountsStopAtTheCapacity) {
       {"negative step", Rd(-4, 2000, 4000, {1}).Bytes, kDamagedReasonStep},
       {"end before start", Rd(4, 4000, 2000, {1}).Bytes, kDamagedReasonCount},
       {"header cut short", Rd(4, 2000, 4000, {}).Sized(131), kDamagedReasonTruncated},
-      {"no data", Rd(4, 2000, 4000, {}).Sized(250), kDamagedReasonDataOffset},
+      {"no data", Rd(4, 2000, 4000, {}).Sized(250), kDamagedReasonNoPoints},
   };
   for (const auto& c : cases) {
     Workspace ws;
     FillWithSentinel(ws.Scan);
     ws.Scan.Step = 0.5f;
     ScriptedPlatform platform;
-    EXPECT_FALSE(ReadPhilipsRd(c.Bytes, ws, platform)) << c.Name;
+    EXPECT_FALSE(testing::ReadInto(&ReadPhilipsRd, c.Bytes, ws, platform)) << c.Name;
     ASSERT_EQ(platform.Messages.size(), 1u) << c.Name;
     EXPECT_EQ(platform.Messages[0].Text, DamagedScanText(kRdDamagedWhat, c.Reason)) << c.Name;
     EXPECT_EQ(ws.Scan.Step, 0.5f) << c.Name;
@@ -107,9 +144,12 @@ TEST(PhilipsRd, DamagedHeadersAreRefusedAndHugeCountsStopAtTheCapacity) {
   }
   Workspace ws;
   ScriptedPlatform platform;
-  ASSERT_TRUE(ReadPhilipsRd(Rd(1, -32768, 32767, {5}).Bytes, ws, platform));
-  EXPECT_EQ(ws.Scan.Count, kBinaryLastIndex);
-  EXPECT_EQ(ws.Scan.Angles[kBinaryLastIndex + 1], 0.0f);
+  ASSERT_TRUE(
+      testing::ReadInto(&ReadPhilipsRd, Rd(1, -32768, 32767, std::vector<uint16_t>(20000, 5)).Bytes, ws, platform));
+  EXPECT_EQ(ws.Scan.Count, kRdMaxCount);
+  EXPECT_EQ(ws.Scan.Angles[kRdMaxCount], 0.0f);
+  ASSERT_EQ(platform.Messages.size(), 1u);
+  EXPECT_NE(platform.Messages[0].Text.find(CutNote(kRdMaxCount)), std::string::npos);
 }
 
 TEST(PhilipsRd, RejectedFileLeavesNoDataThroughTheLoadCommand) {
@@ -122,7 +162,7 @@ TEST(PhilipsRd, RejectedFileLeavesNoDataThroughTheLoadCommand) {
   EXPECT_EQ(ws.State.NoData, 1);
   EXPECT_EQ(ws.Fit.NoRange, 1);
   ASSERT_EQ(platform.Messages.size(), 1u);
-  EXPECT_EQ(platform.Messages[0].Text, kRdInvalidText);
+  EXPECT_EQ(platform.Messages[0].Text, RefusedLoadText(dir.File("bad.rd"), kRdInvalidText));
 }
 
 std::string UdfText(const std::string& header, int values) {
@@ -136,7 +176,7 @@ std::string UdfText(const std::string& header, int values) {
 
 std::vector<uint8_t> AsBytes(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
 
-TEST(PhilipsUdf, ReadsTheRealFilesWithoutTheRangesLastPoint) {
+TEST(PhilipsUdf, ReadsEveryPointOfTheRealFiles) {
   for (const char* name : {"philips_udf/sample2.udf", "philips_udf/01H2W13.UDF"}) {
     const std::string path = testing::SharedScanPath(name);
     if (path.empty()) GTEST_SKIP() << "shared scans not present";
@@ -144,53 +184,51 @@ TEST(PhilipsUdf, ReadsTheRealFilesWithoutTheRangesLastPoint) {
     Workspace ws;
     FillWithSentinel(ws.Scan);
     ScriptedPlatform platform;
-    ASSERT_TRUE(ReadUdfScan(ReadBytes(path), ws, platform)) << name;
-    // The count is (end − start) / step with no "+ 1": one short of the points the file holds.
-    ASSERT_EQ(static_cast<std::size_t>(ws.Scan.Count) + 1, reference.size()) << name;
-    for (int j = 1; j <= ws.Scan.Count; ++j) {
-      ASSERT_NEAR(ws.Scan.Angles[j], reference[j - 1].first, 1e-4) << name << " entry " << j;
-      ASSERT_EQ(ws.Scan.Intensities[j], reference[j - 1].second) << name << " entry " << j;
+    ASSERT_TRUE(testing::ReadInto(&ReadUdfScan, ReadBytes(path), ws, platform)) << name;
+    // Both ends of the range are points: 876 for 5° to 40° in steps of 0.04°.
+    ASSERT_EQ(static_cast<std::size_t>(ws.Scan.Count), reference.size()) << name;
+    for (int j = 0; j < ws.Scan.Count; ++j) {
+      ASSERT_NEAR(ws.Scan.Angles[j], reference[j].first, 1e-4) << name << " point " << j;
+      ASSERT_EQ(ws.Scan.Intensities[j], reference[j].second) << name << " point " << j;
     }
-    EXPECT_EQ(ws.Scan.Intensities[0], 0.0f);
+    EXPECT_EQ(ws.Scan.Intensities[ws.Scan.Count], 0.0f);
+    EXPECT_TRUE(platform.Messages.empty()) << name;
   }
 }
 
-TEST(PhilipsUdf, FillsWholeLinesFromEntryOne) {
+TEST(PhilipsUdf, CountsBothEndsOfTheRange) {
   const std::string header = "Title1,x ,/\r\nDataAngleRange,   5.0000,  65.0000,/\r\nScanStepSize,    0.020,/\r\n";
-  Workspace ws;
-  ws.Scan.Lambda1 = 1.7f;
-  FillWithSentinel(ws.Scan);
-  ScriptedPlatform platform;
-  ASSERT_TRUE(ReadUdfScan(AsBytes(UdfText(header, 3001)), ws, platform));
-  EXPECT_EQ(ws.Scan.Count, 3000);
-  EXPECT_FLOAT_EQ(ws.Scan.Angles[1], 5.0f);
-  EXPECT_FLOAT_EQ(ws.Scan.Angles[3000], 64.98f);
-  EXPECT_EQ(ws.Scan.Intensities[1], 101.0f);
-  EXPECT_EQ(ws.Scan.Intensities[3000], 3100.0f);
-  EXPECT_EQ(ws.Scan.Intensities[3001], 0.0f);
-  EXPECT_EQ(ws.Scan.Lambda1, 1.7f);
-
-  // A count of 10 reads two whole lines: entries 1 to 16.
-  const std::string shortHeader = "DataAngleRange, 10.0, 12.5,\nScanStepSize, 0.25,\n";
-  Workspace small;
-  FillWithSentinel(small.Scan);
-  ASSERT_TRUE(ReadUdfScan(AsBytes(UdfText(shortHeader, 20)), small, platform));
-  EXPECT_EQ(small.Scan.Count, 10);
-  EXPECT_EQ(small.Scan.Intensities[16], 116.0f);
-  EXPECT_FLOAT_EQ(small.Scan.Angles[16], 13.75f);
-  EXPECT_EQ(small.Scan.Intensities[17], 0.0f);
-  EXPECT_EQ(small.Scan.Angles[17], 0.0f);
+  const TReadResult r = ReadUdfScan(AsBytes(UdfText(header, 3001)), {});
+  ASSERT_TRUE(r.Scan);
+  EXPECT_EQ(r.Scan->Count(), 3001);
+  EXPECT_FLOAT_EQ(r.Scan->Angles[0], 5.0f);
+  EXPECT_FLOAT_EQ(r.Scan->Angles[3000], 65.0f);
+  EXPECT_EQ(r.Scan->Intensities[0], 101.0f);
+  EXPECT_EQ(r.Scan->Intensities[3000], 3101.0f);
+  EXPECT_FALSE(r.Scan->Lambda1) << "the wavelengths stay";
+  EXPECT_TRUE(r.Scan->Notes.empty());
 }
 
-TEST(PhilipsUdf, MissingKeysKeepThePreviousValuesAndBrokenHeadersAreRefused) {
-  Workspace ws;
-  ws.Scan.FirstAngle = 20.0f;
-  ws.Scan.LastAngle = 20.625f;
-  ScriptedPlatform platform;
-  // "DataAngleRange" without its commas keeps the previous range; the step comes from the file.
-  ASSERT_TRUE(ReadUdfScan(AsBytes(UdfText("DataAngleRange\nScanStepSize, 0.125,\n", 8)), ws, platform));
-  EXPECT_EQ(ws.Scan.Count, 5);
-  EXPECT_FLOAT_EQ(ws.Scan.Angles[1], 20.0f);
+TEST(PhilipsUdf, AFileCutShortLoadsWhatItHoldsOrIsRefusedWhenItHoldsNothing) {
+  const std::string header = "DataAngleRange, 10.0, 12.5,\nScanStepSize, 0.25,\n";
+  std::string cut = UdfText(header, 11);
+  cut.resize(cut.size() - 20);  // inside the second line, without the closing "/"
+  const TReadResult r = ReadUdfScan(AsBytes(cut), {});
+  ASSERT_TRUE(r.Scan);
+  EXPECT_EQ(r.Scan->Intensities, (std::vector<float>{101, 102, 103, 104, 105, 106, 107, 108}));
+  EXPECT_EQ(r.Scan->Notes, std::vector<std::string>{MissingNote(3, 11)});
+
+  const TReadResult none = ReadUdfScan(AsBytes(header + "RawScan\n"), {});
+  ASSERT_FALSE(none.Scan);
+  EXPECT_EQ(none.Error.Text, DamagedScanText(kUdfDamagedWhat, kDamagedReasonNoPoints));
+}
+
+TEST(PhilipsUdf, MissingKeysTakeTheGivenValuesAndBrokenHeadersAreRefused) {
+  // "DataAngleRange" without its commas keeps the given range; the step comes from the file.
+  const TReadResult r = ReadUdfScan(AsBytes(UdfText("DataAngleRange\nScanStepSize, 0.125,\n", 8)), {20.0f, 20.625f, 1});
+  ASSERT_TRUE(r.Scan);
+  EXPECT_EQ(r.Scan->Count(), 6);
+  EXPECT_FLOAT_EQ(r.Scan->Angles[0], 20.0f);
 
   const struct {
     const char* Name;
@@ -207,24 +245,18 @@ TEST(PhilipsUdf, MissingKeysKeepThePreviousValuesAndBrokenHeadersAreRefused) {
        DamagedScanText(kUdfDamagedWhat, kDamagedReasonStep)},
   };
   for (const auto& c : cases) {
-    Workspace w;
-    FillWithSentinel(w.Scan);
-    ScriptedPlatform p;
-    EXPECT_FALSE(ReadUdfScan(AsBytes(c.Text), w, p)) << c.Name;
-    ASSERT_EQ(p.Messages.size(), 1u) << c.Name;
-    EXPECT_EQ(p.Messages[0].Text, c.Message) << c.Name;
-    EXPECT_EQ(w.Scan.Intensities[1], 777.0f) << c.Name;
+    const TReadResult refused = ReadUdfScan(AsBytes(c.Text), {});
+    EXPECT_FALSE(refused.Scan) << c.Name;
+    EXPECT_EQ(refused.Error.Text, c.Message) << c.Name;
   }
 }
 
-TEST(PhilipsUdf, HugeRangesStopAtTheCapacity) {
-  Workspace ws;
-  ScriptedPlatform platform;
-  ASSERT_TRUE(ReadUdfScan(AsBytes(UdfText("DataAngleRange, 0, 1000,\nScanStepSize, 0.001,\n", 3)), ws, platform));
-  EXPECT_EQ(ws.Scan.Count, kUdfMaxCount);
-  EXPECT_EQ(ws.Scan.Intensities[3], 103.0f);
-  EXPECT_FLOAT_EQ(ws.Scan.Angles[15000], 14.999f);
-  EXPECT_EQ(ws.Scan.Angles[15001], 0.0f);
+TEST(PhilipsUdf, HugeRangesStopAtTheCapacityAndSaySo) {
+  const TReadResult r = ReadUdfScan(AsBytes(UdfText("DataAngleRange, 0, 1000,\nScanStepSize, 0.001,\n", 16000)), {});
+  ASSERT_TRUE(r.Scan);
+  EXPECT_EQ(r.Scan->Count(), kUdfMaxCount);
+  EXPECT_FLOAT_EQ(r.Scan->Angles[14999], 14.999f);
+  EXPECT_EQ(r.Scan->Notes, std::vector<std::string>{CutNote(kUdfMaxCount)});
 }
 
 }  // namespace

@@ -1,19 +1,37 @@
-// Runs a reader on text held in a test, as the load driver would hand it the file's bytes.
+// Runs a reader on bytes or text held in a test and commits what it read as the load driver does.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "scanio/format_table.h"
+#include "scanio/load_driver.h"
 #include "tests/support/scripted_platform.h"
 
 namespace oreval::testing {
 
-// platform records the reader's messages when given; otherwise they go to a throwaway one.
+// The reader's refusal becomes a message on the platform, like the load driver shows it (without the file's
+// name); an accepted scan with points replaces the workspace's scan, its notes shown as messages.
+inline bool ReadInto(TScanReader reader, const std::vector<uint8_t>& bytes, Workspace& ws, ScriptedPlatform& platform) {
+  const TReadResult result = reader(bytes, {ws.Scan.FirstAngle, ws.Scan.LastAngle, ws.Scan.Step});
+  if (!result.Scan) {
+    platform.Message(result.Error.Text, result.Error.Caption, TMsgIcon::Stop, true);
+    return false;
+  }
+  if (result.Scan->Count() == 0) return false;
+  CommitScanLoad(ws, platform, "read.scan", *result.Scan);
+  return true;
+}
+
+// platform records the messages when given; otherwise they go to a throwaway one.
 inline bool ReadText(TScanReader reader, Workspace& ws, const std::string& text, ScriptedPlatform* platform = nullptr) {
   ScriptedPlatform local;
-  const std::vector<uint8_t> bytes(text.begin(), text.end());
-  return reader(bytes, ws, platform ? *platform : local);
+  return ReadInto(reader, std::vector<uint8_t>(text.begin(), text.end()), ws, platform ? *platform : local);
+}
+
+// The reader's result alone.
+inline TReadResult ReadTextResult(TScanReader reader, const std::string& text, const TReadOptions& options = {}) {
+  return reader(std::vector<uint8_t>(text.begin(), text.end()), options);
 }
 
 }  // namespace oreval::testing

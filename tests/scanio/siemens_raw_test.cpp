@@ -8,6 +8,7 @@
 #include "scanio/binary_reader.h"
 #include "scanio/load_driver.h"
 #include "tests/scanio/binary_fixture.h"
+#include "tests/scanio/read_text.h"
 #include "tests/support/scripted_platform.h"
 
 namespace oreval {
@@ -34,7 +35,7 @@ TEST_P(SiemensRealFile, ReadsTheReferencePoints) {
   Workspace ws;
   FillWithSentinel(ws.Scan);
   ScriptedPlatform platform;
-  ASSERT_TRUE(ReadSiemensRaw(ReadBytes(path), ws, platform));
+  ASSERT_TRUE(testing::ReadInto(&ReadSiemensRaw, ReadBytes(path), ws, platform));
   EXPECT_TRUE(platform.Messages.empty());
   ASSERT_EQ(ws.Scan.Count, GetParam().Count);
   ASSERT_EQ(reference.size(), static_cast<std::size_t>(ws.Scan.Count));
@@ -44,8 +45,9 @@ TEST_P(SiemensRealFile, ReadsTheReferencePoints) {
   }
   // Nothing beyond the declared data, and nothing of the previous contents.
   EXPECT_EQ(ws.Scan.Intensities[ws.Scan.Count], 0.0f);
-  EXPECT_EQ(ws.Scan.Angles[ws.Scan.Count + 1], 0.0f);
-  EXPECT_FLOAT_EQ(ws.Scan.LastAngle, ws.Scan.Angles[ws.Scan.Count + GetParam().LastAngleIndex]);
+  EXPECT_EQ(ws.Scan.Angles[ws.Scan.Count], 0.0f);
+  EXPECT_NEAR(ws.Scan.LastAngle, ws.Scan.Angles[ws.Scan.Count - 1] + (GetParam().LastAngleIndex + 1) * ws.Scan.Step,
+              1e-4);
   EXPECT_EQ(ws.State.DispYMax, 5000.0f);
 }
 
@@ -62,7 +64,7 @@ TEST(SiemensRaw, RealFilesCarryTheirWavelengths) {
   if (path.empty()) GTEST_SKIP() << "shared scans not present";
   Workspace ws;
   ScriptedPlatform platform;
-  ASSERT_TRUE(ReadSiemensRaw(ReadBytes(path), ws, platform));
+  ASSERT_TRUE(testing::ReadInto(&ReadSiemensRaw, ReadBytes(path), ws, platform));
   EXPECT_FLOAT_EQ(ws.Scan.Lambda1, 1.5406f);
   EXPECT_FLOAT_EQ(ws.Scan.Lambda2, 1.5443f);
   EXPECT_FLOAT_EQ(ws.Scan.Lambda2Lambda1, 0.514f);
@@ -82,10 +84,10 @@ TEST(SiemensRaw, FirstGenerationEndsOneStepBeyondItsLastPoint) {
   Workspace ws;
   ws.Scan.Lambda2Lambda1 = 0.3f;
   ScriptedPlatform platform;
-  ASSERT_TRUE(ReadSiemensRaw(FirstGeneration(1000, 10.0f, 0.02f, 1000).Bytes, ws, platform));
+  ASSERT_TRUE(testing::ReadInto(&ReadSiemensRaw, FirstGeneration(1000, 10.0f, 0.02f, 1000).Bytes, ws, platform));
   EXPECT_EQ(ws.Scan.Count, 1000);
   EXPECT_FLOAT_EQ(ws.Scan.LastAngle, 30.0f);
-  EXPECT_FLOAT_EQ(ws.Scan.Angles[1000], 30.0f);
+  EXPECT_FLOAT_EQ(ws.Scan.Angles[999], 29.98f);
   EXPECT_EQ(ws.Scan.Lambda2Lambda1, 0.5f);
   EXPECT_EQ(ws.Scan.Intensities[999], 1099.0f);
 }
@@ -103,7 +105,7 @@ TEST(SiemensRaw, ThirdGenerationSignatureMayGoOnAndSkipsItsSupplementaryBlock) {
   for (const std::string signature : {"RAW1.0", "RAW1.01", "RAW1.07"}) {
     Workspace ws;
     ScriptedPlatform platform;
-    ASSERT_TRUE(ReadSiemensRaw(ThirdGeneration(signature, 4, 40).Bytes, ws, platform)) << signature;
+    ASSERT_TRUE(testing::ReadInto(&ReadSiemensRaw, ThirdGeneration(signature, 4, 40).Bytes, ws, platform)) << signature;
     EXPECT_EQ(ws.Scan.Count, 4);
     EXPECT_EQ(ws.Scan.Intensities[0], 10.0f) << signature;
     EXPECT_EQ(ws.Scan.Intensities[3], 40.0f) << signature;
@@ -129,7 +131,7 @@ TEST(SiemensRaw, ForeignSignaturesAreRefusedWithTheirHint) {
     FillWithSentinel(ws.Scan);
     ws.Scan.Count = 12;
     ScriptedPlatform platform;
-    EXPECT_FALSE(ReadSiemensRaw(c.Bytes, ws, platform)) << c.Name;
+    EXPECT_FALSE(testing::ReadInto(&ReadSiemensRaw, c.Bytes, ws, platform)) << c.Name;
     ASSERT_EQ(platform.Messages.size(), 1u) << c.Name;
     EXPECT_EQ(platform.Messages[0].Text, c.Message) << c.Name;
     EXPECT_EQ(platform.Messages[0].Caption, "ERROR!");
@@ -156,12 +158,12 @@ TEST(SiemensRaw, DamagedHeadersAreRefusedWithoutTouchingTheScan) {
       {"negative step", raw2(10, -0.02f, 60), kDamagedReasonStep},
       {"infinite step", raw2(10, INFINITY, 60), kDamagedReasonStep},
       {"NaN start", FirstGeneration(10, NAN, 0.02f, 10).Bytes, kDamagedReasonStep},
-      {"range header past the end", raw2(10, 0.02f, 30000), kDamagedReasonDataOffset},
+      {"range header past the end", raw2(10, 0.02f, 30000), kDamagedReasonNoPoints},
       {"negative range header", raw2(10, 0.02f, -100), kDamagedReasonDataOffset},
       {"negative supplement", ThirdGeneration("RAW1.01", 4, -8).Sized(1100), kDamagedReasonDataOffset},
       {"header cut short", TFileImage().Text(0, "RAW2").Sized(200), kDamagedReasonTruncated},
       {"first generation cut short", TFileImage().Text(0, "RAW ").Sized(60), kDamagedReasonTruncated},
-      {"no data", FirstGeneration(10, 5.0f, 0.02f, 0).Bytes, kDamagedReasonDataOffset},
+      {"no data", FirstGeneration(10, 5.0f, 0.02f, 0).Bytes, kDamagedReasonNoPoints},
   };
   for (const auto& c : cases) {
     Workspace ws;
@@ -169,7 +171,7 @@ TEST(SiemensRaw, DamagedHeadersAreRefusedWithoutTouchingTheScan) {
     ws.Scan.Count = 12;
     ws.Scan.Step = 0.5f;
     ScriptedPlatform platform;
-    EXPECT_FALSE(ReadSiemensRaw(c.Bytes, ws, platform)) << c.Name;
+    EXPECT_FALSE(testing::ReadInto(&ReadSiemensRaw, c.Bytes, ws, platform)) << c.Name;
     ASSERT_EQ(platform.Messages.size(), 1u) << c.Name;
     EXPECT_EQ(platform.Messages[0].Text, DamagedScanText(kSiemensDamagedWhat, c.Reason)) << c.Name;
     EXPECT_EQ(ws.Scan.Count, 12) << c.Name;
@@ -178,18 +180,25 @@ TEST(SiemensRaw, DamagedHeadersAreRefusedWithoutTouchingTheScan) {
   }
 }
 
-TEST(SiemensRaw, ShortDataAndHugeCountsStayInsideTheArrays) {
+TEST(SiemensRaw, ShortDataLoadWhatIsThereAndHugeCountsStopAtTheCapacity) {
   Workspace ws;
   FillWithSentinel(ws.Scan);
   ScriptedPlatform platform;
-  // 40000 points declared, 3 present: the count is cut at the capacity and the missing values are zero.
-  ASSERT_TRUE(ReadSiemensRaw(FirstGeneration(40000, 5.0f, 0.01f, 3).Bytes, ws, platform));
-  EXPECT_EQ(ws.Scan.Count, kBinaryLastIndex);
+  // 40000 points declared, 3 present: three points, never padded, and both facts said.
+  ASSERT_TRUE(testing::ReadInto(&ReadSiemensRaw, FirstGeneration(40000, 5.0f, 0.01f, 3).Bytes, ws, platform));
+  EXPECT_EQ(ws.Scan.Count, 3);
   EXPECT_EQ(ws.Scan.Intensities[2], 102.0f);
   EXPECT_EQ(ws.Scan.Intensities[3], 0.0f);
-  EXPECT_EQ(ws.Scan.Intensities[kBinaryLastIndex], 0.0f);
-  EXPECT_FLOAT_EQ(ws.Scan.Angles[kBinaryLastIndex], 155.0f);
-  EXPECT_EQ(ws.Scan.Angles[kBinaryLastIndex + 1], 0.0f);
+  EXPECT_EQ(ws.Scan.Angles[3], 0.0f);
+  ASSERT_EQ(platform.Messages.size(), 1u);
+  EXPECT_NE(platform.Messages[0].Text.find(CutNote(kBinaryMaxCount)), std::string::npos);
+  EXPECT_NE(platform.Messages[0].Text.find(MissingNote(kBinaryMaxCount - 3, kBinaryMaxCount)), std::string::npos);
+
+  const TReadResult full = ReadSiemensRaw(FirstGeneration(20000, 5.0f, 0.01f, 20000).Bytes, {});
+  ASSERT_TRUE(full.Scan);
+  EXPECT_EQ(full.Scan->Count(), kBinaryMaxCount);
+  EXPECT_FLOAT_EQ(full.Scan->Angles.back(), 154.99f);
+  EXPECT_EQ(full.Scan->Notes, std::vector<std::string>{CutNote(kBinaryMaxCount)});
 }
 
 TEST(SiemensRaw, LoadCommandSetsRangeAndData) {
@@ -205,7 +214,7 @@ TEST(SiemensRaw, LoadCommandSetsRangeAndData) {
   EXPECT_EQ(ws.State.NoData, 0);
   EXPECT_EQ(ws.Scan.Count, 50);
   EXPECT_EQ(ws.Scan.Stem, "scan");
-  EXPECT_FLOAT_EQ(ws.Fit.FitLow, 10.1f);
+  EXPECT_FLOAT_EQ(ws.Fit.FitLow, 10.0f);
   EXPECT_FLOAT_EQ(ws.Fit.FitHigh, 14.9f);
   EXPECT_FLOAT_EQ(ws.State.DispXMax, 15.0f);
 }

@@ -7,6 +7,7 @@
 #include "scanio/load_driver.h"
 #include "scanio/siemens_raw.h"
 #include "tests/scanio/binary_fixture.h"
+#include "tests/scanio/read_text.h"
 #include "tests/support/scripted_platform.h"
 
 namespace oreval {
@@ -32,7 +33,7 @@ TEST(StoeRaw, ReadsTheRealFileWithItsShiftedHeaderAndIntegerCounts) {
   Workspace ws;
   FillWithSentinel(ws.Scan);
   ScriptedPlatform platform;
-  ASSERT_TRUE(ParseStoeRaw(ReadBytes(path), ws, platform));
+  ASSERT_TRUE(testing::ReadInto(&ReadStoeRaw, ReadBytes(path), ws, platform));
   EXPECT_EQ(ws.Scan.Count, 5404);
   EXPECT_FLOAT_EQ(ws.Scan.FirstAngle, 10.0f);
   EXPECT_FLOAT_EQ(ws.Scan.Step, 0.015f);
@@ -54,12 +55,12 @@ TEST(StoeRaw, Int16DataAreSignedAndTheRatioIsKept) {
     Workspace ws;
     ws.Scan.Lambda2Lambda1 = 0.47f;
     ScriptedPlatform platform;
-    ASSERT_TRUE(ParseStoeRaw(f.Bytes, ws, platform)) << blocks;
+    ASSERT_TRUE(testing::ReadInto(&ReadStoeRaw, f.Bytes, ws, platform)) << blocks;
     EXPECT_EQ(ws.Scan.Intensities[1], -5.0f);
     EXPECT_EQ(ws.Scan.Intensities[2], 32000.0f);
     EXPECT_EQ(ws.Scan.Lambda2Lambda1, 0.47f);
     EXPECT_FLOAT_EQ(ws.Scan.LastAngle, 12.0f);
-    EXPECT_FLOAT_EQ(ws.Scan.Angles[3], 10.03f);
+    EXPECT_FLOAT_EQ(ws.Scan.Angles[2], 10.02f);
     EXPECT_FLOAT_EQ(ws.Scan.LambdaMean, (2 * 1.78897f + 1.79285f) / 3);
   }
 }
@@ -70,7 +71,7 @@ TEST(StoeRaw, FloatDataAreReadToTheLastValue) {
   Workspace ws;
   FillWithSentinel(ws.Scan);
   ScriptedPlatform platform;
-  ASSERT_TRUE(ParseStoeRaw(f.Bytes, ws, platform));
+  ASSERT_TRUE(testing::ReadInto(&ReadStoeRaw, f.Bytes, ws, platform));
   EXPECT_EQ(ws.Scan.Count, 150);
   EXPECT_EQ(ws.Scan.Intensities[0], 0.5f);
   EXPECT_EQ(ws.Scan.Intensities[149], 149.5f);
@@ -97,13 +98,13 @@ TEST(StoeRaw, RefusesOtherSignaturesAndDamagedHeaders) {
        DamagedScanText(kStoeDamagedWhat, kDamagedReasonTruncated)},
       {"negative shift", Stoe(4, 2).I16(0x1C6, -1).Sized(2100),
        DamagedScanText(kStoeDamagedWhat, kDamagedReasonDataOffset)},
-      {"no data", shortData.Bytes, DamagedScanText(kStoeDamagedWhat, kDamagedReasonDataOffset)},
+      {"no data", shortData.Bytes, DamagedScanText(kStoeDamagedWhat, kDamagedReasonNoPoints)},
   };
   for (const auto& c : cases) {
     Workspace ws;
     FillWithSentinel(ws.Scan);
     ScriptedPlatform platform;
-    EXPECT_FALSE(ParseStoeRaw(c.Bytes, ws, platform)) << c.Name;
+    EXPECT_FALSE(testing::ReadInto(&ReadStoeRaw, c.Bytes, ws, platform)) << c.Name;
     ASSERT_EQ(platform.Messages.size(), 1u) << c.Name;
     EXPECT_EQ(platform.Messages[0].Text, c.Message) << c.Name;
     EXPECT_EQ(platform.Messages[0].Caption, "ERROR!") << c.Name;
@@ -111,52 +112,30 @@ TEST(StoeRaw, RefusesOtherSignaturesAndDamagedHeaders) {
   }
 }
 
-TEST(StoeRaw, CountsBeyondTheBufferStopThere) {
-  Workspace ws;
-  ScriptedPlatform platform;
-  ASSERT_TRUE(ParseStoeRaw(Stoe(30000, 2).Sized(2050), ws, platform));
-  EXPECT_EQ(ws.Scan.Count, kStoeLastIndex);
-  EXPECT_FLOAT_EQ(ws.Scan.Angles[kStoeLastIndex], 110.0f);
-  EXPECT_EQ(ws.Scan.Angles[kStoeLastIndex + 1], 0.0f);
+TEST(StoeRaw, CountsBeyondTheBufferStopThereAndSaySo) {
+  const TReadResult r = ReadStoeRaw(Stoe(30000, 2).Sized(2048 + 2 * 20000), {});
+  ASSERT_TRUE(r.Scan);
+  EXPECT_EQ(r.Scan->Count(), kStoeMaxCount);
+  EXPECT_FLOAT_EQ(r.Scan->Angles.back(), 109.99f);
+  EXPECT_EQ(r.Scan->Notes, std::vector<std::string>{CutNote(kStoeMaxCount)});
 }
 
-TEST(StoeRaw, AsksForItsFileOnceMore) {
+TEST(StoeRaw, TheChosenFileIsReadWithoutASecondDialog) {
   testing::TempDir dir;
   TFileImage f = Stoe(2, 2);
   f.I16(2048, 7).I16(2050, 9);
   dir.Write("b.raw", std::string(f.Bytes.begin(), f.Bytes.end()));
-  dir.Write("a.raw", "whatever the first dialog chose");
-
   Workspace ws;
   ws.Scan.FileFormat = 10;
   ws.Scan.Dir = dir.Path();
   ScriptedPlatform platform;
-  platform.FileAnswers = {dir.File("a.raw"), dir.File("b.raw")};
+  platform.FileAnswers = {dir.File("b.raw")};
   CMLoadNew(ws, platform);
-  ASSERT_EQ(platform.FileDialogs.size(), 2u);
-  EXPECT_EQ(platform.FileDialogs[1].Caption, "Load a File:");
-  EXPECT_EQ(platform.FileDialogs[1].Directory, dir.Path());
-  EXPECT_EQ(platform.FileDialogs[1].Pattern, "*.raw");
+  ASSERT_EQ(platform.FileDialogs.size(), 1u);
+  EXPECT_EQ(platform.FileDialogs[0].Pattern, "*.raw");
   EXPECT_EQ(ws.State.NoData, 0);
-  EXPECT_EQ(ws.Scan.Path, dir.File("b.raw"));
   EXPECT_EQ(ws.Scan.Stem, "b");
   EXPECT_EQ(ws.Scan.Intensities[1], 9.0f);
-}
-
-TEST(StoeRaw, CancellingItsDialogLoadsNothing) {
-  testing::TempDir dir;
-  dir.Write("a.raw", "x");
-  Workspace ws;
-  ws.Scan.FileFormat = 10;
-  ws.Scan.Dir = dir.Path();
-  ScriptedPlatform platform;
-  platform.FileAnswers = {dir.File("a.raw"), std::nullopt};
-  CMLoadNew(ws, platform);
-  EXPECT_EQ(ws.State.NoData, 1);
-  EXPECT_EQ(ws.Scan.Path, dir.Path() + "*.raw");
-  EXPECT_TRUE(platform.Messages.empty());
-  ASSERT_FALSE(platform.Captions.empty());
-  EXPECT_EQ(platform.Captions.back(), kProgramCaption);
 }
 
 }  // namespace

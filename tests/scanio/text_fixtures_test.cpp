@@ -53,14 +53,14 @@ TEST_P(TextFixtures, LoadThroughTheFormatTable) {
 
 INSTANTIATE_TEST_SUITE_P(
     Formats, TextFixtures,
-    ::testing::Values(FixtureCase{"Dfa", 1, "text_20deg.dfa", "text_20deg_crlf.dfa", 3, 3, 20.03f, 30},
-                      FixtureCase{"Asc", 13, "text_10to20.asc", "text_10to20_crlf.asc", 20, 20, 19.5f, 195},
+    ::testing::Values(FixtureCase{"Dfa", 1, "text_20deg.dfa", "text_20deg_crlf.dfa", 3, 2, 20.03f, 30},
+                      FixtureCase{"Asc", 13, "text_10to20.asc", "text_10to20_crlf.asc", 20, 19, 19.5f, 195},
                       FixtureCase{"Pd3", 4, "text_sample.pd3", "text_sample_crlf.pd3", 10, 9, 10.18f, 10},
                       FixtureCase{"Zds", 5, "text_sample.zds", "text_sample_crlf.zds", 4, 3, 5.06f, 10},
                       FixtureCase{"Cri", 6, "text_four_pairs.cri", "text_four_pairs_crlf.cri", 4, 3, 10.06f, 110},
-                      FixtureCase{"CriWithoutFinalLineEnd", 6, "text_four_pairs_noend.cri", nullptr, 3, 3, 10.06f, 110},
-                      FixtureCase{"Tru", 7, "text_sample.tru", "text_sample_crlf.tru", 2, 2, 11.0f, 2500},
-                      FixtureCase{"Mdi", 11, "text_sample.mdi", "text_sample_crlf.mdi", 13, 13, 10.26f, 1120},
+                      FixtureCase{"CriWithoutFinalLineEnd", 6, "text_four_pairs_noend.cri", nullptr, 4, 3, 10.06f, 110},
+                      FixtureCase{"Tru", 7, "text_sample.tru", "text_sample_crlf.tru", 2, 1, 11.0f, 2500},
+                      FixtureCase{"Mdi", 11, "text_sample.mdi", "text_sample_crlf.mdi", 13, 12, 10.26f, 1120},
                       FixtureCase{"MacDiff", 12, "text_sample.dif", nullptr, 4, 2, 10.1f, 0x1234},
                       FixtureCase{"Xda", 14, "text_25_values.xda", nullptr, 25, 24, 10.48f, 340}),
     [](const auto& info) { return std::string(info.param.Name); });

@@ -33,10 +33,20 @@ TEST(Pd3Reader, KeysAnywhereAndCountIsNpointsMinusTen) {
   }
 }
 
-TEST(Pd3Reader, NpointsOf110GivesCount100) {
-  Workspace ws;
-  ASSERT_TRUE(ReadText(&ReadPd3Scan, ws, "&NPOINTS= 110\n&XYDATA\n"));
-  EXPECT_EQ(ws.Scan.Count, 100);
+TEST(Pd3Reader, NpointsOf110DeclaresOneHundredPoints) {
+  std::string data = "&NPOINTS= 110\n&XYDATA\n";
+  for (int line = 0; line < 30; ++line) data += "5.0 1 2 3 4\n";
+  const TReadResult r = ReadPd3Scan(std::vector<uint8_t>(data.begin(), data.end()), {});
+  ASSERT_TRUE(r.Scan);
+  EXPECT_EQ(r.Scan->Count(), 100) << "a line reaching past the count stops there";
+  EXPECT_TRUE(r.Scan->Notes.empty());
+}
+
+// A blank after the last value once inserted a point of 0.
+TEST(Pd3Reader, TrailingBlanksAddNoPoint) {
+  const TReadResult r = testing::ReadTextResult(&ReadPd3Scan, "&NPOINTS=16\n&XYDATA\n1.0 1 2 3 \n2.0 4 5 6  \r\n");
+  ASSERT_TRUE(r.Scan);
+  EXPECT_EQ(r.Scan->Intensities, (std::vector<float>{1, 2, 3, 4, 5, 6}));
 }
 
 TEST(Pd3Reader, OnlyBlanksSeparateTokens) {
@@ -47,25 +57,22 @@ TEST(Pd3Reader, OnlyBlanksSeparateTokens) {
 }
 
 TEST(Pd3Reader, EndsWithTheFileWhenHeaderOrDataAreShort) {
-  // No "&XYDATA": the header runs to the end and the missing data read as 0.
-  Workspace ws;
-  ws.Scan.Intensities[1] = 5;
-  ASSERT_TRUE(ReadText(&ReadPd3Scan, ws, "&NPOINTS=13\n&FIRSTX=2\n1 2 3\n"));
-  EXPECT_EQ(ws.Scan.Count, 3);
-  EXPECT_EQ(ws.Scan.Intensities[1], 0);
-  // Data shorter than the count.
-  ASSERT_TRUE(ReadText(&ReadPd3Scan, ws, "&NPOINTS=16\n&XYDATA\n1 2 3\n"));
-  EXPECT_EQ(ws.Scan.Count, 6);
-  EXPECT_EQ(ws.Scan.Intensities[1], 3);
-  EXPECT_EQ(ws.Scan.Intensities[5], 0);
+  // No "&XYDATA": the header runs to the end and no point is read.
+  const TReadResult header = testing::ReadTextResult(&ReadPd3Scan, "&NPOINTS=13\n&FIRSTX=2\n1 2 3\n");
+  ASSERT_TRUE(header.Scan);
+  EXPECT_EQ(header.Scan->Count(), 0);
+  // Data shorter than the count: the points that are there, and how many are missing.
+  const TReadResult data = testing::ReadTextResult(&ReadPd3Scan, "&NPOINTS=16\n&XYDATA\n1 2 3\n");
+  ASSERT_TRUE(data.Scan);
+  EXPECT_EQ(data.Scan->Intensities, (std::vector<float>{2, 3}));
+  EXPECT_EQ(data.Scan->Notes, std::vector<std::string>{MissingNote(4, 6)});
 }
 
 TEST(Pd3Reader, KeyWithoutEqualsSignLeavesItsField) {
-  Workspace ws;
-  ws.Scan.FirstAngle = 7;
-  ASSERT_TRUE(ReadText(&ReadPd3Scan, ws, "&FIRSTX 12\n&NPOINTS=5\n&XYDATA\n"));
-  EXPECT_EQ(ws.Scan.FirstAngle, 7);
-  EXPECT_EQ(ws.Scan.Count, 0) << "a count below 10 declares no points";
+  const TReadResult r = testing::ReadTextResult(&ReadPd3Scan, "&FIRSTX 12\n&NPOINTS=5\n&XYDATA\n1 2\n", {7, 0, 1});
+  ASSERT_TRUE(r.Scan);
+  EXPECT_EQ(r.Scan->FirstAngle, 7);
+  EXPECT_EQ(r.Scan->Count(), 0) << "a count below 10 declares no points";
 }
 
 TEST(ZdsReader, FirstIntensityLineBelongsToTheStartAngleAndTheLastIsRead) {
@@ -86,14 +93,14 @@ TEST(ZdsReader, FirstIntensityLineBelongsToTheStartAngleAndTheLastIsRead) {
   }
 }
 
-TEST(ZdsReader, ShortDataReadAsZeroAndLargeCountsAreCapped) {
-  Workspace ws;
-  ws.Scan.Intensities[2] = 5;
-  ASSERT_TRUE(ReadText(&ReadZdsScan, ws, "1,0,3,\n4\n"));
-  EXPECT_EQ(ws.Scan.Count, 3);
-  EXPECT_EQ(ws.Scan.Intensities[2], 0);
-  ASSERT_TRUE(ReadText(&ReadZdsScan, ws, "1,0,20000,\n4\n"));
-  EXPECT_EQ(ws.Scan.Count, 14998);
+TEST(ZdsReader, ShortDataAreNotPaddedAndLargeCountsAreCapped) {
+  const TReadResult r = testing::ReadTextResult(&ReadZdsScan, "1,0,3,\n4\n");
+  ASSERT_TRUE(r.Scan);
+  EXPECT_EQ(r.Scan->Intensities, std::vector<float>{4});
+  EXPECT_EQ(r.Scan->Notes, std::vector<std::string>{MissingNote(2, 3)});
+  const TReadResult capped = testing::ReadTextResult(&ReadZdsScan, "1,0,20000,\n4\n");
+  ASSERT_TRUE(capped.Scan);
+  EXPECT_EQ(capped.Scan->Notes, std::vector<std::string>{MissingNote(14997, 14998)});
 }
 
 struct CriCase {
@@ -104,12 +111,12 @@ struct CriCase {
 
 class CriFiles : public ::testing::TestWithParam<CriCase> {};
 
-TEST_P(CriFiles, CountDependsOnTheFinalLineEnd) {
+TEST_P(CriFiles, EveryPairIsReadWithOrWithoutTheFinalLineEnd) {
   Workspace ws;
   ASSERT_TRUE(ReadText(&ReadCriScan, ws, GetParam().Text));
   const TScan& s = ws.Scan;
   EXPECT_EQ(s.Count, GetParam().Count);
-  EXPECT_FLOAT_EQ(s.Angles[3], 10.06f) << "the last pair is stored either way";
+  EXPECT_FLOAT_EQ(s.Angles[3], 10.06f);
   EXPECT_EQ(s.Intensities[3], 110);
   EXPECT_FLOAT_EQ(s.FirstAngle, 10.0f);
   EXPECT_FLOAT_EQ(s.LastAngle, s.Angles[s.Count - 3]) << "the third-last angle";
@@ -120,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CriFiles,
     ::testing::Values(CriCase{"FinalLineEnd", "CRI title\n10.00,100\n10.02,120\n10.04,130\n10.06,110\n", 4},
                       CriCase{"FinalCrLf", "CRI title\r\n10.00,100\r\n10.02,120\r\n10.04,130\r\n10.06,110\r\n", 4},
-                      CriCase{"NoFinalLineEnd", "CRI title\n10.00,100\n10.02,120\n10.04,130\n10.06,110", 3},
+                      CriCase{"NoFinalLineEnd", "CRI title\n10.00,100\n10.02,120\n10.04,130\n10.06,110", 4},
                       CriCase{"EmptyTitle", "\n10.00,100\n10.02,120\n10.04,130\n10.06,110\n", 4}),
     [](const auto& info) { return std::string(info.param.Name); });
 
@@ -131,8 +138,8 @@ TEST(CriReader, FewPairsKeepTheRangeInsideThisLoad) {
   EXPECT_EQ(ws.Scan.Count, 2);
   EXPECT_FLOAT_EQ(ws.Scan.LastAngle, 6);
   EXPECT_FLOAT_EQ(ws.Scan.Step, 1);
-  ASSERT_TRUE(ReadText(&ReadCriScan, ws, ""));
-  EXPECT_EQ(ws.Scan.Count, 0);
+  EXPECT_FALSE(ReadText(&ReadCriScan, ws, "")) << "no points: nothing to load";
+  EXPECT_EQ(ws.Scan.Count, 2);
 }
 
 TEST(TruReader, FractionsTimesTenThousandFromOneStepAfterTheStart) {
@@ -140,30 +147,28 @@ TEST(TruReader, FractionsTimesTenThousandFromOneStepAfterTheStart) {
        {"NEWMOD\n1\n2\n3\n4\n5\n6\n10.0\n11.0\n0.5\n0\n0\n0\n0.5\n0.25\n",
         "NEWMOD\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n10.0\r\n11.0\r\n0.5\r\n0\r\n0\r\n0\r\n0.5\r\n0.25"}) {
     Workspace ws;
-    ws.Scan.Intensities[0] = -3;
+    ws.Scan.Intensities[2] = -3;
     ASSERT_TRUE(ReadText(&ReadTruScan, ws, text));
     const TScan& s = ws.Scan;
     EXPECT_EQ(s.Count, 2);
-    EXPECT_EQ(s.Intensities[1], 5000);
-    EXPECT_EQ(s.Intensities[2], 2500);
-    EXPECT_EQ(s.Angles[1], 10.5f);
-    EXPECT_EQ(s.Angles[2], 11.0f);
+    EXPECT_EQ(s.Intensities[0], 5000);
+    EXPECT_EQ(s.Intensities[1], 2500);
+    EXPECT_EQ(s.Angles[0], 10.5f);
+    EXPECT_EQ(s.Angles[1], 11.0f);
     EXPECT_EQ(s.FirstAngle, 10);
     EXPECT_EQ(s.LastAngle, 11);
     EXPECT_EQ(s.Step, 0.5f);
     EXPECT_EQ(ws.State.DispYMax, 10000);
-    EXPECT_EQ(s.Intensities[0], -3) << "entry 0 keeps its value";
+    EXPECT_EQ(s.Intensities[2], 0) << "nothing of the previous scan stays";
   }
 }
 
 TEST(TruReader, MissingHeaderLinesKeepTheirFields) {
-  Workspace ws;
-  ws.Scan.FirstAngle = 3;
-  ws.Scan.Step = 0.25f;
-  ASSERT_TRUE(ReadText(&ReadTruScan, ws, "1\n2\n3\n4\n5\n6\n7\n"));
-  EXPECT_EQ(ws.Scan.FirstAngle, 3);
-  EXPECT_EQ(ws.Scan.Step, 0.25f);
-  EXPECT_EQ(ws.Scan.Count, 0);
+  const TReadResult r = testing::ReadTextResult(&ReadTruScan, "1\n2\n3\n4\n5\n6\n7\n", {3, 0, 0.25f});
+  ASSERT_TRUE(r.Scan);
+  EXPECT_EQ(r.Scan->FirstAngle, 3);
+  EXPECT_EQ(r.Scan->Step, 0.25f);
+  EXPECT_EQ(r.Scan->Count(), 0);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "scanio/philips.h"
 #include "scanio/siemens_raw.h"
 #include "tests/scanio/binary_fixture.h"
+#include "tests/scanio/read_text.h"
 #include "tests/support/scripted_platform.h"
 
 namespace oreval {
@@ -47,7 +48,7 @@ std::string Field(const std::vector<uint8_t>& b, std::size_t offset, std::size_t
 TEST(SiemensRawWriter, WritesTheRaw2HeaderFieldByField) {
   Workspace ws = ScanOf({1.0f, 2.5f, 1234.6f});
   ws.Settings.ConvertedTitle = "A title longer than thirty-two characters, cut at the field";
-  const auto b = SiemensRawBytes(ws.Scan, ws.Settings);
+  const auto b = SiemensRawBytes(ScanDataOf(ws.Scan), ws.Settings.ConvertedTitle);
   ASSERT_EQ(b.size(), 316u + 4 * 3);
   EXPECT_EQ(Field(b, 0, 4), "RAW2");
   EXPECT_EQ(GetInt16LE(&b[4]), 1);
@@ -82,7 +83,8 @@ TEST(SiemensRawWriter, RoundTripsThroughTheReader) {
   const Workspace written = ScanOf(values, 5.0f, 0.05f);
   Workspace read;
   ScriptedPlatform platform;
-  ASSERT_TRUE(ReadSiemensRaw(SiemensRawBytes(written.Scan, written.Settings), read, platform));
+  ASSERT_TRUE(testing::ReadInto(
+      &ReadSiemensRaw, SiemensRawBytes(ScanDataOf(written.Scan), written.Settings.ConvertedTitle), read, platform));
   EXPECT_EQ(read.Scan.Count, 700);
   EXPECT_EQ(read.Scan.Step, 0.05f);
   EXPECT_EQ(read.Scan.FirstAngle, 5.0f);
@@ -96,9 +98,9 @@ TEST(SiemensRawWriter, RoundTripsThroughTheReader) {
 
 TEST(PhilipsRdWriter, WritesTheHeaderWithItsBlanksAndEncodedValues) {
   Workspace ws = ScanOf({0.0f, 1.0f, 100.0f, 1000.0f}, 10.03f, 0.02f);
-  ws.Scan.Count = 3;  // entry 3 (1000) is written as the extra value after the points
+  ws.Scan.Count = 3;  // the extra value after the points encodes a zero intensity
   ws.Scan.LastAngle = 10.07f;
-  const auto b = PhilipsRdBytes(ws.Scan);
+  const auto b = PhilipsRdBytes(ScanDataOf(ws.Scan));
   ASSERT_EQ(b.size(), 534u);
   EXPECT_EQ(Field(b, 0, 4), "V3RD");
   EXPECT_EQ(Field(b, 4, 40), "This file was converted by Oreval" + std::string(7, ' '));
@@ -112,13 +114,13 @@ TEST(PhilipsRdWriter, WritesTheHeaderWithItsBlanksAndEncodedValues) {
   EXPECT_EQ(Field(b, 110, 18), std::string(18, ' '));
   EXPECT_EQ(GetInt16LE(&b[128]), 4);     // 0.02 × 200 rounded to float first
   EXPECT_EQ(GetInt16LE(&b[130]), 2005);  // the float 10.03 lies just below 10.03
-  EXPECT_EQ(GetInt16LE(&b[132]), 2013);  // so does 10.07
+  EXPECT_EQ(GetInt16LE(&b[132]), 2013);  // the last point's place on the grid, 10.07, lies below too
   EXPECT_EQ(Field(b, 134, 80), std::string(80, ' '));
   EXPECT_EQ(GetDoubleLE(&b[214]), static_cast<double>(0.02f));
   EXPECT_EQ(GetDoubleLE(&b[222]), static_cast<double>(10.03f));
-  EXPECT_EQ(GetDoubleLE(&b[230]), static_cast<double>(10.07f));
+  EXPECT_NEAR(GetDoubleLE(&b[230]), 10.07, 1e-6);
   EXPECT_EQ(Field(b, 238, 12), std::string(12, ' '));
-  const uint16_t encoded[] = {7, 12, 100, 316};
+  const uint16_t encoded[] = {7, 12, 100, 7};
   for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(GetUInt16LE(&b[250 + 2 * i]), encoded[i]) << i;
   EXPECT_EQ(Field(b, 258, 534 - 258), std::string(534 - 258, ' '));
 }
@@ -128,8 +130,7 @@ TEST(PhilipsRdWriter, RoundTripsThroughTheReaderAsSquares) {
   ws.Scan.LastAngle = 10.06f;
   Workspace read;
   ScriptedPlatform platform;
-  ASSERT_TRUE(ReadPhilipsRd(PhilipsRdBytes(ws.Scan), read, platform));
-  // The count comes from the stored 0.005° units: trunc((2012 − 2000) / 4 + 1) = 4.
+  ASSERT_TRUE(testing::ReadInto(&ReadPhilipsRd, PhilipsRdBytes(ScanDataOf(ws.Scan)), read, platform));
   EXPECT_EQ(read.Scan.Count, 4);
   EXPECT_FLOAT_EQ(read.Scan.Intensities[0], 0.49f);
   EXPECT_FLOAT_EQ(read.Scan.Intensities[1], 1.44f);
@@ -137,9 +138,10 @@ TEST(PhilipsRdWriter, RoundTripsThroughTheReaderAsSquares) {
   EXPECT_FLOAT_EQ(read.Scan.Intensities[3], 998.56f);
   EXPECT_FLOAT_EQ(read.Scan.FirstAngle, 10.0f);
 
+  // The unit field holds 2005 (10.025); the exact angles beside it keep the start where it was.
   Workspace shifted = ScanOf({5.0f}, 10.03f);
-  ASSERT_TRUE(ReadPhilipsRd(PhilipsRdBytes(shifted.Scan), read, platform));
-  EXPECT_FLOAT_EQ(read.Scan.FirstAngle, 10.025f);
+  ASSERT_TRUE(testing::ReadInto(&ReadPhilipsRd, PhilipsRdBytes(ScanDataOf(shifted.Scan)), read, platform));
+  EXPECT_FLOAT_EQ(read.Scan.FirstAngle, 10.03f);
 }
 
 TEST(TextWriters, AsciiLinesAndXdaBlocksOfTen) {
@@ -147,11 +149,11 @@ TEST(TextWriters, AsciiLinesAndXdaBlocksOfTen) {
   values[0] = 1234.6f;
   values[24] = 0.4f;
   const Workspace ws = ScanOf(values, 10.0f, 0.02f);
-  const std::string ascii = AsciiScanText(ws.Scan);
+  const std::string ascii = AsciiScanText(ScanDataOf(ws.Scan));
   EXPECT_EQ(ascii.substr(0, 21), " 10.000 1234.599976\r\n");
   EXPECT_EQ(ascii.substr(ascii.size() - 18), " 10.480 0.400000\r\n");
 
-  const std::string xda = XdaScanText(ws.Scan);
+  const std::string xda = XdaScanText(ScanDataOf(ws.Scan));
   const std::string header =
       "This file was converted to xda by Oreval!\r\n\r\n   10.0000   10.4800    0.0200    1.0000\r\n";
   ASSERT_EQ(xda.substr(0, header.size()), header);
@@ -162,16 +164,16 @@ TEST(TextWriters, AsciiLinesAndXdaBlocksOfTen) {
   EXPECT_EQ(data.substr(2 * 72), "     7.     7.     7.     7.     0.");  // no final line end
 
   const Workspace ten = ScanOf(std::vector<float>(10, 3.0f));
-  const std::string tenText = XdaScanText(ten.Scan);
+  const std::string tenText = XdaScanText(ScanDataOf(ten.Scan));
   EXPECT_EQ(tenText.substr(tenText.size() - 2), "\r\n");
 }
 
 TEST(TextWriters, WriteNothingButTheHeaderWithoutPoints) {
   const Workspace ws;
-  EXPECT_EQ(AsciiScanText(ws.Scan), "");
-  EXPECT_EQ(SiemensRawBytes(ws.Scan, ws.Settings).size(), 316u);
-  EXPECT_EQ(PhilipsRdBytes(ws.Scan).size(), 534u);
-  EXPECT_EQ(XdaScanText(ws.Scan).substr(0, 41), kXdaFirstLine);
+  EXPECT_EQ(AsciiScanText(ScanDataOf(ws.Scan)), "");
+  EXPECT_EQ(SiemensRawBytes(ScanDataOf(ws.Scan), ws.Settings.ConvertedTitle).size(), 316u);
+  EXPECT_EQ(PhilipsRdBytes(ScanDataOf(ws.Scan)).size(), 534u);
+  EXPECT_EQ(XdaScanText(ScanDataOf(ws.Scan)).substr(0, 41), kXdaFirstLine);
 }
 
 // A scan as if loaded from dir/name.
@@ -243,7 +245,7 @@ TEST(SaveCommands, ReplacingTheLoadedFileOrAnyOtherNeedsConsent) {
 
   platform.MessageAnswers = {TMsgResult::Yes};
   CMSaveSiemensRaw(ws, platform);
-  EXPECT_EQ(ReadBytes(dir.File("scan.raw")), SiemensRawBytes(ws.Scan, ws.Settings));
+  EXPECT_EQ(ReadBytes(dir.File("scan.raw")), SiemensRawBytes(ScanDataOf(ws.Scan), ws.Settings.ConvertedTitle));
 
   CMSaveXdaScan(ws, platform);  // a new file: no question
   EXPECT_EQ(platform.Messages.size(), 3u);

@@ -26,8 +26,9 @@ void LoadSynthetic(Workspace& ws, int count, float first, float step) {
   ws.Scan.Count = static_cast<int16_t>(count);
   ws.Scan.Step = step;
   ws.Scan.Path = "/data/synthetic.xy";
+  // Points at entries 0 .. count − 1; entry count is a bystander no command may change.
   for (int i = 0; i <= count; ++i) {
-    ws.Scan.Angles[i] = first + (i - 1) * step;
+    ws.Scan.Angles[i] = first + i * step;
     ws.Scan.Intensities[i] = 1000.0f + 7.0f * i + 1.0f / 3.0f;
   }
 }
@@ -64,22 +65,21 @@ double LorentzFactor(double twoTheta, double s1, double s2, double sigma) {
   return l * (std::sqrt(2 * kPi) * std::erf(u) / (2 * sigma * delta) - q);
 }
 
-TEST_F(Corrections, LorentzPolarizationDividesInnerEntriesByTheFactor) {
-  LoadSynthetic(Ws, 4, 30.0f, 30.0f);  // 30°, 60°, 90°, 120° at entries 1..4
+TEST_F(Corrections, LorentzPolarizationDividesEveryPointByTheFactor) {
+  LoadSynthetic(Ws, 4, 30.0f, 30.0f);  // 30°, 60°, 90°, 120° at entries 0..3
   Ws.State.SollerSlit1 = 6.6f;
   Ws.State.SollerSlit2 = 2.0f;
   Ws.State.OrientationSigma = 5.0f;
   const auto before = Intensities(Ws);
   ApplyLorentzPolarization(Ws, Platform, Adjust);
-  EXPECT_EQ(Ws.Scan.Intensities[0], before[0]);
   EXPECT_EQ(Ws.Scan.Intensities[4], before[4]);
-  for (int i = 1; i <= 3; ++i) {
+  for (int i = 0; i <= 3; ++i) {
     const double expected = before[i] / LorentzFactor(Ws.Scan.Angles[i], 6.6, 2.0, 5.0);
     EXPECT_NEAR(Ws.Scan.Intensities[i], expected, 2e-5 * std::fabs(expected)) << "2θ " << Ws.Scan.Angles[i];
   }
   // At 90° the polarization term is 1 and L = 1/sin 45°.
   const double t90 = LorentzFactor(90, 6.6, 2.0, 5.0) * std::sin(kPi / 4);
-  EXPECT_NEAR(Ws.Scan.Intensities[3], before[3] * std::sin(kPi / 4) / t90, 2e-5 * Ws.Scan.Intensities[3]);
+  EXPECT_NEAR(Ws.Scan.Intensities[2], before[2] * std::sin(kPi / 4) / t90, 2e-5 * Ws.Scan.Intensities[2]);
   EXPECT_EQ(Adjusted, 1);
   EXPECT_TRUE(Platform.Messages.empty());
 
@@ -165,7 +165,7 @@ TEST_F(LorentzDialog, CommandCorrectsWithConfirmedValuesAndClosingOtherwiseChang
   const auto before = Intensities(Ws);
   CMLorentzPolarization(
       Ws, Platform, [](TLorentzDialogState&) { return true; }, Adjust);
-  EXPECT_NEAR(Ws.Scan.Intensities[1], before[1] / LorentzFactor(40, 6.6, 2, 0.01), 1e-5 * Ws.Scan.Intensities[1]);
+  EXPECT_NEAR(Ws.Scan.Intensities[0], before[0] / LorentzFactor(40, 6.6, 2, 0.01), 1e-5 * Ws.Scan.Intensities[0]);
   EXPECT_EQ(Adjusted, 1);
   const auto corrected = Intensities(Ws);
   // Closed through the system menu with edits: the fields keep the last confirmed values.
@@ -193,16 +193,15 @@ TEST_F(LorentzDialog, WithoutDataTheSettingsAreStillSavedAndNothingIsRefused) {
   EXPECT_EQ(Adjusted, 1);  // the display adjustment then reports the missing data
 }
 
-TEST_F(Corrections, DivideHalvesEntriesOneToCountAndKeepsEntryZero) {
+TEST_F(Corrections, DivideHalvesEveryPointAndNothingBeyond) {
   LoadSynthetic(Ws, 5, 10.0f, 0.5f);
   const auto before = Intensities(Ws);
   Platform.InputAnswers.push_back("2");
   CMDivideIntensities(Ws, Platform, Adjust);
   ASSERT_EQ(Platform.InputPrompts.size(), 1u);
   EXPECT_EQ(Platform.InputPrompts[0], "Scale intensities:|\nEnter factor to divide intensities by:");
-  EXPECT_EQ(Ws.Scan.Intensities[0], before[0]);
-  for (int i = 1; i <= 5; ++i) EXPECT_EQ(Ws.Scan.Intensities[i], before[i] / 2) << i;
-  EXPECT_EQ(Ws.Scan.Intensities[6], before[6]);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(Ws.Scan.Intensities[i], before[i] / 2) << i;
+  EXPECT_EQ(Ws.Scan.Intensities[5], before[5]);
   EXPECT_EQ(Adjusted, 1);
   EXPECT_EQ(Platform.Repaints, 1);
 }
@@ -227,24 +226,23 @@ TEST_F(Corrections, DivideRefusesZeroAndTextThatIsNotANumberAndCancelDoesNothing
 }
 
 TEST_F(Corrections, SlitConversionsUseTheFixedSlitFactor) {
-  LoadSynthetic(Ws, 3, 30.0f, 30.0f);  // 30°, 60°, 90°
+  LoadSynthetic(Ws, 3, 30.0f, 30.0f);  // 30°, 60°, 90° at entries 0..2
   const auto before = Intensities(Ws);
   const double f60 = 942.4777960769379 / 180.0;  // sin 30° = 0.5
   EXPECT_NEAR(f60, 5.236, 1e-3);
   CMToFixedSlit(Ws, Platform, Adjust);
-  EXPECT_EQ(Ws.Scan.Intensities[0], before[0]);
   EXPECT_EQ(Ws.Scan.Intensities[3], before[3]);
-  EXPECT_NEAR(Ws.Scan.Intensities[2], before[2] * f60, 1e-6 * Ws.Scan.Intensities[2]);
-  EXPECT_NEAR(Ws.Scan.Intensities[1], before[1] * 942.4777960769379 / (360 * std::sin(kPi / 12)), 1e-3);
+  EXPECT_NEAR(Ws.Scan.Intensities[1], before[1] * f60, 1e-6 * Ws.Scan.Intensities[1]);
+  EXPECT_NEAR(Ws.Scan.Intensities[0], before[0] * 942.4777960769379 / (360 * std::sin(kPi / 12)), 1e-3);
   // Back to variable slit: 10/F, so fixed then variable multiplies by 10.
   CMToVariableSlit(Ws, Platform, Adjust);
-  for (int i = 1; i <= 2; ++i) EXPECT_NEAR(Ws.Scan.Intensities[i], 10 * before[i], 1e-6 * 10 * before[i]) << i;
+  for (int i = 0; i <= 2; ++i) EXPECT_NEAR(Ws.Scan.Intensities[i], 10 * before[i], 1e-6 * 10 * before[i]) << i;
   EXPECT_EQ(Ws.Scan.Intensities[3], before[3]);
   EXPECT_EQ(Adjusted, 2);
 
   LoadSynthetic(Ws, 3, 30.0f, 30.0f);
   CMToVariableSlit(Ws, Platform, Adjust);
-  EXPECT_NEAR(Ws.Scan.Intensities[2], before[2] * 10 / f60, 1e-6 * Ws.Scan.Intensities[2]);
+  EXPECT_NEAR(Ws.Scan.Intensities[1], before[1] * 10 / f60, 1e-6 * Ws.Scan.Intensities[1]);
 }
 
 TEST_F(Corrections, SlitConversionsAndRachingerNeedData) {
@@ -294,8 +292,8 @@ TEST_F(Corrections, RachingerLeavesTheFirstEntriesWithinOneShiftUnchanged) {
   LoadSynthetic(Ws, 30, 40.0f, 0.01f);
   for (int i = 0; i <= 30; ++i) Ws.Scan.Intensities[i] = 100.0f;
   CMRachinger(Ws, Platform, Adjust);
-  for (int i = 1; i <= 11; ++i) EXPECT_EQ(Ws.Scan.Intensities[i], 100.0f) << i;  // i − d ≤ 1
-  EXPECT_EQ(Ws.Scan.Intensities[12], 50.0f);                                     // t = 1
+  for (int i = 0; i <= 10; ++i) EXPECT_EQ(Ws.Scan.Intensities[i], 100.0f) << i;  // i − d ≤ 0
+  EXPECT_EQ(Ws.Scan.Intensities[11], 50.0f);                                     // t = 0, the first point
   EXPECT_EQ(Adjusted, 1);
 }
 

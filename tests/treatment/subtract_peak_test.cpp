@@ -105,9 +105,8 @@ TEST_F(SubtractPeak, PeakTwoOfThreeLeavesTheOthersAndTheBackground) {
   EXPECT_EQ(Ui.InputPrompts[0], "Substract a peak:|There are 3 peaks fitted.\nEnter number of Peak to be deleted:");
   EXPECT_EQ(Ui.ExcludedDuringDialog, std::vector<int>{1});
   EXPECT_EQ(Ws.State.ExcludeBackground, 0);
-  EXPECT_EQ(Ws.Scan.Intensities[0], before[0]);
-  EXPECT_EQ(Ws.Scan.Intensities[601], before[601]);
-  for (int i = 1; i <= 600; ++i) {
+  EXPECT_EQ(Ws.Scan.Intensities[601], before[601]);  // beyond the points
+  for (int i = 0; i <= 600; ++i) {
     const double expected = before[i] - PeakValue(kPeaks[1], Ws.Scan.Angles[i]);
     ASSERT_NEAR(Ws.Scan.Intensities[i], expected, 2e-6 * before[i]) << "2θ " << Ws.Scan.Angles[i];
   }

@@ -1,0 +1,72 @@
+// What a reader makes of a scan file's bytes: the points, the header values it found and its notes, or the
+// reason the file was refused. Readers are pure functions from bytes to this; only the load driver touches
+// the workspace.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/workspace.h"
+
+namespace oreval {
+
+struct TScanData {
+  // Point k of the file at index k; both vectors have the same length, the point count.
+  std::vector<float> Angles;
+  std::vector<float> Intensities;
+  float FirstAngle = 0;  // the angle range shown after the load
+  float LastAngle = 0;
+  float Step = 0;
+  // Header values a format carries; a value left empty keeps what the workspace holds.
+  std::optional<float> Lambda1, Lambda2, Lambda2Lambda1, LambdaMean;
+  std::optional<float> DispYMax;
+  // What the user should know about an accepted file (missing points, points beyond the capacity).
+  std::vector<std::string> Notes;
+
+  int Count() const { return static_cast<int>(Angles.size()); }
+  void Add(float angle, float intensity) {
+    Angles.push_back(angle);
+    Intensities.push_back(intensity);
+  }
+};
+
+// Values a header may lack: the reader then uses these (the previous scan's, when the load driver calls).
+struct TReadOptions {
+  float FirstAngle = 0;
+  float LastAngle = 0;
+  float Step = 0.05f;
+};
+
+struct TFormatError {
+  std::string Text;
+  std::string Caption = "ERROR!";
+};
+
+struct TReadResult {
+  std::optional<TScanData> Scan;  // empty when the file was refused
+  TFormatError Error;             // why, when refused
+
+  static TReadResult Refused(std::string text, std::string caption = "ERROR!") {
+    return {std::nullopt, {std::move(text), std::move(caption)}};
+  }
+  static TReadResult Accepted(TScanData data) { return {std::move(data), {}}; }
+};
+
+// The most points a load keeps; the arrays hold a few entries more.
+inline constexpr int kMaxScanPoints = 15001;
+
+inline constexpr const char* kNoteCutText =
+    "The scan holds more points than the program can take:\nonly the first %d were loaded.";
+inline constexpr const char* kNoteMissingText =
+    "The file ends early: %d of the %d points its header declares are missing.";
+
+// Notes of the two kinds every reader may give.
+std::string CutNote(int kept);
+std::string MissingNote(int missing, int declared);
+
+// The loaded scan as scan data: entries 0 .. Count − 1 and the header values of the workspace.
+TScanData ScanDataOf(const TScan& scan);
+
+}  // namespace oreval

@@ -1,0 +1,123 @@
+// Content recognition: every fixture, real file and written file is recognised as its own format and no other;
+// files of other programs, random bytes and cut headers are recognised as nothing.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "scanio/format_table.h"
+#include "scanio/writers.h"
+#include "tests/scanio/binary_fixture.h"
+#include "tests/support/scripted_platform.h"
+
+namespace oreval {
+namespace {
+
+using testing::ReadBytes;
+
+struct TKnownFile {
+  const char* File;
+  bool Shared;  // in the scan collection (else a fixture of tests/data)
+  int Code;     // 0: no format's file
+};
+
+const TKnownFile kKnownFiles[] = {
+    {"text_20deg.dfa", false, 1},
+    {"text_20deg_crlf.dfa", false, 1},
+    {"text_10to20.asc", false, 13},
+    {"text_10to20_crlf.asc", false, 13},
+    {"text_sample.pd3", false, 4},
+    {"text_sample_crlf.pd3", false, 4},
+    {"text_sample.zds", false, 5},
+    {"text_sample_crlf.zds", false, 5},
+    {"text_four_pairs.cri", false, 6},
+    {"text_four_pairs_crlf.cri", false, 6},
+    {"text_four_pairs_noend.cri", false, 6},
+    {"text_sample.tru", false, 7},
+    {"text_sample_crlf.tru", false, 7},
+    {"text_sample.mdi", false, 11},
+    {"text_sample_crlf.mdi", false, 11},
+    {"text_sample.dif", false, 12},
+    {"text_sample_crlf.dif", false, 12},
+    {"text_25_values.xda", false, 14},
+    {"raw_gen1_RAW/sample2.raw", true, 2},
+    {"raw_gen2_RAW2/ZINCITE_brk_raw2.raw", true, 2},
+    {"raw_gen3_RAW1.01/Cu3Au-1.raw", true, 2},
+    {"raw_gen3_RAW1.01/BT86.raw", true, 2},
+    {"raw_gen3_RAW1.01/format1.raw", true, 2},
+    {"raw_gen3_RAW1.01/reductus_test2.raw", true, 2},
+    {"stoe_RAW_1/stoe_aimat.raw", true, 10},
+    {"philips_rd_V3RD/Sample2.rd", true, 9},
+    {"philips_rd_V3RD/SAMPLE1.RD", true, 9},
+    {"philips_udf/sample2.udf", true, 8},
+    {"philips_udf/01H2W13.UDF", true, 8},
+    {"xy_ascii/nacl01.dat", true, 3},
+    // A comma-separated export under a title line is laid out as CRI, and the CRI reader reads it.
+    {"xy_ascii/example_ocx.xy", true, 6},
+    // Formats this program does not read.
+    {"raw_v4_RAW4.00/TiO2.raw", true, 0},
+    {"raw_v4_RAW4.00/TwoTheta_scan_scrambled.raw", true, 0},
+    {"xrdml/XRD-918-16_10.xrdml", true, 0},
+    {"xrdml/HL1-2_5-90_60min.xrdml", true, 0},
+    {"brml/TiOF.brml", true, 0},
+    {"rigaku_rasx/JO_KL_16_ZF_3_60deg.rasx", true, 0},
+    {"rigaku_rasx/JO_KL_16_ZF_3_60deg.rasx.Profile0.txt", true, 0},
+    {"rigaku_ras/rigaku_nims.ras", true, 0},
+};
+
+std::vector<int> Expected(int code) { return code ? std::vector<int>{code} : std::vector<int>{}; }
+
+TEST(Sniff, EveryKnownFileIsItsOwnFormatAndNoOther) {
+  int tried = 0;
+  for (const TKnownFile& f : kKnownFiles) {
+    const std::string path = f.Shared ? testing::SharedScanPath(f.File) : testing::FixturePath(f.File);
+    if (path.empty()) continue;  // the collection's unlicensed files travel only with the collection
+    ++tried;
+    const std::vector<uint8_t> bytes = ReadBytes(path);
+    ASSERT_FALSE(bytes.empty()) << f.File;
+    EXPECT_EQ(RecognisedFormats(bytes), Expected(f.Code)) << f.File;
+    // What a format recognises, its reader reads.
+    if (f.Code) {
+      const TReadResult r = ReadScan(f.Code, bytes);
+      ASSERT_TRUE(r.Scan) << f.File << ": " << r.Error.Text;
+      EXPECT_GT(r.Scan->Count(), 0) << f.File;
+    }
+  }
+  EXPECT_GE(tried, 18) << "the fixtures at least";
+}
+
+TEST(Sniff, WrittenFilesAreRecognisedAsTheFormatThatReadsThemBack) {
+  TScanData scan;
+  for (int i = 0; i < 25; ++i) scan.Add(static_cast<float>(10 + 0.02 * i), static_cast<float>(100 + 10 * i));
+  scan.FirstAngle = 10;
+  scan.LastAngle = 10.48f;
+  scan.Step = 0.02f;
+  const TSettings settings;
+  for (const TScanWriter& writer : ScanWriters())
+    EXPECT_EQ(RecognisedFormats(writer.Encode(scan, settings)), Expected(writer.ReadBackFormat)) << writer.Name;
+}
+
+TEST(Sniff, CutHeadersAndRandomBytesAreNothing) {
+  for (const TKnownFile& f : kKnownFiles) {
+    const std::string path = f.Shared ? testing::SharedScanPath(f.File) : testing::FixturePath(f.File);
+    if (path.empty()) continue;
+    const std::vector<uint8_t> bytes = ReadBytes(path);
+    // Binary headers are longer than a hundred bytes; a text file cut after a few lines may still be one.
+    const bool binary = f.Code && FindScanFormat(f.Code)->Binary;
+    for (const std::size_t length : {0, 1, 3, 8, 12, 100}) {
+      if (length >= bytes.size() || (length > 12 && !binary)) continue;
+      const std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length));
+      EXPECT_EQ(RecognisedFormats(cut), std::vector<int>{}) << f.File << " cut to " << length;
+    }
+  }
+  std::mt19937 random(14);
+  for (int n = 0; n < 500; ++n) {
+    std::vector<uint8_t> bytes(random() % 4096);
+    for (uint8_t& b : bytes) b = static_cast<uint8_t>(random());
+    EXPECT_EQ(RecognisedFormats(bytes), std::vector<int>{}) << "input " << n;
+  }
+}
+
+}  // namespace
+}  // namespace oreval
