@@ -7,15 +7,15 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ui/qt_text.h"
+
 namespace oreval {
 namespace {
 
 constexpr int kFieldLength = 19;
 
-QString Q(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
 QLineEdit* MakeField(const std::string& text, int id) {
-  auto* edit = new QLineEdit(Q(text));
+  auto* edit = new QLineEdit(FromUtf8(text));
   edit->setMaxLength(kFieldLength);
   edit->setObjectName(QStringLiteral("control%1").arg(id));
   return edit;

@@ -26,14 +26,11 @@
 #include "ui/page_view.h"
 #include "ui/peak_dialog.h"
 #include "ui/qpainter_surface.h"
+#include "ui/qt_text.h"
 #include "ui/window_fit.h"
 
 namespace oreval {
 namespace {
-
-QString FromUtf8(const std::string& text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 QRect ScreenArea() {
   if (const QScreen* screen = QGuiApplication::primaryScreen()) return screen->availableGeometry();

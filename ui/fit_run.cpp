@@ -12,16 +12,11 @@
 #include "core/numtext.h"
 #include "ui/main_window.h"
 #include "ui/page_view.h"
+#include "ui/qt_text.h"
 #include "ui/scan_plot_controller.h"
 
 namespace oreval {
-namespace {
-
-QString FromUtf8(const std::string& text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
+namespace {}  // namespace
 
 TFitStateDialog::TFitStateDialog(std::atomic<bool>& stop, Platform& platform, QWidget* parent)
     : QDialog(parent), StopFlag_(stop), Platform_(platform) {

@@ -7,14 +7,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ui/qt_text.h"
+
 namespace oreval {
-namespace {
-
-QString FromUtf8(const std::string& text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
+namespace {}  // namespace
 
 TLorentzDialog::TLorentzDialog(TLorentzDialogState& state, QWidget* parent) : QDialog(parent), State_(state) {
   setObjectName(QString::fromUtf8(kLorentzDialogResource));

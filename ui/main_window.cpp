@@ -28,6 +28,7 @@
 #include "ui/help_window.h"
 #include "ui/line_analysis.h"
 #include "ui/page_view.h"
+#include "ui/qt_text.h"
 #include "ui/results_window.h"
 #include "ui/scan_plot_controller.h"
 #include "ui/status_line.h"
@@ -49,10 +50,6 @@ constexpr TChildSpec kChildWindows[] = {
     {TChildWindow::FitGraphics, "Fit result"},
     {TChildWindow::Results, "Results"},
 };
-
-QString FromUtf8(const std::string& text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 }  // namespace
 

@@ -11,16 +11,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ui/qt_text.h"
+
 namespace oreval {
-namespace {
-
-QString FromUtf8(const std::string& text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QString ControlName(int id) { return QStringLiteral("control_%1").arg(id); }
-
-}  // namespace
+namespace {}  // namespace
 
 TMultipleLineDialog::TMultipleLineDialog(TMultipleLineDialogState& state, Platform& platform, QWidget* parent)
     : QDialog(parent), State_(state) {

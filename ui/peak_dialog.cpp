@@ -10,6 +10,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "ui/qt_text.h"
 #include "ui/window_fit.h"
 
 namespace oreval {
@@ -37,10 +38,6 @@ constexpr TColumnSpec kColumns[kFieldsPerRow] = {
 };
 
 QString Means(int c) { return QString::fromUtf8(kColumns[c].Means); }
-
-QString FromUtf8(const std::string& text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 }  // namespace
 

@@ -17,14 +17,11 @@
 #include "ui/help_window.h"
 #include "ui/main_window.h"
 #include "ui/qpainter_surface.h"
+#include "ui/qt_text.h"
 #include "ui/status_line.h"
 
 namespace oreval {
 namespace {
-
-QString FromUtf8(const std::string& text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 QMessageBox::Icon ToQIcon(TMsgIcon icon) {
   switch (icon) {

@@ -14,6 +14,7 @@
 #include "ui/main_window.h"
 #include "ui/page_view.h"
 #include "ui/qpainter_surface.h"
+#include "ui/qt_text.h"
 #include "ui/range_dialog.h"
 #include "ui/status_line.h"
 #include "ui/toolbar_window.h"
@@ -23,8 +24,6 @@ namespace {
 
 // A drag no wider than this many pixels is a click, not a zoom.
 constexpr double kZoomMinPixels = 15;
-
-QString Q(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 }  // namespace
 
@@ -162,7 +161,7 @@ void TScanPlotController::MouseMove(QMouseEvent* event) {
   if (Zooming_) Overlay_->MoveTo(event->position().toPoint());
   // The status line shows the recommendation (StatusText) itself; the readout is ours.
   const TStatusReadout readout = MouseReadout(Window_.Ws(), ToPage(event->position()).x());
-  Window_.StatusLine()->SetReadout(Q(readout.Position));
+  Window_.StatusLine()->SetReadout(FromUtf8(readout.Position));
 }
 
 void TScanPlotController::MouseRelease(QMouseEvent* event) {

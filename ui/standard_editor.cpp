@@ -11,13 +11,10 @@
 
 #include "analysis/line_dialogs.h"
 #include "core/file_io.h"
+#include "ui/qt_text.h"
 
 namespace oreval {
 namespace {
-
-QString FromUtf8(const std::string& text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 constexpr const char* kUntitled = "(Untitled)";
 
