@@ -1,5 +1,8 @@
-// The main menu resource and the shortcut table as data.
+// The main menu resource and the shortcut table as data; the command map over a table of commands.
 #include "core/commands.h"
+
+#include <stdexcept>
+#include <string>
 
 namespace oreval {
 namespace {
@@ -94,11 +97,11 @@ constexpr TMenuEntry kMainMenu[] = {
 };
 
 constexpr TShortcut kShortcuts[] = {
-    {1, 0, cmd::kHelpIndex},        {5, 0, cmd::kLoadNew},        {6, 0, cmd::kLoadRetain},
-    {7, 0, cmd::kAdjustDisplay},    {8, 0, cmd::kRangeByMouse},   {9, 0, cmd::kSelectPeaks},
-    {10, 0, cmd::kStartFit},        {11, 0, cmd::kSaveSiemensRaw}, {12, 0, cmd::kSaveResults},
-    {0, 'a', cmd::kSaveAscii},      {0, 'p', cmd::kSavePhilipsRd}, {0, 'l', cmd::kLoadFit},
-    {0, 'L', cmd::kLoadFit},        {0, 'd', cmd::kDerivatives},  {0, 's', cmd::kSubtractPeak},
+    {1, 0, cmd::kHelpIndex},     {5, 0, cmd::kLoadNew},         {6, 0, cmd::kLoadRetain},
+    {7, 0, cmd::kAdjustDisplay}, {8, 0, cmd::kRangeByMouse},    {9, 0, cmd::kSelectPeaks},
+    {10, 0, cmd::kStartFit},     {11, 0, cmd::kSaveSiemensRaw}, {12, 0, cmd::kSaveResults},
+    {0, 'a', cmd::kSaveAscii},   {0, 'p', cmd::kSavePhilipsRd}, {0, 'l', cmd::kLoadFit},
+    {0, 'L', cmd::kLoadFit},     {0, 'd', cmd::kDerivatives},   {0, 's', cmd::kSubtractPeak},
     {0, 'x', cmd::kSaveXda},
 };
 
@@ -119,11 +122,32 @@ int CommandForLetter(char letter) {
   return 0;
 }
 
-bool TCommandMap::Dispatch(int id) const {
-  const auto it = Handlers_.find(id);
-  if (it == Handlers_.end() || !it->second) return false;
-  it->second();
-  return true;
+TCommandMap::TCommandMap(const TCommandTable& table) {
+  for (const auto& [id, command] : table) Add(id, command);
+}
+
+void TCommandMap::Add(int id, TCommand command) {
+  if (!Commands_.emplace(id, std::move(command)).second)
+    throw std::logic_error("command " + std::to_string(id) + " has two entries");
+}
+
+void TCommandMap::Replace(int id, std::function<void()> run) {
+  const auto it = Commands_.find(id);
+  if (it == Commands_.end()) throw std::logic_error("command " + std::to_string(id) + " has no entry to replace");
+  it->second.Run = std::move(run);
+}
+
+const TCommand* TCommandMap::Find(int id) const {
+  const auto it = Commands_.find(id);
+  return it == Commands_.end() ? nullptr : &it->second;
+}
+
+TDispatchResult TCommandMap::Dispatch(int id) const {
+  if (InputBlocked()) return TDispatchResult::Blocked;
+  const TCommand* command = Find(id);
+  if (!command || !command->Run) return TDispatchResult::NoHandler;
+  command->Run();
+  return TDispatchResult::Ran;
 }
 
 }  // namespace oreval

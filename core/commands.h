@@ -4,6 +4,8 @@
 #include <functional>
 #include <map>
 #include <span>
+#include <utility>
+#include <vector>
 
 namespace oreval {
 
@@ -92,20 +94,41 @@ std::span<const TShortcut> Shortcuts();
 int CommandForFunctionKey(int functionKey);
 int CommandForLetter(char letter);
 
-// The main window's dispatch: one handler per command id; unknown ids do nothing.
+// One row of the command table: what the command does and, where a menu item's gray state or check mark
+// follows the workspace, the rule that gives it (an empty rule leaves the item as the commands set it).
+struct TCommand {
+  std::function<void()> Run;
+  std::function<bool()> Enabled = {};
+  std::function<bool()> Checked = {};
+};
+
+// The rows of a command table in the order they were written, one per id.
+using TCommandTable = std::vector<std::pair<int, TCommand>>;
+
+enum class TDispatchResult { Ran, NoHandler, Blocked };
+
+// The main window's dispatch: one command per id; unknown ids do nothing, and while the input rule says the
+// window is blocked (a fit runs) nothing runs.
 class TCommandMap {
  public:
-  void Register(int id, std::function<void()> handler) { Handlers_[id] = std::move(handler); }
-  bool Has(int id) const { return Handlers_.count(id) != 0; }
-  // The handler registered for id (empty when none), so a feature can wrap it.
-  std::function<void()> Handler(int id) const {
-    const auto it = Handlers_.find(id);
-    return it == Handlers_.end() ? std::function<void()>() : it->second;
-  }
-  bool Dispatch(int id) const;
+  TCommandMap() = default;
+  // Throws std::logic_error when the table holds an id twice.
+  explicit TCommandMap(const TCommandTable& table);
+  // Throws std::logic_error for an id that already has its command.
+  void Add(int id, TCommand command);
+  // Substitutes the handler of an existing id, keeping its rules (tests stand in for dialogs this way).
+  void Replace(int id, std::function<void()> run);
+  bool Has(int id) const { return Commands_.count(id) != 0; }
+  const TCommand* Find(int id) const;
+  const std::map<int, TCommand>& All() const { return Commands_; }
+
+  void SetInputBlocked(std::function<bool()> blocked) { InputBlocked_ = std::move(blocked); }
+  bool InputBlocked() const { return InputBlocked_ && InputBlocked_(); }
+  TDispatchResult Dispatch(int id) const;
 
  private:
-  std::map<int, std::function<void()>> Handlers_;
+  std::map<int, TCommand> Commands_;
+  std::function<bool()> InputBlocked_;
 };
 
 }  // namespace oreval

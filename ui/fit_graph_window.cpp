@@ -1,4 +1,4 @@
-// TFitGraphWindow, printing with a kept printer, the vector-file dialog, and the main window's output commands.
+// TFitGraphWindow, printing with a kept printer, and the vector-file dialog.
 #include "ui/fit_graph_window.h"
 
 #include <QAction>
@@ -19,12 +19,10 @@
 
 #include "core/commands.h"
 #include "display/fit_graphics.h"
-#include "fit/peak_editor.h"
 #include "fit/peak_results.h"
 #include "treatment/savitzky_golay.h"
 #include "ui/main_window.h"
 #include "ui/page_view.h"
-#include "ui/peak_dialog.h"
 #include "ui/qpainter_surface.h"
 #include "ui/qt_text.h"
 #include "ui/window_fit.h"
@@ -221,35 +219,6 @@ void InstallFitGraphics(TFitWindow& main) {
   Platform& platform = main.Desktop();
   auto* window = new TFitGraphWindow(ws, platform, &main);
   main.ReplaceChild(TChildWindow::FitGraphics, window);
-
-  TCommandMap& commands = main.Commands();
-  QWidget* owner = &main;
-  commands.Register(cmd::kPrint, [&ws, owner] {
-    PrintWithDialog(PrintPainter(TOutputPage::ScanPlot, ws, DerivativeCoefficients()), kPrintDocumentName, owner,
-                    ProposedOutputPath(ws, ".pdf"));
-  });
-  commands.Register(cmd::kPrinterSetup, [owner] { PrinterSetupDialog(owner); });
-  commands.Register(cmd::kMetafileScan, [&ws, &platform, owner] {
-    CMWritePageFile(
-        TOutputPage::ScanPlot, ws, platform,
-        [owner](const std::string& caption, const std::string& dir, const std::string&) {
-          return ChooseVectorFile(owner, caption, dir);
-        },
-        DerivativeCoefficients());
-  });
-  commands.Register(cmd::kCopyScan,
-                    [&ws, &platform] { CMCopyPage(TOutputPage::ScanPlot, ws, platform, DerivativeCoefficients()); });
-  commands.Register(cmd::kEditPeaks, [&ws, &platform, owner] {
-    CMEditPeaks(ws, platform, [owner](TPeakEditor& editor) { RunPeakDialog(editor, owner); });
-  });
-  commands.Register(cmd::kShowFitGraphics, [&ws, &platform] { CMShowFitGraphics(ws, platform); });
-  QPointer<TFitGraphWindow> fitWindow(window);
-  commands.Register(cmd::kFitPageMetafile, [fitWindow] {
-    if (fitWindow) fitWindow->RunCommand(cmd::kFitPageMetafile);
-  });
-  commands.Register(cmd::kFitPageCopy, [fitWindow] {
-    if (fitWindow) fitWindow->RunCommand(cmd::kFitPageCopy);
-  });
 }
 
 }  // namespace oreval

@@ -73,8 +73,7 @@ void PrinterSetupDialog(QWidget* parent);
 // The save dialog for vector files: SVG by default, PDF or PNG by the extension typed.
 std::optional<std::string> ChooseVectorFile(QWidget* parent, const std::string& caption, const std::string& directory);
 
-// Gives the main window its fit graphics window and registers the output, peak editor and fit graphics
-// commands (101, 102, 104, 105, 304, 620, 1002, 1003) in its command map.
+// Gives the main window its fit graphics window (its commands are rows of ui/command_registry.cpp).
 void InstallFitGraphics(TFitWindow& main);
 
 }  // namespace oreval

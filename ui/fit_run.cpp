@@ -158,7 +158,6 @@ void TFitRunner::Start() {
   Session_ = {};
   if (!BeginFit(ws, &platform, Session_)) return;
   Running_ = true;
-  Main_.SetBusy(true);
   PageCursor_ = Main_.Page()->cursor();
   Main_.SetPageCursor(QCursor(Qt::BusyCursor));
   Stop_ = false;  // the run only reads the flag: a press from now on counts, even before its first report
@@ -245,7 +244,6 @@ void TFitRunner::Finish(bool completed) {
     Dialog_->deleteLater();
   }
   Dialog_ = nullptr;
-  Main_.SetBusy(false);
   Main_.SetPageCursor(PageCursor_);
   EndFit(Main_.Ws(), Main_.Desktop(), Session_, completed, Hooks);
   Main_.RepaintPage();
@@ -273,14 +271,7 @@ bool TFitRunner::eventFilter(QObject* watched, QEvent* event) {
   return QObject::eventFilter(watched, event);
 }
 
-void InstallFitRun(TFitWindow& main) {
-  auto* runner = new TFitRunner(main);
-  main.Commands().Register(cmd::kStartFit, [runner] { runner->Start(); });
-  if (TScanPlotController* plot = main.PlotController()) {
-    auto previous = plot->InputBlocked;
-    plot->InputBlocked = [runner, previous] { return runner->Running() || (previous && previous()); };
-  }
-}
+void InstallFitRun(TFitWindow& main) { new TFitRunner(main); }
 
 TFitRunner* FitRunnerOf(TFitWindow& main) {
   return main.findChild<TFitRunner*>(QStringLiteral("FitRunner"), Qt::FindDirectChildrenOnly);

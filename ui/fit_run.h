@@ -116,7 +116,8 @@ class TFitRunner : public QObject {
   int NoticesOpen_ = 0;
 };
 
-// Gives the main window its fit runner: command 202, mouse input to the plot and commands blocked while it runs.
+// Gives the main window its fit runner; command 202 starts it, and the command map's input rule asks it whether a
+// fit runs.
 void InstallFitRun(TFitWindow& main);
 // The main window's fit runner (null before InstallFitRun).
 TFitRunner* FitRunnerOf(TFitWindow& main);

@@ -13,11 +13,8 @@
 #include "core/arith_fault.h"
 #include "core/commands.h"
 #include "ui/main_window.h"
-#include "ui/multiple_line_dialog.h"
 #include "ui/page_view.h"
 #include "ui/plot_window.h"
-#include "ui/single_line_dialog.h"
-#include "ui/standard_editor.h"
 
 namespace oreval {
 namespace {
@@ -53,7 +50,6 @@ TPlotWindow* MultipleLineWindow(const TFitWindow& main) {
 void InstallLineAnalysis(TFitWindow& main) {
   Workspace& ws = main.Ws();
   Platform& platform = main.Desktop();
-  TFitWindow* window = &main;
 
   auto single = std::make_shared<TSingleLineResult>();
   TPlotSource singleSource;
@@ -74,24 +70,6 @@ void InstallLineAnalysis(TFitWindow& main) {
   multipleSource.Draw = [multiple](Surface& surface, bool frames) { DrawMultipleLinePage(surface, *multiple, frames); };
   main.ReplaceChild(TChildWindow::MultipleLinePlot,
                     new TPlotWindow(QStringLiteral("Multiple Line Analysis"), multipleSource, platform, &main));
-
-  TCommandMap& commands = main.Commands();
-  commands.Register(cmd::kEditStandard, [&ws, &platform, window] {
-    CMEditStandard(ws, [&platform, window](const std::string& path) { OpenStandardEditor(path, platform, window); });
-  });
-  commands.Register(cmd::kAddPeaksToStandard, [&ws, &platform] { CMAddPeaksToStandard(ws, platform); });
-  commands.Register(cmd::kSingleLine, [&ws, &platform, window] {
-    CMSingleLine(ws, platform, [&platform, window](TSingleLineDialogState& state) {
-      return RunSingleLineDialog(state, platform, window);
-    });
-    if (TPlotWindow* plot = SingleLineWindow(*window)) plot->View()->update();
-  });
-  commands.Register(cmd::kMultipleLine, [&ws, &platform, window] {
-    CMMultipleLine(ws, platform, [&platform, window](TMultipleLineDialogState& state) {
-      return RunMultipleLineDialog(state, platform, window);
-    });
-    if (TPlotWindow* plot = MultipleLineWindow(*window)) plot->View()->update();
-  });
 }
 
 }  // namespace oreval

@@ -7,7 +7,7 @@ namespace oreval {
 class TFitWindow;
 class TPlotWindow;
 
-// Gives the main window its two analysis windows (hidden) and registers 802, 803, 804 and 805.
+// Gives the main window its two analysis windows, hidden (802–805 are rows of ui/command_registry.cpp).
 void InstallLineAnalysis(TFitWindow& main);
 
 // The analysis windows installed in the main window, or null.

@@ -7,6 +7,7 @@
 #include <QDropEvent>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScreen>
@@ -20,7 +21,7 @@
 #include "display/page.h"
 #include "display/surface.h"
 #include "ui/about_dialog.h"
-#include "ui/command_wiring.h"
+#include "ui/command_registry.h"
 #include "ui/cursors.h"
 #include "ui/file_options_dialog.h"
 #include "ui/fit_graph_window.h"
@@ -83,15 +84,13 @@ TFitWindow::TFitWindow(Workspace& ws, Platform& platform, QWidget* parent)
   setCentralWidget(central);
 
   BuildMenu();
-  RegisterCommands();
   CreateChildWindows();
   InstallFitGraphics(*this);
-
   PlotController_ = new TScanPlotController(*this);
   InstallFitRun(*this);
   InstallResultsWindow(*this);
-  InstallCommandWiring(*this);
   InstallLineAnalysis(*this);
+  InstallCommands(*this);
 
   ShowAboutBox = [this] { CMAbout(); };
   auto* clock = new QTimer(this);
@@ -109,6 +108,7 @@ void TFitWindow::BuildMenu() {
       case TMenuKind::Popup: {
         const QString title = QString::fromUtf8(entry.Text);
         open.push_back(open.empty() ? menuBar()->addMenu(title) : open.back()->addMenu(title));
+        connect(open.back(), &QMenu::aboutToShow, this, &TFitWindow::ApplyMenuRules);
         break;
       }
       case TMenuKind::EndPopup:
@@ -140,20 +140,15 @@ void TFitWindow::BuildMenu() {
   }
 }
 
-void TFitWindow::RegisterCommands() {
-  Commands_.Register(cmd::kLoadNew, [this] { CMLoadNew(Ws_, Platform_, DisplayAdjust_); });
-  Commands_.Register(cmd::kLoadRetain, [this] { CMLoadRetain(Ws_, Platform_, DisplayAdjust_); });
-  Commands_.Register(cmd::kFileOptions, [this] { CMFileOptions(); });
-  Commands_.Register(cmd::kAbout, [this] { CMAbout(); });
-  Commands_.Register(cmd::kExit, [this] { close(); });
-  Commands_.Register(cmd::kAbandonFit, [this] { CMAbandonFit(Ws_, Platform_); });
-  for (int id = cmd::kSpacing1; id <= cmd::kSpacing20; ++id)
-    Commands_.Register(id, [this, id] { CMDataSpacing(Ws_, id); });
-  Commands_.Register(cmd::kWavelength, [this] { CMWavelength(); });
-  Commands_.Register(cmd::kHelpIndex, [this] { CMHelpIndex(Platform_); });
-  Commands_.Register(cmd::kHelpKeyword, [this] { CMHelpKeyword(Platform_); });
-  Commands_.Register(cmd::kHelpContext, [this] { CMHelpContext(Platform_); });
-  Commands_.Register(cmd::kQFactors, [this] { CMCompanion(Platform_); });
+void TFitWindow::ApplyMenuRules() {
+  for (const auto& [id, command] : Commands_.All()) {
+    if (command.Enabled) SetMenuEnabled(id, command.Enabled());
+    // An item never marked stays a plain item while its rule says no mark.
+    if (command.Checked) {
+      const bool checked = command.Checked();
+      if (checked || Checks_.count(id)) SetMenuCheck(id, checked);
+    }
+  }
 }
 
 // Placeholders until the windows of their features exist: hidden, titled, with an empty page.
@@ -171,13 +166,13 @@ void TFitWindow::CreateChildWindows() {
 }
 
 bool TFitWindow::RunCommand(int id) {
-  if (Busy_) return false;  // a fit is running: menus, keys and toolbar wait for it
-  bool handled = false;
-  RunRecoverable(Platform_, [&] { handled = Commands_.Dispatch(id); });
-  if (!Busy_) RefreshStatusPrompt(Ws_);
+  TDispatchResult result = TDispatchResult::Blocked;
+  RunRecoverable(Platform_, [&] { result = Commands_.Dispatch(id); });
+  if (result == TDispatchResult::Blocked) return false;  // a fit is running: menus, keys and toolbar wait for it
+  if (!Busy()) RefreshStatusPrompt(Ws_);
   RepaintPage();
   UpdateStatusLine();
-  return handled;
+  return result == TDispatchResult::Ran;
 }
 
 int TFitWindow::CommandForKey(const QKeyEvent& event) {
@@ -228,7 +223,7 @@ void TFitWindow::closeEvent(QCloseEvent* event) {
 }
 
 void TFitWindow::dragEnterEvent(QDragEnterEvent* event) {
-  if (Busy_) return;
+  if (Busy()) return;
   const QMimeData* data = event->mimeData();
   if (data && data->hasUrls() && !data->urls().isEmpty() && data->urls().first().isLocalFile())
     event->acceptProposedAction();

@@ -39,14 +39,13 @@ class TFitWindow : public QMainWindow {
   Workspace& Ws() { return Ws_; }
   Platform& Desktop() { return Platform_; }
 
-  // One handler per command id; later features register theirs here.
+  // The command map built from the command table (ui/command_registry.cpp).
   TCommandMap& Commands() { return Commands_; }
   // Runs a command as the menu, a key or the toolbar would; a floating-point fault abandons it with
-  // the error box. Returns false when no handler is registered.
+  // the error box. Returns false when no handler is registered or input is blocked.
   bool RunCommand(int id);
-  // While busy (a fit runs) RunCommand and drops do nothing.
-  void SetBusy(bool busy) { Busy_ = busy; }
-  bool Busy() const { return Busy_; }
+  // The command map's input rule: while a fit runs, commands, drops and the mouse on the plot do nothing.
+  bool Busy() const { return Commands_.InputBlocked(); }
   // The command of a key press by the shortcut table (function keys, letters as typed), or 0.
   static int CommandForKey(const QKeyEvent& event);
 
@@ -56,13 +55,17 @@ class TFitWindow : public QMainWindow {
   // The exit steps, once: settings, then the fit files.
   void ShutDown();
 
-  // Hooks for the features that come later; empty hooks are skipped.
+  // Hooks of the scan plot and the fit files; empty hooks are skipped.
   void SetPagePainter(PagePainter painter);  // draws the scan plot
   void SetDisplayAdjust(TDisplayAdjust adjust) { DisplayAdjust_ = std::move(adjust); }
   void SetFitFileHooks(std::function<void()> loadLastFit, std::function<void()> saveFitFiles);
   const TDisplayAdjust& DisplayAdjust() const { return DisplayAdjust_; }
-  // The modal About box; tests replace it.
+  // The modal About box of start-up; tests replace it.
   std::function<void()> ShowAboutBox;
+  // The window's own dialogs, run by their commands.
+  void CMFileOptions();
+  void CMWavelength();
+  void CMAbout();
 
   // Window-level requests of the platform.
   void RepaintPage();
@@ -94,13 +97,11 @@ class TFitWindow : public QMainWindow {
 
  private:
   void BuildMenu();
-  void RegisterCommands();
+  // Sets the gray state and check marks of the items whose command has a rule for them.
+  void ApplyMenuRules();
   void CreateChildWindows();
   void FirstPaint();
   void UpdateClock();
-  void CMFileOptions();
-  void CMWavelength();
-  void CMAbout();
 
   Workspace& Ws_;
   Platform& Platform_;
@@ -115,7 +116,6 @@ class TFitWindow : public QMainWindow {
   std::function<void()> LoadLastFit_;
   std::function<void()> SaveFitFiles_;
   bool ShutDownDone_ = false;
-  bool Busy_ = false;
   TScanPlotController* PlotController_ = nullptr;
 };
 

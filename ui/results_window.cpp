@@ -1,4 +1,4 @@
-// TResultWindow: the results page in a scrolled view, its Options menu, printing, and commands 621 and 110.
+// TResultWindow: the results page in a scrolled view, its Options menu and printing.
 #include "ui/results_window.h"
 
 #include <QAction>
@@ -13,7 +13,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <algorithm>
-#include <filesystem>
 
 #include "core/commands.h"
 #include "display/page_output.h"
@@ -154,18 +153,6 @@ void InstallResultsWindow(TFitWindow& main) {
   Platform& platform = main.Desktop();
   auto* window = new TResultWindow(ws, platform, &main);
   main.ReplaceChild(TChildWindow::Results, window);
-  TCommandMap& commands = main.Commands();
-  QPointer<TResultWindow> shown(window);
-  commands.Register(cmd::kShowResults, [&platform, shown] {
-    CMShowResults(platform);
-    if (shown) shown->View()->update();
-  });
-  commands.Register(cmd::kSaveResults, [&ws, &platform] {
-    CMSaveFitResult(ws, platform);
-    const std::string written = ws.Scan.Drive + ws.Scan.Dir + "oreval.dat";
-    std::error_code error;
-    if (ws.Fit.PeakCount > 0 && std::filesystem::exists(written, error)) platform.ShowNotice(kWrittenNotice + written);
-  });
   // A fit writes new results: an open results window shows them at once.
   if (TFitRunner* runner = FitRunnerOf(main))
     QObject::connect(runner, &TFitRunner::Finished, window, [window] { window->View()->update(); });

@@ -59,7 +59,7 @@ class TResultWindow : public QMainWindow {
 // whatever its resolution or paper size. The document is named "TEST".
 bool PrintResultsPage(QPrinter& printer, const Workspace& ws);
 
-// Gives the main window its results window and registers commands 621 and 110.
+// Gives the main window its results window (commands 621 and 110 are rows of ui/command_registry.cpp).
 void InstallResultsWindow(TFitWindow& main);
 
 }  // namespace oreval

@@ -2,7 +2,6 @@
 #include "ui/scan_plot_controller.h"
 
 #include <QImage>
-#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -102,29 +101,9 @@ TScanPlotController::TScanPlotController(TFitWindow& window) : QObject(&window),
   DerivativeDialog = [&window, &platform](const TDerivativeFields& shown, const TDerivativeAccept& accept) {
     RunDerivativeDialog(&window, platform, shown, accept);
   };
-  InputBlocked = [&window] {
-    return !window.menuBar()->actions().isEmpty() && !window.menuBar()->actions()[0]->isEnabled();
-  };
-
-  RegisterCommands();
 }
 
-void TScanPlotController::RegisterCommands() {
-  Workspace& ws = Window_.Ws();
-  Platform& platform = Window_.Desktop();
-  TCommandMap& commands = Window_.Commands();
-  commands.Register(cmd::kAdjustDisplay, [&ws, &platform] { CMAdjustDisplay(ws, platform); });
-  commands.Register(cmd::kRangeByMouse, [&ws, &platform] { CMRangeByMouse(ws, platform); });
-  commands.Register(cmd::kSelectPeaks, [&ws, &platform] { CMSelectPeaks(ws, platform); });
-  commands.Register(cmd::kRangeByInput, [this, &ws, &platform] {
-    CMRangeByInput(ws, platform, [this](const TRangeFields& shown) { return RangeDialog(shown); });
-  });
-  commands.Register(cmd::kDerivatives, [this, &ws, &platform] {
-    CMDerivatives(ws, platform, [this](const TDerivativeFields& shown, const TDerivativeAccept& accept) {
-      DerivativeDialog(shown, accept);
-    });
-  });
-}
+bool TScanPlotController::InputBlocked() const { return Window_.Busy(); }
 
 QTransform TScanPlotController::PageTransform() const {
   // The same mapping the painter sets, computed on a scratch device of no size.
@@ -140,7 +119,7 @@ void TScanPlotController::ToolbarMessage(int button) {
 }
 
 void TScanPlotController::MousePress(QMouseEvent* event) {
-  if (InputBlocked && InputBlocked()) return;
+  if (InputBlocked()) return;
   Workspace& ws = Window_.Ws();
   Platform& platform = Window_.Desktop();
   const QPointF at = ToPage(event->position());

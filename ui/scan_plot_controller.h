@@ -1,5 +1,5 @@
 // The scan plot in the main window: its painter, the mouse on the plot, the zoom overlay, the toolbar,
-// and the commands of the plot (611, 201, 203, 204, 619).
+// and the dialogs of the plot's commands (201, 619).
 #pragma once
 
 #include <QObject>
@@ -62,11 +62,10 @@ class TScanPlotController : public QObject {
   // The modal dialogs; tests replace them.
   std::function<std::optional<TRangeFields>(const TRangeFields&)> RangeDialog;
   std::function<void(const TDerivativeFields&, const TDerivativeAccept&)> DerivativeDialog;
-  // True while mouse input to the plot must be ignored (a fit is running).
-  std::function<bool()> InputBlocked;
+  // True while mouse input to the plot must be ignored: the main window's one input rule (a fit is running).
+  bool InputBlocked() const;
 
  private:
-  void RegisterCommands();
   void MousePress(QMouseEvent* event);
   void MouseMove(QMouseEvent* event);
   void MouseRelease(QMouseEvent* event);

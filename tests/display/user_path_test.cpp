@@ -31,15 +31,15 @@ TEST(UserPath, LoadRangePeaksFit) {
   ws.Scan.Dir = dir.Path();
   ws.Settings.StartDir = dir.Path();
   TCommandMap commands;
-  commands.Register(cmd::kLoadNew, [&] {
-    CMLoadNew(ws, platform, [&] {
-      ComputeAxisScales(ws);
-      CMAdjustDisplay(ws, platform);
-    });
-  });
-  commands.Register(cmd::kRangeByMouse, [&] { CMRangeByMouse(ws, platform); });
-  commands.Register(cmd::kSelectPeaks, [&] { CMSelectPeaks(ws, platform); });
-  commands.Register(cmd::kStartFit, [&] { CMStartFit(ws, platform, {dir.Path()}); });
+  commands.Add(cmd::kLoadNew, {[&] {
+                 CMLoadNew(ws, platform, [&] {
+                   ComputeAxisScales(ws);
+                   CMAdjustDisplay(ws, platform);
+                 });
+               }});
+  commands.Add(cmd::kRangeByMouse, {[&] { CMRangeByMouse(ws, platform); }});
+  commands.Add(cmd::kSelectPeaks, {[&] { CMSelectPeaks(ws, platform); }});
+  commands.Add(cmd::kStartFit, {[&] { CMStartFit(ws, platform, {dir.Path()}); }});
   // A click lands where the window maps the pointer: page x of the angle under it.
   auto click = [&](double angle) {
     RestoreMainView(ws, platform);

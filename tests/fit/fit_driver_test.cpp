@@ -255,14 +255,14 @@ TEST(FitCommand, WholeCommandOnTheSample) {
   ASSERT_TRUE(LoadTwoPeakSampleWithPicks(ws, platform, dir));
 
   TCommandMap commands;
-  commands.Register(cmd::kStartFit, [&] { CMStartFit(ws, platform); });
-  commands.Register(cmd::kSaveResults, [&] { CMSaveFitResult(ws, platform); });
+  commands.Add(cmd::kStartFit, {[&] { CMStartFit(ws, platform); }});
+  commands.Add(cmd::kSaveResults, {[&] { CMSaveFitResult(ws, platform); }});
   platform.MessageAnswers = {TMsgResult::No};
   const std::string oldDir = std::filesystem::current_path();
   std::filesystem::current_path(dir.Path());  // "oreval.tmp" goes to the working directory
-  ASSERT_TRUE(commands.Dispatch(CommandForFunctionKey(10)));
+  ASSERT_EQ(commands.Dispatch(CommandForFunctionKey(10)), TDispatchResult::Ran);
   std::filesystem::current_path(oldDir);
-  ASSERT_TRUE(commands.Dispatch(CommandForFunctionKey(12)));
+  ASSERT_EQ(commands.Dispatch(CommandForFunctionKey(12)), TDispatchResult::Ran);
 
   ASSERT_EQ(platform.Messages.size(), 1u) << platform.Messages.back().Text;
   EXPECT_NEAR(ws.Fit.Peaks[0].Position, 38.40, 0.01);

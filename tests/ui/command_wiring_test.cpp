@@ -1,7 +1,5 @@
 // The main window's wired commands, offscreen: corrections and their undo, the LORENZ dialog, profile options,
 // scan saves, fit files at start-up, on l/L and at exit.
-#include "ui/command_wiring.h"
-
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -22,6 +20,7 @@
 #include "tests/support/sample_scans.h"
 #include "tests/support/scripted_platform.h"
 #include "treatment/correction_undo.h"
+#include "ui/command_registry.h"
 #include "ui/lorentz_dialog.h"
 #include "ui/main_window.h"
 
@@ -158,7 +157,7 @@ TEST_F(CommandWiringTest, LorentzDialogFillsFromTheSettingsAndOkayCorrects) {
 
 TEST_F(CommandWiringTest, ProfileOptionsSetTheirMarksAndSameShapeOffOpensThePeakEditor) {
   int edits = 0;
-  window.Commands().Register(cmd::kEditPeaks, [&] { ++edits; });
+  window.Commands().Replace(cmd::kEditPeaks, [&] { ++edits; });
   ASSERT_TRUE(window.RunCommand(cmd::kCauchy));
   EXPECT_EQ(ws.Fit.ProfileType, 2);
   EXPECT_EQ(LastMark(cmd::kCauchy), true);

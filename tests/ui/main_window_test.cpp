@@ -80,7 +80,7 @@ TEST_F(MainWindowTest, F5LoadsTheChosenScanAndPromptsForTheRange) {
 TEST_F(MainWindowTest, ShortcutLettersAreCaseSensitiveExceptBothLoadFitKeys) {
   std::map<int, int> calls;
   for (int id : {cmd::kLoadFit, cmd::kSaveAscii, cmd::kDerivatives})
-    window.Commands().Register(id, [&calls, id] { ++calls[id]; });
+    window.Commands().Replace(id, [&calls, id] { ++calls[id]; });
   PressKey(window, Qt::Key_L, "l");
   PressKey(window, Qt::Key_L, "L", Qt::ShiftModifier);
   PressKey(window, Qt::Key_A, "a");
