@@ -46,14 +46,13 @@ const std::string& SeriesDirectory() {
 
 void BM_Series(benchmark::State& state) {
   const std::string& dir = SeriesDirectory();
-  const std::string command = "cd '" + dir + "' && '" + OREVAL_BATCH_EXE +
-                              "' series --format 3 --from start.fit -j " + std::to_string(state.range(0)) +
-                              " scan*.xy > /dev/null 2>&1";
+  const std::string command = "cd '" + dir + "' && '" + OREVAL_BATCH_EXE + "' series --format 3 --from start.fit -j " +
+                              std::to_string(state.range(0)) + " scan*.xy > /dev/null 2>&1";
   for (auto _ : state) {
     if (std::system(command.c_str()) != 0) state.SkipWithError("the series command failed");
   }
-  state.counters["scans_per_second"] = benchmark::Counter(static_cast<double>(kScans) * state.iterations(),
-                                                          benchmark::Counter::kIsRate);
+  state.counters["scans_per_second"] =
+      benchmark::Counter(static_cast<double>(kScans) * state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Series)->Arg(1)->Arg(2)->ArgName("jobs")->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 

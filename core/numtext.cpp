@@ -1,11 +1,12 @@
 // Number reading and formatting pinned to the "C" locale.
 #include "core/numtext.h"
 
+#include <locale.h>
+
 #include <clocale>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <locale.h>
 #include <vector>
 
 namespace oreval {

@@ -12,7 +12,9 @@ double AtoF(std::string_view text);
 long AtoL(std::string_view text);
 
 // The 16-bit store of an integer read with AtoL, as a C assignment to a short does it.
-inline int16_t ToInt16(long value) { return static_cast<int16_t>(static_cast<uint16_t>(static_cast<unsigned long>(value))); }
+inline int16_t ToInt16(long value) {
+  return static_cast<int16_t>(static_cast<uint16_t>(static_cast<unsigned long>(value)));
+}
 
 // printf formatting in the "C" locale whatever the process locale is.
 std::string CFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));

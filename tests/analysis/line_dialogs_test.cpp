@@ -305,7 +305,7 @@ TEST_F(LineDialogTest, AddPeaksAsksBeforeReplacingANearEntry) {
     const std::string& report = platform.Messages[1].Text;
     // A replacing entry counts as added too, beside the entry it replaced.
     EXPECT_NE(report.find(answer == TMsgResult::Yes ? "added 2 entries at 28.500\u00b0, 60.000\u00b0"
-                                                     : "added 1 entry at 60.000\u00b0"),
+                                                    : "added 1 entry at 60.000\u00b0"),
               std::string::npos)
         << report;
     EXPECT_EQ(report.find("replaced 1 entry at 28.505\u00b0") != std::string::npos, answer == TMsgResult::Yes)

@@ -11,7 +11,7 @@ namespace {
 struct CommandLineCase {
   const char* Name;
   const char* Arguments;
-  const char* Path;     // expected Path
+  const char* Path;  // expected Path
   int StartupLoad;
   int FileFormat;
   bool FormatFromCommandLine;
@@ -35,18 +35,17 @@ TEST_P(CommandLine, SetsPathFormatAndDirectory) {
 
 INSTANTIATE_TEST_SUITE_P(
     Examples, CommandLine,
-    ::testing::Values(CommandLineCase{"Empty", "", "/home/u/", 0, 2, false, "/home/u/"},
-                      CommandLineCase{"BareFile", "scan.raw", "scan.raw", 2, 2, false, "/home/u/"},
-                      CommandLineCase{"FormatAndFile", "-t 3 -f /data/a.xy", "/data/a.xy", 2, 3, true, "/home/u/"},
-                      CommandLineCase{"FileThenFormat", "scan.raw -t 3", "scan.raw", 2, 3, true, "/home/u/"},
-                      CommandLineCase{"LastFileWins", "-f a.raw -f b.raw", "b.raw", 2, 2, false, "/home/u/"},
-                      CommandLineCase{"UnknownOptionConsumesItsArgument", "-x 5 c.raw", "/home/u/", 0, 2, false,
-                                      "/home/u/"},
-                      CommandLineCase{"Directory", "-d /work", "/home/u/", 0, 2, false, "/work/"},
-                      CommandLineCase{"RootDirectoryGetsNoSecondSlash", "-d /", "/home/u/", 0, 2, false, "/"},
-                      CommandLineCase{"FormatNotANumber", "-t abc", "/home/u/", 0, 0, true, "/home/u/"},
-                      CommandLineCase{"ArgumentJoinedToLetter", "-t14 -fscan.xda", "scan.xda", 2, 14, true,
-                                      "/home/u/"}),
+    ::testing::Values(
+        CommandLineCase{"Empty", "", "/home/u/", 0, 2, false, "/home/u/"},
+        CommandLineCase{"BareFile", "scan.raw", "scan.raw", 2, 2, false, "/home/u/"},
+        CommandLineCase{"FormatAndFile", "-t 3 -f /data/a.xy", "/data/a.xy", 2, 3, true, "/home/u/"},
+        CommandLineCase{"FileThenFormat", "scan.raw -t 3", "scan.raw", 2, 3, true, "/home/u/"},
+        CommandLineCase{"LastFileWins", "-f a.raw -f b.raw", "b.raw", 2, 2, false, "/home/u/"},
+        CommandLineCase{"UnknownOptionConsumesItsArgument", "-x 5 c.raw", "/home/u/", 0, 2, false, "/home/u/"},
+        CommandLineCase{"Directory", "-d /work", "/home/u/", 0, 2, false, "/work/"},
+        CommandLineCase{"RootDirectoryGetsNoSecondSlash", "-d /", "/home/u/", 0, 2, false, "/"},
+        CommandLineCase{"FormatNotANumber", "-t abc", "/home/u/", 0, 0, true, "/home/u/"},
+        CommandLineCase{"ArgumentJoinedToLetter", "-t14 -fscan.xda", "scan.xda", 2, 14, true, "/home/u/"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(Startup, DirectoryOptionChoosesTheSettingsFile) {

@@ -1,9 +1,10 @@
 // The settings file: defaults, garbage values, the two ratio keys, the version check and the exit write.
+#include "core/settings.h"
+
 #include <gtest/gtest.h>
 
 #include "core/file_io.h"
 #include "core/ini_file.h"
-#include "core/settings.h"
 #include "core/startup.h"
 #include "tests/support/scripted_platform.h"
 
@@ -69,7 +70,8 @@ TEST(Settings, ValuesAreReadAsAtofAndAtolDo) {
   EXPECT_EQ(platform.HelpRequests.size(), 1u) << "1.20 is not 1.2";
   ASSERT_TRUE(WriteSettings(ws));
   const std::string text = ReadText(SettingsPath(ws));
-  for (const char* kept : {"; kept comment", "UnknownKey=keep me", "[Other]\r\nx=1", "rawstring=My title", "Version=1.2\r\n"})
+  for (const char* kept :
+       {"; kept comment", "UnknownKey=keep me", "[Other]\r\nx=1", "rawstring=My title", "Version=1.2\r\n"})
     EXPECT_NE(text.find(kept), std::string::npos) << kept;
   EXPECT_NE(text.find("Iterations=0\r\n"), std::string::npos);
 }
@@ -88,8 +90,8 @@ TEST(Settings, CommandLineFormatWinsAndRawstringNeedsItsBlanks) {
 
 TEST(Settings, LongValuesAreCut) {
   TempDir dir;
-  dir.Write("oreval.ini", "[Oreval]\nLambda1=1.23456789012345678901234\n[   Oreval]\nrawstring=" +
-                              std::string(100, 'T') + "\n");
+  dir.Write("oreval.ini",
+            "[Oreval]\nLambda1=1.23456789012345678901234\n[   Oreval]\nrawstring=" + std::string(100, 'T') + "\n");
   Workspace ws;
   ws.Settings.StartDir = dir.Path();
   ReadSettings(ws);
