@@ -49,6 +49,13 @@ const TSource kSources[] = {
     {"philips_udf/01H2W13.UDF", true, 8},
     {"xy_ascii/nacl01.dat", true, 3},
     {"xy_ascii/example_ocx.xy", true, 6},
+    {"xrdml/XRD-918-16_10.xrdml", true, 15},
+    {"xrdml/HL1-2_5-90_60min.xrdml", true, 15},
+    {"raw_v4_RAW4.00/TiO2.raw", true, 2},
+    {"raw_v4_RAW4.00/TwoTheta_scan_scrambled.raw", true, 2},
+    {"brml/TiOF.brml", true, 16},
+    {"rigaku_rasx/JO_KL_16_ZF_3_60deg.rasx", true, 17},
+    {"rigaku_ras/rigaku_nims.ras", true, 18},
 };
 
 // How far a read-back intensity may lie from the written one in each layout.
