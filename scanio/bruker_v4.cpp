@@ -111,8 +111,19 @@ TReadResult ReadBrukerRaw4(const std::vector<uint8_t>& bytes, const TReadOptions
 }
 
 bool SniffBrukerRaw4(const std::vector<uint8_t>& bytes) {
-  return bytes.size() >= raw4::kHeaderSize &&
-         std::string_view(reinterpret_cast<const char*>(bytes.data()), kRaw4Signature.size()) == kRaw4Signature;
+  if (bytes.size() < raw4::kHeaderSize ||
+      std::string_view(reinterpret_cast<const char*>(bytes.data()), kRaw4Signature.size()) != kRaw4Signature)
+    return false;
+  // The records up to the first range block, and room for that block's header.
+  std::size_t offset = raw4::kHeaderSize;
+  for (;;) {
+    const auto type = ReadInt32At(bytes, offset);
+    const auto length = ReadInt32At(bytes, offset + 4);
+    if (!type || !length) return false;
+    if (static_cast<uint32_t>(*type) == raw4::kRangeType) return bytes.size() >= offset + raw4::kRangeHeaderSize;
+    if (*length < 8) return false;
+    offset += static_cast<uint32_t>(*length);
+  }
 }
 
 TReadResult ReadBrmlScan(const std::vector<uint8_t>& bytes, const TReadOptions&) {

@@ -99,7 +99,7 @@ const char* ReadHeader(const std::vector<uint8_t>& f, THeader& h) {
 }  // namespace
 
 TReadResult ReadSiemensRaw(const std::vector<uint8_t>& bytes, const TReadOptions& options) {
-  if (SniffBrukerRaw4(bytes)) return ReadBrukerRaw4(bytes, options);
+  if (ReadBytesAt(bytes, 0, 7) == "RAW4.00") return ReadBrukerRaw4(bytes, options);
   const std::string signature = ReadBytesAt(bytes, 0, 6);
   THeader header;
   if (StartsWith(signature, "RAW2")) {

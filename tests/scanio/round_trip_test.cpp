@@ -88,7 +88,8 @@ TEST(RoundTrip, EveryReadableScanThroughEveryWriterReadsBackOrWarns) {
       ASSERT_TRUE(back.Scan);
       ASSERT_EQ(back.Scan->Count(), scan.Count());
       // The first point stays where it was: no bogus point in front, none lost at the end.
-      const double angleLimit = writer.Name == std::string("asc") ? 5e-4 : 0.25 * scan.Step;
+      // "%7.3f" rounds by up to 5e-4, and the float read back adds up to a few 1e-6 at 100°.
+      const double angleLimit = writer.Name == std::string("asc") ? 5.1e-4 : 0.25 * scan.Step;
       EXPECT_NEAR(back.Scan->Angles.front(), scan.Angles.front(), std::max(angleLimit, 1e-4));
       for (int i = 0; i < scan.Count(); ++i) {
         const double v = scan.Intensities[i];
