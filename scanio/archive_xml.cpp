@@ -166,10 +166,10 @@ void SetWavelengths(TScanData& scan, std::optional<double> alpha1, std::optional
 }
 
 bool FinishScan(TScanData& scan) {
-  if (scan.Count() > kBinaryMaxCount) {
-    scan.Angles.resize(kBinaryMaxCount);
-    scan.Intensities.resize(kBinaryMaxCount);
-    scan.Notes.push_back(CutNote(kBinaryMaxCount));
+  if (scan.Count() > kMaxScanPoints) {
+    scan.Angles.resize(kMaxScanPoints);
+    scan.Intensities.resize(kMaxScanPoints);
+    scan.Notes.push_back(CutNote(kMaxScanPoints));
   }
   if (scan.Count() == 0) return false;
   for (int i = 0; i < scan.Count(); ++i)

@@ -83,13 +83,13 @@ TReadResult ReadBrukerRaw4(const std::vector<uint8_t>& bytes, const TReadOptions
 
   TScanData scan;
   const std::size_t held = (bytes.size() - first->Data) / first->DatumSize;
-  const std::size_t kept = std::min<std::size_t>({held, first->Count, static_cast<std::size_t>(kBinaryMaxCount) + 1});
+  const std::size_t kept = std::min<std::size_t>({held, first->Count, static_cast<std::size_t>(kMaxScanPoints) + 1});
   for (std::size_t i = 0; i < kept; ++i)
     scan.Add(static_cast<float>(first->Start + first->Step * static_cast<double>(i)),
              *ReadFloatAt(bytes, first->Data + i * first->DatumSize));
-  if (held < first->Count && held < static_cast<std::size_t>(kBinaryMaxCount))
-    scan.Notes.push_back(MissingNote(static_cast<int>(std::min<std::size_t>(first->Count, kBinaryMaxCount) - held),
-                                     static_cast<int>(std::min<std::size_t>(first->Count, kBinaryMaxCount))));
+  if (held < first->Count && held < static_cast<std::size_t>(kMaxScanPoints))
+    scan.Notes.push_back(MissingNote(static_cast<int>(std::min<std::size_t>(first->Count, kMaxScanPoints) - held),
+                                     static_cast<int>(std::min<std::size_t>(first->Count, kMaxScanPoints))));
   if (!FinishScan(scan)) return RefuseDamaged(kRaw4What, kDamagedReasonNoPoints);
   if (!alpha1 || !(*alpha1 > 0)) alpha1 = first->Lambda;
   SetWavelengths(scan, alpha1, alpha2, ratio);
@@ -150,7 +150,7 @@ TReadResult ReadBrmlScan(const std::vector<uint8_t>& bytes, const TReadOptions&)
     if (std::string_view(axes[k].attribute("AxisId").value()) == "TwoTheta") twoTheta = k;
   TScanData scan;
   for (const pugi::xml_node& datum : ChildrenNamed(route, "Datum")) {
-    if (scan.Count() > kBinaryMaxCount) break;
+    if (scan.Count() > kMaxScanPoints) break;
     const std::vector<std::string_view> fields = SplitCommas(datum.text().get());
     const std::size_t axisCount = std::max<std::size_t>(axes.size(), 1);
     if (fields.size() < axisCount + 1) return RefuseDamaged(kBrmlWhat, kReasonMismatch);

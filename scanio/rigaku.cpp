@@ -42,7 +42,7 @@ std::vector<std::string_view> Lines(std::string_view text) {
 
 // Adds the points of profile lines; false at a line that is not two or three numbers.
 bool AddProfileLines(TScanData& scan, const std::vector<std::string_view>& lines, std::size_t first, std::size_t end) {
-  for (std::size_t i = first; i < end && scan.Count() <= kBinaryMaxCount; ++i) {
+  for (std::size_t i = first; i < end && scan.Count() <= kMaxScanPoints; ++i) {
     const auto values = NumberList(lines[i]);
     if (!values) return false;
     if (values->empty()) continue;

@@ -55,7 +55,7 @@ struct TReadResult {
 };
 
 // The most points a load keeps; the arrays hold a few entries more.
-inline constexpr int kMaxScanPoints = 15001;
+inline constexpr int kMaxScanPoints = 32767;
 
 inline constexpr const char* kNoteCutText =
     "The scan holds more points than the program can take:\nonly the first %d were loaded.";

@@ -74,7 +74,7 @@ TReadResult ReadXrdmlScan(const std::vector<uint8_t>& bytes, const TReadOptions&
   }
 
   TScanData scan;
-  const std::size_t kept = std::min<std::size_t>(count, static_cast<std::size_t>(kBinaryMaxCount) + 1);
+  const std::size_t kept = std::min<std::size_t>(count, static_cast<std::size_t>(kMaxScanPoints) + 1);
   for (std::size_t i = 0; i < kept; ++i) scan.Add(static_cast<float>(angles[i]), static_cast<float>((*intensities)[i]));
   if (!FinishScan(scan)) return RefuseDamaged(kXrdmlWhat, count == 0 ? kReasonNoScan : kReasonAngles);
 
