@@ -5,9 +5,12 @@
 #include <random>
 #include <string>
 
+#include "core/file_io.h"
+#include "fit/fit_file.h"
 #include "scanio/bruker_v4.h"
 #include "scanio/format_table.h"
 #include "scanio/rigaku.h"
+#include "scanio/writers.h"
 #include "scanio/xrdml.h"
 #include "tests/scanio/binary_fixture.h"
 #include "tests/scanio/read_text.h"
@@ -159,6 +162,46 @@ TEST(Xrdml, RefusesDamagedDocumentsWithTheDamagedFileMessage) {
     const TReadResult read = ReadTextResult(&ReadXrdmlScan, text);
     ASSERT_FALSE(read.Scan) << text;
     EXPECT_NE(read.Error.Text.find("This XRDML file is damaged:"), std::string::npos) << read.Error.Text;
+  }
+}
+
+std::string XrdmlOfCount(int points) {
+  std::string counts;
+  for (int i = 0; i < points; ++i) counts += std::to_string(100 + i % 50) + " ";
+  return Xrdml(R"(<positions axis="2Theta"><startPosition>5</startPosition><endPosition>)" +
+               std::to_string(5 + 0.005 * (points - 1)) + "</endPosition></positions><counts>" + counts + "</counts>");
+}
+
+TEST(Capacity, ScansOf32767PointsLoadWholeAndLongerOnesAreCutWithANote) {
+  const TReadResult full = ReadTextResult(&ReadXrdmlScan, XrdmlOfCount(32767));
+  ASSERT_TRUE(full.Scan);
+  EXPECT_EQ(full.Scan->Count(), 32767);
+  EXPECT_TRUE(full.Scan->Notes.empty());
+  const TReadResult cut = ReadTextResult(&ReadXrdmlScan, XrdmlOfCount(40000));
+  ASSERT_TRUE(cut.Scan);
+  EXPECT_EQ(cut.Scan->Count(), 32767);
+  EXPECT_EQ(cut.Scan->Notes, std::vector<std::string>{CutNote(32767)});
+
+  // The workspace, the fit file's 16-bit count and the writers take all of them.
+  Workspace ws;
+  testing::ScriptedPlatform platform;
+  ASSERT_TRUE(testing::ReadText(&ReadXrdmlScan, ws, XrdmlOfCount(32767), &platform));
+  EXPECT_EQ(ws.Scan.Count, 32767);
+  EXPECT_FLOAT_EQ(ws.Scan.Angles[32766], 5 + 0.005f * 32766);
+  testing::TempDir dir;
+  const std::string fit = dir.File("big.fit");
+  ASSERT_TRUE(WriteFileAtomically(fit, EncodeFitFile(ws)));
+  Workspace back;
+  EXPECT_EQ(LoadFitFile(back, platform, fit), TFitLoadResult::Restored);
+  EXPECT_EQ(back.Scan.Count, 32767);
+  EXPECT_EQ(back.Scan.Intensities[32766], ws.Scan.Intensities[32766]);
+  for (const TScanWriter& writer : ScanWriters()) {
+    const TScanData data = ScanDataOf(ws.Scan);
+    const std::vector<uint8_t> bytes = writer.Encode(data, TSettings{});
+    // A layout either reads back every point or the save warns that it will not.
+    if (ReadBackProblem(writer, data, bytes).empty()) {
+      EXPECT_EQ(ReadScan(writer.ReadBackFormat, bytes).Scan->Count(), 32767) << writer.Name;
+    }
   }
 }
 
