@@ -180,8 +180,17 @@ bool FinishScan(TScanData& scan) {
   return true;
 }
 
-void NoteBlocks(TScanData& scan, int blocks, const char* what) {
-  if (blocks > 1) scan.Notes.push_back(CFormat("The file holds %d %s: the first was loaded.", blocks, what));
+void NoteBlocks(TScanData& scan, int blocks, const char* what, int loaded) {
+  scan.Blocks = blocks;
+  if (blocks <= 1) return;
+  if (loaded == 0)
+    scan.Notes.push_back(CFormat("The file holds %d %s: the first was loaded.", blocks, what));
+  else
+    scan.Notes.push_back(CFormat("The file holds %d %s: number %d was loaded.", blocks, what, loaded + 1));
+}
+
+TReadResult RefuseBlock(int blocks, const char* what, int wanted) {
+  return TReadResult::Refused(CFormat("The file holds %d %s: there is no number %d.", blocks, what, wanted + 1));
 }
 
 TReadResult RefuseDamaged(const char* what, const char* reason) {

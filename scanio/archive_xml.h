@@ -54,8 +54,11 @@ void SetWavelengths(TScanData& scan, std::optional<double> alpha1, std::optional
 // Range and step of the points read, the cut at the capacity (with its note); false when the angles are
 // not finite or the scan has no points.
 bool FinishScan(TScanData& scan);
-// "The file holds N scans (or ranges): the first was loaded." when there are several.
-void NoteBlocks(TScanData& scan, int blocks, const char* what);
+// Records how many blocks (scans, ranges, routes) the file holds, with a note naming the one loaded when
+// there are several.
+void NoteBlocks(TScanData& scan, int blocks, const char* what, int loaded);
+// The refusal of a block number the file does not have.
+TReadResult RefuseBlock(int blocks, const char* what, int wanted);
 
 // "<what> is damaged:\n<reason>\nTry another, please!"
 TReadResult RefuseDamaged(const char* what, const char* reason);

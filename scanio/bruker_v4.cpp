@@ -2,8 +2,8 @@
 // including these eight bytes); type 30 holds the wavelengths, and a record of type 0 is a range block:
 // a 160-byte header (start, step, count, data record size, length of the extra records), variable-length
 // extra records, then the data records (float32 counts, or float32 counts and an int32 flag). Only the
-// first range is loaded; a note says how many there are. BRML: DataContainer.xml names the raw data
-// document; the first <DataRoute> of that document holds one <Datum> per step ("time, ?, axis values...,
+// first range is loaded unless another is asked for; a note says how many there are. BRML: DataContainer.xml names the
+// raw data document; the first <DataRoute> of that document holds one <Datum> per step ("time, ?, axis values...,
 // counts"), its <ScanAxisInfo> elements tell which column is 2θ.
 #include "scanio/bruker_v4.h"
 
@@ -52,8 +52,8 @@ std::vector<std::string_view> SplitCommas(std::string_view text) {
 
 }  // namespace
 
-TReadResult ReadBrukerRaw4(const std::vector<uint8_t>& bytes, const TReadOptions&) {
-  if (!SniffBrukerRaw4(bytes))
+TReadResult ReadBrukerRaw4(const std::vector<uint8_t>& bytes, const TReadOptions& options) {
+  if (ReadBytesAt(bytes, 0, kRaw4Signature.size()) != kRaw4Signature)
     return TReadResult::Refused("This is not a valid Bruker RAW4 file!\nTry another, please!");
   std::optional<double> alpha1, alpha2, ratio;
   std::size_t offset = raw4::kHeaderSize;
@@ -75,38 +75,42 @@ TReadResult ReadBrukerRaw4(const std::vector<uint8_t>& bytes, const TReadOptions
     offset += static_cast<uint32_t>(*length);
   }
   if (!first) return RefuseDamaged(kRaw4What, kDamagedReasonTruncated);
-  if (first->Count < 1 || first->Count > 0x7fffffffu) return RefuseDamaged(kRaw4What, kDamagedReasonCount);
-  if (!IsUsableGrid(first->Start, first->Step, first->Count)) return RefuseDamaged(kRaw4What, kDamagedReasonStep);
-  if (first->DatumSize != 4 && first->DatumSize != 8)
-    return RefuseDamaged(kRaw4What, "Its data records have a size this program does not read.");
-  if (first->Data >= bytes.size()) return RefuseDamaged(kRaw4What, kDamagedReasonDataOffset);
-
-  TScanData scan;
-  const std::size_t held = (bytes.size() - first->Data) / first->DatumSize;
-  const std::size_t kept = std::min<std::size_t>({held, first->Count, static_cast<std::size_t>(kMaxScanPoints) + 1});
-  for (std::size_t i = 0; i < kept; ++i)
-    scan.Add(static_cast<float>(first->Start + first->Step * static_cast<double>(i)),
-             *ReadFloatAt(bytes, first->Data + i * first->DatumSize));
-  if (held < first->Count && held < static_cast<std::size_t>(kMaxScanPoints))
-    scan.Notes.push_back(MissingNote(static_cast<int>(std::min<std::size_t>(first->Count, kMaxScanPoints) - held),
-                                     static_cast<int>(std::min<std::size_t>(first->Count, kMaxScanPoints))));
-  if (!FinishScan(scan)) return RefuseDamaged(kRaw4What, kDamagedReasonNoPoints);
-  if (!alpha1 || !(*alpha1 > 0)) alpha1 = first->Lambda;
-  SetWavelengths(scan, alpha1, alpha2, ratio);
-
   // Further ranges follow the data of the one before.
-  int ranges = 1;
-  std::size_t next = first->Data + static_cast<std::size_t>(first->Count) * first->DatumSize;
-  while (next < bytes.size()) {
+  std::vector<TRaw4Range> ranges{*first};
+  for (;;) {
+    const TRaw4Range& last = ranges.back();
+    const std::size_t size = static_cast<std::size_t>(last.Count) * last.DatumSize;
+    const std::size_t next = last.Data + size;
+    if (last.DatumSize == 0 || next <= last.Data || next >= bytes.size()) break;
     const auto type = ReadInt32At(bytes, next);
     const auto range = RangeAt(bytes, next);
-    if (!type || *type != 0 || !range || range->DatumSize == 0 || range->Data <= next) break;
-    ++ranges;
-    const std::size_t size = static_cast<std::size_t>(range->Count) * range->DatumSize;
-    if (range->Data + size <= range->Data) break;
-    next = range->Data + size;
+    if (!type || *type != 0 || !range || range->Data <= next) break;
+    ranges.push_back(*range);
   }
-  NoteBlocks(scan, ranges, "ranges");
+  const int blocks = static_cast<int>(ranges.size());
+  if (options.Block < 0 || options.Block >= blocks) return RefuseBlock(blocks, "ranges", options.Block);
+  const TRaw4Range& r = ranges[static_cast<std::size_t>(options.Block)];
+  if (r.Count < 1 || r.Count > 0x7fffffffu) return RefuseDamaged(kRaw4What, kDamagedReasonCount);
+  if (!IsUsableGrid(r.Start, r.Step, r.Count)) return RefuseDamaged(kRaw4What, kDamagedReasonStep);
+  if (r.DatumSize != 4 && r.DatumSize != 8)
+    return RefuseDamaged(kRaw4What, "Its data records have a size this program does not read.");
+  if (r.Data >= bytes.size()) return RefuseDamaged(kRaw4What, kDamagedReasonDataOffset);
+
+  TScanData scan;
+  const std::size_t held = (bytes.size() - r.Data) / r.DatumSize;
+  const std::size_t limit = static_cast<std::size_t>(kMaxScanPoints);
+  const std::size_t kept = std::min<std::size_t>({held, r.Count, limit + 1});
+  for (std::size_t i = 0; i < kept; ++i)
+    scan.Add(static_cast<float>(r.Start + r.Step * static_cast<double>(i)),
+             *ReadFloatAt(bytes, r.Data + i * r.DatumSize));
+  if (held < r.Count && held < limit) {
+    const std::size_t declared = std::min<std::size_t>(r.Count, limit);
+    scan.Notes.push_back(MissingNote(static_cast<int>(declared - held), static_cast<int>(declared)));
+  }
+  if (!FinishScan(scan)) return RefuseDamaged(kRaw4What, kDamagedReasonNoPoints);
+  if (!alpha1 || !(*alpha1 > 0)) alpha1 = r.Lambda;
+  SetWavelengths(scan, alpha1, alpha2, ratio);
+  NoteBlocks(scan, blocks, "ranges", options.Block);
   return TReadResult::Accepted(std::move(scan));
 }
 
@@ -126,7 +130,7 @@ bool SniffBrukerRaw4(const std::vector<uint8_t>& bytes) {
   }
 }
 
-TReadResult ReadBrmlScan(const std::vector<uint8_t>& bytes, const TReadOptions&) {
+TReadResult ReadBrmlScan(const std::vector<uint8_t>& bytes, const TReadOptions& options) {
   std::string member = "Experiment0/RawData0.xml";
   if (const auto container = ReadZipMember(bytes, "Experiment0/DataContainer.xml")) {
     pugi::xml_document doc;
@@ -140,7 +144,9 @@ TReadResult ReadBrmlScan(const std::vector<uint8_t>& bytes, const TReadOptions&)
   if (!ParseXml(doc, *raw)) return RefuseDamaged(kBrmlWhat, kReasonNotXml);
   const std::vector<pugi::xml_node> routes = ChildrenNamed(DescendantNamed(doc, "DataRoutes"), "DataRoute");
   if (routes.empty()) return RefuseDamaged(kBrmlWhat, kReasonNoScan);
-  const pugi::xml_node route = routes.front();
+  const int blocks = static_cast<int>(routes.size());
+  if (options.Block < 0 || options.Block >= blocks) return RefuseBlock(blocks, "data routes", options.Block);
+  const pugi::xml_node route = routes[static_cast<std::size_t>(options.Block)];
 
   // The datum's columns: time, a flag, one value per scan axis, counts.
   const std::vector<pugi::xml_node> axes =
@@ -152,9 +158,11 @@ TReadResult ReadBrmlScan(const std::vector<uint8_t>& bytes, const TReadOptions&)
   for (const pugi::xml_node& datum : ChildrenNamed(route, "Datum")) {
     if (scan.Count() > kMaxScanPoints) break;
     const std::vector<std::string_view> fields = SplitCommas(datum.text().get());
-    const std::size_t axisCount = std::max<std::size_t>(axes.size(), 1);
-    if (fields.size() < axisCount + 1) return RefuseDamaged(kBrmlWhat, kReasonMismatch);
-    const auto angle = ParseNumber(fields[fields.size() - 1 - axisCount + twoTheta]);
+    // Without axis descriptions the first axis column (after time and flag) is taken for 2θ.
+    const std::size_t angleAt =
+        axes.empty() ? 2 : fields.size() - 1 - std::min(axes.size(), fields.size() - 1) + twoTheta;
+    if (fields.size() < 3 || angleAt + 1 >= fields.size()) return RefuseDamaged(kBrmlWhat, kReasonMismatch);
+    const auto angle = ParseNumber(fields[angleAt]);
     const auto counts = ParseNumber(fields.back());
     if (!angle || !counts) return RefuseDamaged(kBrmlWhat, kReasonBadNumbers);
     scan.Add(static_cast<float>(*angle), static_cast<float>(*counts));
@@ -163,7 +171,7 @@ TReadResult ReadBrmlScan(const std::vector<uint8_t>& bytes, const TReadOptions&)
   SetWavelengths(scan, NumberOfAttribute(DescendantNamed(doc, "WaveLengthAlpha1"), "Value"),
                  NumberOfAttribute(DescendantNamed(doc, "WaveLengthAlpha2"), "Value"),
                  NumberOfAttribute(DescendantNamed(doc, "WaveLengthRatio"), "Value"));
-  NoteBlocks(scan, static_cast<int>(routes.size()), "data routes");
+  NoteBlocks(scan, blocks, "data routes", options.Block);
   return TReadResult::Accepted(std::move(scan));
 }
 

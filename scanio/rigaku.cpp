@@ -65,24 +65,26 @@ pugi::xml_node FirstNamed(const pugi::xml_document& doc, std::string_view name) 
 
 }  // namespace
 
-TReadResult ReadRasScan(const std::vector<uint8_t>& bytes, const TReadOptions&) {
+TReadResult ReadRasScan(const std::vector<uint8_t>& bytes, const TReadOptions& options) {
   const std::vector<std::string_view> lines = Lines(WithoutBom(AsText(bytes)));
   std::optional<double> alpha1, alpha2;
   std::size_t dataStart = 0, dataEnd = 0;
   int blocks = 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string_view line = lines[i];
+    const int chosen = options.Block + 1;
     if (line.substr(0, 14) == "*RAS_INT_START") {
-      if (++blocks == 1) dataStart = dataEnd = i + 1;
+      if (++blocks == chosen) dataStart = dataEnd = i + 1;
     } else if (line.substr(0, 12) == "*RAS_INT_END") {
-      if (blocks == 1 && dataEnd == dataStart) dataEnd = i;
-    } else if (blocks == 0) {
+      if (blocks == chosen && dataEnd == dataStart) dataEnd = i;
+    } else if (blocks < chosen) {
       if (auto v = RasValue(line, "*HW_XG_WAVE_LENGTH_ALPHA1")) alpha1 = v;
       if (auto v = RasValue(line, "*HW_XG_WAVE_LENGTH_ALPHA2")) alpha2 = v;
     }
   }
   if (blocks == 0) return RefuseDamaged(kRasWhat, kReasonNoScan);
-  // A file cut inside its first block holds the lines up to its end.
+  if (options.Block < 0 || options.Block >= blocks) return RefuseBlock(blocks, "scans", options.Block);
+  // A file cut inside the block holds the lines up to its end.
   if (dataEnd == dataStart) {
     dataEnd = dataStart;
     while (dataEnd < lines.size() && (lines[dataEnd].empty() || lines[dataEnd].front() != '*')) ++dataEnd;
@@ -91,30 +93,32 @@ TReadResult ReadRasScan(const std::vector<uint8_t>& bytes, const TReadOptions&) 
   if (!AddProfileLines(scan, lines, dataStart, dataEnd)) return RefuseDamaged(kRasWhat, kReasonBadNumbers);
   if (!FinishScan(scan)) return RefuseDamaged(kRasWhat, scan.Count() == 0 ? kReasonNoScan : kReasonAngles);
   SetWavelengths(scan, alpha1, alpha2, std::nullopt);
-  NoteBlocks(scan, blocks, "scans");
+  NoteBlocks(scan, blocks, "scans", options.Block);
   return TReadResult::Accepted(std::move(scan));
 }
 
-TReadResult ReadRasxScan(const std::vector<uint8_t>& bytes, const TReadOptions&) {
-  const std::optional<std::string> profile = ReadZipMember(bytes, "Data0/Profile0.txt");
+TReadResult ReadRasxScan(const std::vector<uint8_t>& bytes, const TReadOptions& options) {
+  int blocks = 0;
+  for (const std::string& name : ZipMemberNames(bytes))
+    if (name.size() > 17 && name.substr(0, 4) == "Data" && name.ends_with("/Profile0.txt")) ++blocks;
+  if (blocks > 1 && (options.Block < 0 || options.Block >= blocks)) return RefuseBlock(blocks, "scans", options.Block);
+  const std::string folder = "Data" + std::to_string(blocks > 1 ? options.Block : 0) + "/";
+  const std::optional<std::string> profile = ReadZipMember(bytes, folder + "Profile0.txt");
   if (!profile) return RefuseDamaged(kRasxWhat, kReasonArchive);
   const std::vector<std::string_view> lines = Lines(WithoutBom(*profile));
   TScanData scan;
   if (!AddProfileLines(scan, lines, 0, lines.size())) return RefuseDamaged(kRasxWhat, kReasonBadNumbers);
   if (!FinishScan(scan)) return RefuseDamaged(kRasxWhat, scan.Count() == 0 ? kReasonNoScan : kReasonAngles);
 
-  for (const char* name : {"Data0/MesurementConditions0.xml", "Data0/MeasurementConditions0.xml"}) {
-    const std::optional<std::string> conditions = ReadZipMember(bytes, name);
+  for (const char* name : {"MesurementConditions0.xml", "MeasurementConditions0.xml"}) {
+    const std::optional<std::string> conditions = ReadZipMember(bytes, folder + name);
     pugi::xml_document doc;
     if (!conditions || !ParseXml(doc, *conditions)) continue;
     SetWavelengths(scan, NumberOf(FirstNamed(doc, "WavelengthKalpha1")), NumberOf(FirstNamed(doc, "WavelengthKalpha2")),
                    std::nullopt);
     break;
   }
-  int blocks = 0;
-  for (const std::string& name : ZipMemberNames(bytes))
-    if (name.size() > 17 && name.substr(0, 4) == "Data" && name.ends_with("/Profile0.txt")) ++blocks;
-  NoteBlocks(scan, blocks, "scans");
+  NoteBlocks(scan, blocks, "scans", blocks > 1 ? options.Block : 0);
   return TReadResult::Accepted(std::move(scan));
 }
 

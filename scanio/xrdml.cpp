@@ -41,7 +41,7 @@ bool IsRateUnit(std::string_view unit) {
 
 }  // namespace
 
-TReadResult ReadXrdmlScan(const std::vector<uint8_t>& bytes, const TReadOptions&) {
+TReadResult ReadXrdmlScan(const std::vector<uint8_t>& bytes, const TReadOptions& options) {
   pugi::xml_document doc;
   if (!ParseXml(doc, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())))
     return RefuseDamaged(kXrdmlWhat, kReasonNotXml);
@@ -50,7 +50,10 @@ TReadResult ReadXrdmlScan(const std::vector<uint8_t>& bytes, const TReadOptions&
     return TReadResult::Refused("This is not a valid XRDML file!\nTry another, please!");
   const std::vector<TXrdmlScan> scans = ScansOf(root);
   if (scans.empty()) return RefuseDamaged(kXrdmlWhat, kReasonNoScan);
-  const pugi::xml_node dataPoints = ChildNamed(scans.front().Scan, "dataPoints");
+  const int blocks = static_cast<int>(scans.size());
+  if (options.Block < 0 || options.Block >= blocks) return RefuseBlock(blocks, "scans", options.Block);
+  const TXrdmlScan& chosen = scans[static_cast<std::size_t>(options.Block)];
+  const pugi::xml_node dataPoints = ChildNamed(chosen.Scan, "dataPoints");
   pugi::xml_node values = ChildNamed(dataPoints, "counts");
   if (!values) values = ChildNamed(dataPoints, "intensities");
   const pugi::xml_node positions = TwoThetaPositions(dataPoints);
@@ -78,14 +81,14 @@ TReadResult ReadXrdmlScan(const std::vector<uint8_t>& bytes, const TReadOptions&
   for (std::size_t i = 0; i < kept; ++i) scan.Add(static_cast<float>(angles[i]), static_cast<float>((*intensities)[i]));
   if (!FinishScan(scan)) return RefuseDamaged(kXrdmlWhat, count == 0 ? kReasonNoScan : kReasonAngles);
 
-  const pugi::xml_node wavelength = ChildNamed(scans.front().Measurement, "usedWavelength");
+  const pugi::xml_node wavelength = ChildNamed(chosen.Measurement, "usedWavelength");
   SetWavelengths(scan, NumberOf(ChildNamed(wavelength, "kAlpha1")), NumberOf(ChildNamed(wavelength, "kAlpha2")),
                  NumberOf(ChildNamed(wavelength, "ratioKAlpha2KAlpha1")));
   if (IsRateUnit(values.attribute("unit").value()))
     scan.Notes.push_back("The file stores count rates, not counts: they were loaded as stored.");
   if (ChildNamed(dataPoints, "beamAttenuationFactors"))
     scan.Notes.push_back("The file stores beam attenuation factors: the counts were loaded as stored.");
-  NoteBlocks(scan, static_cast<int>(scans.size()), "scans");
+  NoteBlocks(scan, blocks, "scans", options.Block);
   return TReadResult::Accepted(std::move(scan));
 }
 

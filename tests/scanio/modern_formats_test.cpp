@@ -205,6 +205,40 @@ TEST(Capacity, ScansOf32767PointsLoadWholeAndLongerOnesAreCutWithANote) {
   }
 }
 
+TEST(Blocks, TheBlockOptionChoosesAScanRangeOrRouteAndABlockBeyondIsRefused) {
+  const std::string range =
+      R"(<positions axis="2Theta"><startPosition>10</startPosition><endPosition>11</endPosition></positions>)";
+  const std::string xrdml = Xrdml(range + "<counts>1 2 3</counts>", 2);
+  TReadOptions second;
+  second.Block = 1;
+  const TReadResult read = ReadTextResult(&ReadXrdmlScan, xrdml, second);
+  ASSERT_TRUE(read.Scan);
+  EXPECT_EQ(read.Scan->Blocks, 2);
+  EXPECT_EQ(read.Scan->Notes, std::vector<std::string>{"The file holds 2 scans: number 2 was loaded."});
+
+  const TReadResult route = ReadScan(16, ReadBytes(testing::FixturePath("modern_two_routes.brml")), second);
+  ASSERT_TRUE(route.Scan) << route.Error.Text;
+  EXPECT_EQ(route.Scan->Angles, std::vector<float>{5});
+
+  const std::string ras =
+      "*RAS_DATA_START\n*RAS_INT_START\n20 5\n*RAS_INT_END\n*RAS_INT_START\n30 6\n31 7\n*RAS_INT_END\n";
+  const TReadResult block = ReadTextResult(&ReadRasScan, ras, second);
+  ASSERT_TRUE(block.Scan) << block.Error.Text;
+  EXPECT_EQ(block.Scan->Intensities, (std::vector<float>{6, 7}));
+
+  TReadOptions third;
+  third.Block = 2;
+  for (const TReadResult& refused :
+       {ReadTextResult(&ReadXrdmlScan, xrdml, third), ReadTextResult(&ReadRasScan, ras, third)}) {
+    ASSERT_FALSE(refused.Scan);
+    EXPECT_EQ(refused.Error.Text, "The file holds 2 scans: there is no number 3.");
+  }
+  const std::string path = testing::SharedScanPath("raw_v4_RAW4.00/TiO2.raw");
+  if (!path.empty()) {
+    EXPECT_EQ(ReadScan(2, ReadBytes(path), second).Error.Text, "The file holds 1 ranges: there is no number 2.");
+  }
+}
+
 TEST(Ras, MultipliesTheAttenuatorColumnAndLoadsTheFirstOfSeveralScans) {
   const std::string block =
       "*RAS_HEADER_START\r\n*HW_XG_WAVE_LENGTH_ALPHA1 \"1.540593\"\r\n"
