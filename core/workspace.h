@@ -146,6 +146,7 @@ struct TWorkspaceState {
   float DispXMax = 15;
   float DispYMax = 1000;
   bool FileFormatFromCommandLine = false;  // the command line's -t wins over the settings file
+  int ScanBlock = 0;             // the scan, range or data route loads take from a file holding several (from 0)
   bool FormatByContent = false;  // the next load takes the format its file's content shows (no format was given)
 
   // Scales of the scan plot, derived from the display range.
