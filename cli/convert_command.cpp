@@ -14,10 +14,12 @@ namespace oreval::batch {
 namespace {
 
 constexpr const char* kConvertHelp =
-    "usage: oreval-batch convert SCAN --to raw|rd|asc|xda [-o OUT] [--force] [--format N] [--settings FILE]\n"
+    "usage: oreval-batch convert SCAN --to raw|rd|asc|xda [-o OUT] [--force] [--format N] [--block K]\n"
+    "       [--settings FILE]\n"
     "Writes SCAN as SIEMENS raw (RAW2), PHILIPS rd, two-column ASCII or XDA. OUT defaults to the scan's\n"
     "name with the new extension beside it. An existing file is replaced only with --force, and the\n"
-    "scan being converted never.\n";
+    "scan being converted never. --block K converts the K-th scan, range or data route of a file holding\n"
+    "several (default 1).\n";
 
 bool SameFile(const std::string& a, const std::string& b) {
   struct stat sa {
@@ -28,7 +30,7 @@ bool SameFile(const std::string& a, const std::string& b) {
 }  // namespace
 
 int RunConvert(const std::vector<std::string>& args, TStreams io) {
-  TOptions options({{"--to", 1}, {"-o", 1}, {"--format", 1}, {"--settings", 1}}, {"--force", "--help"});
+  TOptions options({{"--to", 1}, {"-o", 1}, {"--format", 1}, {"--block", 1}, {"--settings", 1}}, {"--force", "--help"});
   if (!options.Parse(args, io.Err)) return kExitUsage;
   if (options.Has("--help")) {
     io.Out << kConvertHelp;

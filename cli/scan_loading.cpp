@@ -81,6 +81,7 @@ bool PrepareBatchLoad(Workspace& ws, const TLoadOptions& options, std::ostream& 
 
 bool LoadScanForBatch(Workspace& ws, HeadlessPlatform& platform, const TLoadOptions& options, std::ostream& err) {
   if (!PrepareBatchLoad(ws, options, err)) return false;
+  ws.State.ScanBlock = options.Block;
   const TFormatDescriptor* format = FindScanFormat(ws.Scan.FileFormat);
   ws.Scan.Path = options.Scan;
   ws.State.FileNameGiven = 1;
@@ -111,7 +112,7 @@ std::optional<TScanData> ReadScanForBatch(const TLoadOptions& options, TSettings
     err << options.Scan << ": cannot be read\n";
     return std::nullopt;
   }
-  TReadResult result = format->Reader(*bytes, {ws->Scan.FirstAngle, ws->Scan.LastAngle, ws->Scan.Step});
+  TReadResult result = format->Reader(*bytes, {ws->Scan.FirstAngle, ws->Scan.LastAngle, ws->Scan.Step, options.Block});
   if (!result.Scan || result.Scan->Count() == 0) {
     std::string reason = result.Scan ? "no scan points" : result.Error.Text;
     for (char& c : reason)

@@ -15,6 +15,7 @@ struct TLoadOptions {
   std::optional<int> Format;      // --format N
   std::string SettingsFile;       // --settings FILE; default oreval.ini in the working directory
   bool RetainParameters = false;  // load as "retain actual parameters" (series)
+  int Block = 0;                  // --block K, from 0: the scan, range or data route of a file holding several
 };
 
 // Reads the settings (never writing them), picks the format and loads the scan; false after a reported error.

@@ -32,6 +32,10 @@ constexpr TFileOptionsButton kFileOptions[] = {
     {201, "*.DIF       MacDiff"},
     {202, "*.ASC      converted RAW file"},
     {203, "*XDA       Rietveld files"},
+    {204, "*.XRDML  PANalytical XRDML"},
+    {205, "*.BRML    Bruker BRML"},
+    {206, "*.RASX    Rigaku RASX"},
+    {207, "*.RAS      Rigaku RAS"},
 };
 
 constexpr int kSpacings[] = {1, 2, 5, 10, 20};

@@ -40,9 +40,9 @@ struct TFileOptionsButton {
 };
 inline constexpr const char* kFileOptionsCaption = "File Options";
 inline constexpr int kFileOptionsFirstId = 190;
-inline constexpr int kFileOptionsLastId = 203;
+inline constexpr int kFileOptionsLastId = 207;
 inline constexpr int kAsciiButtonId = 192;  // carries the note "separated by blank(s)"
-// The fourteen buttons in their order on the form (the TRU button sits third).
+// The buttons in their order on the form (the TRU button sits third).
 std::span<const TFileOptionsButton> FileOptionsButtons();
 int FileOptionsButtonForFormat(int fileFormat);
 // The OK rule: 1 unless a button is checked; the highest checked id wins.

@@ -8,9 +8,9 @@
 
 namespace oreval {
 
-// Readers store indices up to 15001 (some complete a partial line beyond that);
-// every reader bounds its stores by this capacity.
-inline constexpr int kScanCapacity = 16384;
+// A load keeps at most 32767 points (the most a fit file's 16-bit count holds); the arrays hold one entry
+// more, and every reader bounds its stores by this capacity.
+inline constexpr int kScanCapacity = 32768;
 inline constexpr int kMaxPeaks = 10;
 inline constexpr int kPeakEntries = 11;       // fit files store entry 10 too
 inline constexpr int kMaxParams = 64;         // 1-based parameter vector
@@ -146,6 +146,7 @@ struct TWorkspaceState {
   float DispXMax = 15;
   float DispYMax = 1000;
   bool FileFormatFromCommandLine = false;  // the command line's -t wins over the settings file
+  int ScanBlock = 0;             // the scan, range or data route loads take from a file holding several (from 0)
   bool FormatByContent = false;  // the next load takes the format its file's content shows (no format was given)
 
   // Scales of the scan plot, derived from the display range.

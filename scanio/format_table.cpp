@@ -2,12 +2,15 @@
 #include "scanio/format_table.h"
 
 #include "scanio/ascii_reader.h"
+#include "scanio/bruker_v4.h"
 #include "scanio/dfa_asc.h"
 #include "scanio/mdi_dif_xda.h"
 #include "scanio/philips.h"
+#include "scanio/rigaku.h"
 #include "scanio/siemens_raw.h"
 #include "scanio/stoe_raw.h"
 #include "scanio/text_formats.h"
+#include "scanio/xrdml.h"
 
 namespace oreval {
 namespace {
@@ -27,6 +30,10 @@ constexpr TFormatDescriptor kFormats[] = {
     {12, "MacDiff DIF", "dif", true, &ReadMacDiffScan, &SniffMacDiff},
     {13, "ASC", "asc", false, &ReadAscScan, &SniffAsc},
     {14, "XDA", "xda", false, &ReadXdaScan, &SniffXda},
+    {15, "PANalytical XRDML", "xrdml", false, &ReadXrdmlScan, &SniffXrdml},
+    {16, "Bruker BRML", "brml", true, &ReadBrmlScan, &SniffBrml},
+    {17, "Rigaku RASX", "rasx", true, &ReadRasxScan, &SniffRasx},
+    {18, "Rigaku RAS", "ras", false, &ReadRasScan, &SniffRas},
 };
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The fourteen scan format codes: one ordered table of descriptors, one pure reader and one content
+// The scan format codes: one ordered table of descriptors, one pure reader and one content
 // recogniser per code.
 #pragma once
 
@@ -27,7 +27,7 @@ struct TFormatDescriptor {
 };
 
 std::span<const TFormatDescriptor> ScanFormats();
-// nullptr for a code outside 1..14.
+// nullptr for a code outside 1..18.
 const TFormatDescriptor* FindScanFormat(int code);
 
 // The codes of every format that recognises the bytes, in table order.

@@ -86,7 +86,7 @@ std::optional<TScanData> ReadScanForLoad(Workspace& ws, Platform& platform, cons
   }
   platform.SetCursor(TCursor::Wait);
   // A read without points has nothing to show and counts as a refusal.
-  const TReadOptions options{ws.Scan.FirstAngle, ws.Scan.LastAngle, ws.Scan.Step};
+  const TReadOptions options{ws.Scan.FirstAngle, ws.Scan.LastAngle, ws.Scan.Step, ws.State.ScanBlock};
   const auto read = [&](const TFormatDescriptor& f) {
     TReadResult result = f.Reader(*bytes, options);
     if (result.Scan && result.Scan->Count() == 0)

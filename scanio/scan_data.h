@@ -24,6 +24,8 @@ struct TScanData {
   std::optional<float> DispYMax;
   // What the user should know about an accepted file (missing points, points beyond the capacity).
   std::vector<std::string> Notes;
+  // How many scans, ranges or data routes the file holds (today's formats); one was read.
+  int Blocks = 1;
 
   int Count() const { return static_cast<int>(Angles.size()); }
   void Add(float angle, float intensity) {
@@ -37,6 +39,7 @@ struct TReadOptions {
   float FirstAngle = 0;
   float LastAngle = 0;
   float Step = 0.05f;
+  int Block = 0;  // which scan, range or data route of a file holding several, from 0
 };
 
 struct TFormatError {
@@ -55,7 +58,7 @@ struct TReadResult {
 };
 
 // The most points a load keeps; the arrays hold a few entries more.
-inline constexpr int kMaxScanPoints = 15001;
+inline constexpr int kMaxScanPoints = 32767;
 
 inline constexpr const char* kNoteCutText =
     "The scan holds more points than the program can take:\nonly the first %d were loaded.";

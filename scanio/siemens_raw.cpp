@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "scanio/binary_reader.h"
+#include "scanio/bruker_v4.h"
 
 namespace oreval {
 namespace {
@@ -97,7 +98,8 @@ const char* ReadHeader(const std::vector<uint8_t>& f, THeader& h) {
 
 }  // namespace
 
-TReadResult ReadSiemensRaw(const std::vector<uint8_t>& bytes, const TReadOptions&) {
+TReadResult ReadSiemensRaw(const std::vector<uint8_t>& bytes, const TReadOptions& options) {
+  if (ReadBytesAt(bytes, 0, 7) == "RAW4.00") return ReadBrukerRaw4(bytes, options);
   const std::string signature = ReadBytesAt(bytes, 0, 6);
   THeader header;
   if (StartsWith(signature, "RAW2")) {
@@ -149,7 +151,7 @@ bool SniffSiemensRaw(const std::vector<uint8_t>& bytes) {
   if (StartsWith(signature, "RAW2")) return bytes.size() >= raw2::kWrittenDataOffset + 4;
   if (StartsWith(signature, "RAW1.0")) return bytes.size() >= raw3::kData + 4;
   if (StartsWith(signature, "RAW ")) return bytes.size() >= raw1::kData + 4;
-  return false;
+  return SniffBrukerRaw4(bytes);
 }
 
 }  // namespace oreval

@@ -1,4 +1,5 @@
-// SIEMENS DIFFRAC-AT raw scans (format 2): the "RAW ", "RAW2" and "RAW1.0" header generations.
+// SIEMENS DIFFRAC-AT raw scans (format 2): the "RAW ", "RAW2" and "RAW1.0" header generations,
+// and Bruker's "RAW4.00" (scanio/bruker_v4.h).
 #pragma once
 
 #include "scanio/format_table.h"
@@ -25,7 +26,7 @@ inline constexpr std::size_t kWrittenDataOffset = 316;
 }  // namespace raw2
 
 TReadResult ReadSiemensRaw(const std::vector<uint8_t>& bytes, const TReadOptions& options);
-// The signatures "RAW ", "RAW2" and "RAW1.0".
+// The signatures "RAW ", "RAW2", "RAW1.0" and "RAW4.00".
 bool SniffSiemensRaw(const std::vector<uint8_t>& bytes);
 
 }  // namespace oreval

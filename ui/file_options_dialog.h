@@ -1,4 +1,4 @@
-// The File Options dialog ("FILEOPTIONS"): fourteen radio buttons, one per scan format code.
+// The File Options dialog ("FILEOPTIONS"): one radio button per scan format code.
 #pragma once
 
 #include <QDialog>

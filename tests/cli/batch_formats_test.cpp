@@ -4,6 +4,7 @@
 #include <sstream>
 #include <string>
 
+#include "core/file_io.h"
 #include "tests/cli/run_tool.h"
 #include "tests/support/scripted_platform.h"
 
@@ -56,8 +57,34 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{"SiemensRaw2", "raw_gen2_RAW2/ZINCITE_brk_raw2.raw", true, 2, 7251, "5\t222"},
                       FormatCase{"PhilipsRd", "philips_rd_V3RD/Sample2.rd", true, 9, 877, "4.98\t660.49"},
                       FormatCase{"PhilipsUdf", "philips_udf/sample2.udf", true, 8, 876, "5\t665"},
-                      FormatCase{"Stoe", "stoe_RAW_1/stoe_aimat.raw", true, 10, 5404, "10\t4213"}),
+                      FormatCase{"Stoe", "stoe_RAW_1/stoe_aimat.raw", true, 10, 5404, "10\t4213"},
+                      FormatCase{"Xrdml", "xrdml/XRD-918-16_10.xrdml", true, 15, 5027, "4.006565\t1305"},
+                      FormatCase{"Raw4", "raw_v4_RAW4.00/TiO2.raw", true, 2, 1647, "10\t557"},
+                      FormatCase{"Brml", "modern_two_routes.brml", false, 16, 3, "20\t50"},
+                      FormatCase{"Rasx", "modern_three_points.rasx", false, 17, 3, "10\t100"}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+// --block K takes another scan of a file holding several; info says how many there are.
+TEST(BatchBlocks, InfoListsTheBlocksAndLoadsTheOneAskedFor) {
+  testing::TempDir dir;
+  const std::string brml = "'" + testing::FixturePath("modern_two_routes.brml") + "'";
+  const testing::TToolRun first = testing::RunTool(dir.Path(), "info " + brml + " --points", false);
+  ASSERT_EQ(first.Status, 0) << first.Out;
+  EXPECT_NE(first.Out.find("Blocks\t2\n"), std::string::npos) << first.Out;
+  EXPECT_NE(first.Out.find("Count\t3\n"), std::string::npos) << first.Out;
+  const testing::TToolRun second = testing::RunTool(dir.Path(), "info " + brml + " --points --block 2", false);
+  ASSERT_EQ(second.Status, 0) << second.Out;
+  EXPECT_NE(second.Out.find("Count\t1\n"), std::string::npos) << second.Out;
+  EXPECT_NE(second.Out.find("\n5\t1\n"), std::string::npos) << second.Out;
+  EXPECT_NE(testing::RunTool(dir.Path(), "info " + brml + " --block 3").Status, 0);
+  EXPECT_NE(testing::RunTool(dir.Path(), "info " + brml + " --block 0").Status, 0);
+  const testing::TToolRun converted =
+      testing::RunTool(dir.Path(), "convert " + brml + " --block 2 --to asc -o '" + dir.File("two.asc") + "'");
+  ASSERT_EQ(converted.Status, 0) << converted.Out;
+  const auto written = ReadWholeFile(dir.File("two.asc"));
+  ASSERT_TRUE(written);
+  EXPECT_EQ(std::string(written->begin(), written->end()), "  5.000 1.000000\r\n");
+}
 
 // Conversion is read → write: the first and last points of scans held from a step after the start survive,
 // the format comes from the content, and a layout that cannot hold the scan says so.

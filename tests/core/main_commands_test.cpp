@@ -95,9 +95,9 @@ TEST(Wavelength, FifteenDistinctButtonsEachSettingOnlyLambdaMean) {
 TEST(FileOptions, ButtonsCoverEveryCodeOnceWithTruThird) {
   std::set<int> ids;
   for (const auto& b : FileOptionsButtons()) ids.insert(b.Id);
-  EXPECT_EQ(ids.size(), 14u);
+  EXPECT_EQ(ids.size(), 18u);
   EXPECT_EQ(*ids.begin(), 190);
-  EXPECT_EQ(*ids.rbegin(), 203);
+  EXPECT_EQ(*ids.rbegin(), 207);
   EXPECT_EQ(FileOptionsButtons()[2].Id, 196);
   EXPECT_EQ(FileOptionsButtonForFormat(12), 201);
   EXPECT_EQ(FileOptionsButtonForFormat(1), 190);
@@ -106,6 +106,7 @@ TEST(FileOptions, ButtonsCoverEveryCodeOnceWithTruThird) {
 TEST(FileOptions, OkRuleTakesTheHighestCheckedIdOrOne) {
   EXPECT_EQ(FileFormatFromButtons([](int id) { return id == 196; }), 7);
   EXPECT_EQ(FileFormatFromButtons([](int id) { return id == 203; }), 14);
+  EXPECT_EQ(FileFormatFromButtons([](int id) { return id == 207; }), 18);
   EXPECT_EQ(FileFormatFromButtons([](int) { return false; }), 1);
   EXPECT_EQ(FileFormatFromButtons([](int id) { return id == 191 || id == 199; }), 10);
 }

@@ -208,7 +208,7 @@ TEST_F(LoadCommands, DroppedFileIsReadWithTheCurrentFormatAndNoDialog) {
 }
 
 TEST_F(LoadCommands, FormatWithoutReaderSaysSo) {
-  Ws.Scan.FileFormat = 15;
+  Ws.Scan.FileFormat = 19;
   Ws.State.FileNameGiven = 1;
   Ws.Scan.Path = Dir.File("five.xy");
   CMLoadNew(Ws, Platform);

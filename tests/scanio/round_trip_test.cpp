@@ -49,6 +49,13 @@ const TSource kSources[] = {
     {"philips_udf/01H2W13.UDF", true, 8},
     {"xy_ascii/nacl01.dat", true, 3},
     {"xy_ascii/example_ocx.xy", true, 6},
+    {"xrdml/XRD-918-16_10.xrdml", true, 15},
+    {"xrdml/HL1-2_5-90_60min.xrdml", true, 15},
+    {"raw_v4_RAW4.00/TiO2.raw", true, 2},
+    {"raw_v4_RAW4.00/TwoTheta_scan_scrambled.raw", true, 2},
+    {"brml/TiOF.brml", true, 16},
+    {"rigaku_rasx/JO_KL_16_ZF_3_60deg.rasx", true, 17},
+    {"rigaku_ras/rigaku_nims.ras", true, 18},
 };
 
 // How far a read-back intensity may lie from the written one in each layout.
@@ -81,7 +88,8 @@ TEST(RoundTrip, EveryReadableScanThroughEveryWriterReadsBackOrWarns) {
       ASSERT_TRUE(back.Scan);
       ASSERT_EQ(back.Scan->Count(), scan.Count());
       // The first point stays where it was: no bogus point in front, none lost at the end.
-      const double angleLimit = writer.Name == std::string("asc") ? 5e-4 : 0.25 * scan.Step;
+      // "%7.3f" rounds by up to 5e-4, and the float read back adds up to a few 1e-6 at 100°.
+      const double angleLimit = writer.Name == std::string("asc") ? 5.1e-4 : 0.25 * scan.Step;
       EXPECT_NEAR(back.Scan->Angles.front(), scan.Angles.front(), std::max(angleLimit, 1e-4));
       for (int i = 0; i < scan.Count(); ++i) {
         const double v = scan.Intensities[i];

@@ -55,15 +55,17 @@ const TKnownFile kKnownFiles[] = {
     {"xy_ascii/nacl01.dat", true, 3},
     // A comma-separated export under a title line is laid out as CRI, and the CRI reader reads it.
     {"xy_ascii/example_ocx.xy", true, 6},
-    // Formats this program does not read.
-    {"raw_v4_RAW4.00/TiO2.raw", true, 0},
-    {"raw_v4_RAW4.00/TwoTheta_scan_scrambled.raw", true, 0},
-    {"xrdml/XRD-918-16_10.xrdml", true, 0},
-    {"xrdml/HL1-2_5-90_60min.xrdml", true, 0},
-    {"brml/TiOF.brml", true, 0},
-    {"rigaku_rasx/JO_KL_16_ZF_3_60deg.rasx", true, 0},
+    {"raw_v4_RAW4.00/TiO2.raw", true, 2},
+    {"raw_v4_RAW4.00/TwoTheta_scan_scrambled.raw", true, 2},
+    {"xrdml/XRD-918-16_10.xrdml", true, 15},
+    {"xrdml/HL1-2_5-90_60min.xrdml", true, 15},
+    {"brml/TiOF.brml", true, 16},
+    {"rigaku_rasx/JO_KL_16_ZF_3_60deg.rasx", true, 17},
+    {"rigaku_ras/rigaku_nims.ras", true, 18},
+    {"modern_three_points.rasx", false, 17},
+    {"modern_two_routes.brml", false, 16},
+    // A RASX archive's profile alone has no layout of its own.
     {"rigaku_rasx/JO_KL_16_ZF_3_60deg.rasx.Profile0.txt", true, 0},
-    {"rigaku_ras/rigaku_nims.ras", true, 0},
 };
 
 std::vector<int> Expected(int code) { return code ? std::vector<int>{code} : std::vector<int>{}; }
