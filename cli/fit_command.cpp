@@ -17,7 +17,7 @@ namespace {
 constexpr const char* kFitHelp =
     "usage: oreval-batch fit SCAN [--format N] --range LO HI (--peak POS ... | --from FITFILE)\n"
     "         [--profile pearson7|cauchy|gauss] [--symmetric] [--same-shape] [--doublet] [--spacing N]\n"
-    "         [--repeat K] [--no-save] [--json] [--page OUT.svg] [--settings FILE]\n"
+    "         [--repeat K] [--no-save] [--json] [--page OUT.svg|.pdf|.png] [--settings FILE]\n"
     "Fits split profiles and a cubic background to SCAN in the range LO..HI (degrees 2θ). Each --peak gives\n"
     "the angle of a starting peak, estimated as a click on the plot would; --from takes the starting model,\n"
     "its flags and its range (unless --range is given) from a fit file. --repeat K runs the fit K more\n"

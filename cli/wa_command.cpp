@@ -12,10 +12,11 @@ namespace {
 
 constexpr const char* kWaHelp =
     "usage: oreval-batch wa --order K=COEFFFILE --order K=COEFFFILE ... --step STEPFILE [--deriv-order D]\n"
-    "         [--deriv-points P] [--first-order-angle A] [--wavelength L] [--out DIR] [--json] [--page OUT.svg]\n"
+    "         [--deriv-points P] [--first-order-angle A] [--wavelength L] [--out DIR] [--json]\n"
+    "         [--page OUT.svg|.pdf|.png]\n"
     "Warren-Averbach analysis of the coefficient files that single-line analyses wrote for two to six orders\n"
-    "K (1 to 6) of one reflection, all made with the same settings and standard. STEPFILE is the step file\n"
-    "written with the coefficient file of the lowest order given; its angle gives the spacing d1 that the\n"
+    "K (1 to 6) of one reflection, all made with the same settings and standard. STEPFILE is a step file a\n"
+    "single-line run of these orders wrote; the angle and order it records give the spacing d1 that the\n"
     "strain needs. For a step file that holds only the column length, --first-order-angle gives the 2theta of\n"
     "the first order. --wavelength is the mean wavelength in Å (default 1.541838, copper). D and P are the\n"
     "degree and the half window of the smoothed second derivative (default 2 and 2). Writes afour.dat and\n"
