@@ -51,13 +51,6 @@ TPeakParams PeakParams(const Workspace& ws, int peak) {
 
 bool PowerOfTwoInRange(int n) { return n >= 256 && n <= 1024 && (n & (n - 1)) == 0; }
 
-// The largest of v[1..n] divides them; a zero maximum leaves them, since dividing would make every value NaN.
-double NormaliseUnlessZero(std::vector<double>& v, int n) {
-  const double max = *std::max_element(v.begin() + 1, v.begin() + n + 1);
-  if (max != 0) NormaliseToMax(v, static_cast<uint32_t>(n));
-  return max;
-}
-
 void MakeTexts(const Workspace& ws, TSingleLineResult& r) {
   TSingleLineTexts& t = r.Texts;
   t.Variance = "D from variance " + Value("%4.0f", r.VarianceSize, " Å") +
@@ -155,7 +148,8 @@ TSingleLineResult ComputeSingleLineAnalysis(const Workspace& ws, std::string_vie
     if (S[j] < -1000000.0) S[j] = 0;
     G[j] = SplitPearson(t - xg, kLs, st.ExponentLeft, kRs, st.ExponentRight);
   }
-  if (!(NormaliseUnlessZero(S, n) > 0) || !std::all_of(S.begin(), S.end(), [](double v) { return std::isfinite(v); }))
+  if (!(NormaliseToMaxUnlessZero(S, static_cast<uint32_t>(n)) > 0) ||
+      !std::all_of(S.begin(), S.end(), [](double v) { return std::isfinite(v); }))
     return Refuse("The fitted profile of the cluster has no positive maximum!");
   NormaliseToMax(G, static_cast<uint32_t>(n));
 
@@ -171,7 +165,7 @@ TSingleLineResult ComputeSingleLineAnalysis(const Workspace& ws, std::string_vie
   r.Deconvolved = P;
 
   // 9.–10. Normalised absolute corrected profile, its integral breadth, and the column length per harmonic.
-  NormaliseUnlessZero(P, n);
+  NormaliseToMaxUnlessZero(P, static_cast<uint32_t>(n));
   for (double& v : P) v = std::fabs(v);
   double breadth = 0;
   for (int j = 1; j <= n; ++j) breadth += P[j] * (r.LastAngle - r.FirstAngle) / n;

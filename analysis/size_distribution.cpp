@@ -24,27 +24,13 @@ TDerivativeFilter MakeDerivativeFilter(int derivOrder, int derivPoints) {
 
 namespace {
 
-// The largest of v[1..count] divides them all; a curve whose maximum is zero is left as it is, since dividing
-// by it would turn every value into NaN.
-void NormaliseUnlessZero(std::span<double> v, int count) {
-  if (count < 1) return;
-  const double max = *std::max_element(v.begin() + 1, v.begin() + count + 1);
-  if (max != 0) NormaliseToMax(v, static_cast<uint32_t>(count));
-}
-
-// Tangent of the steepest fall: index and where it meets zero, nothing when no segment falls.
+// Tangent of the steepest fall: its index, and where it meets zero; nothing when no segment falls (the tangent
+// would never meet zero, and the division would fault).
 std::optional<double> Intercept(std::span<const double> A, int n, int& idx) {
-  idx = 1;
-  double slope = 100000.0;
-  for (int k = 3; k <= n / 4 - 1; ++k) {
-    const double s = A[k + 1] - A[k];
-    if (s < slope) {
-      slope = s;
-      idx = k;
-    }
-  }
-  if (!(slope < 0)) return std::nullopt;
-  return -(A[idx] - idx * slope) / slope;
+  const TSteepestSegment steepest = SteepestSegment(static_cast<uint32_t>(n), A);
+  idx = steepest.Idx;
+  if (!(steepest.Slope < 0)) return std::nullopt;
+  return -(A[idx] - idx * steepest.Slope) / steepest.Slope;
 }
 
 }  // namespace
@@ -56,7 +42,7 @@ int ConditionCoefficients(std::span<double> A, int n) {
   const double slope = A[idx + 1] - A[idx];
   const double intercept = A[idx] - idx * slope;
   for (int j = idx; j >= 1; --j) A[j] = j * slope + intercept;
-  NormaliseUnlessZero(A, n / 4 + 20);
+  NormaliseToMaxUnlessZero(A, static_cast<uint32_t>(n / 4 + 20));
   return idx;
 }
 
@@ -75,7 +61,7 @@ TSizeDistribution SizeDistribution(std::span<const double> A, int n, double m, c
     for (int lag = -p; lag <= p; ++lag) sum += c[((np - lag) % np) + 1] * A[s + lag];
     r.D[s] = std::max(sum, 0.0);
   }
-  NormaliseUnlessZero(r.D, quarter - 4);
+  NormaliseToMaxUnlessZero(r.D, static_cast<uint32_t>(std::max(quarter - 4, 0)));
   r.X0 = Intercept(A, n, r.Idx);
   for (int s = 1; s <= quarter - 3; ++s) {
     r.S0 += r.D[s + 1];
