@@ -54,8 +54,8 @@ std::string SingleLineInputKey(const Workspace& ws, const std::string& standardP
         << p.BetaRight << p.IntBreadth;
   key << ws.Scan.Stem << ws.Scan.LambdaMean << standardPath;
   // The standard file is small: its whole text is the surest sign of an edit.
-  const std::optional<std::vector<uint8_t>> text = ReadWholeFile(standardPath);
-  key << (text ? std::string(text->begin(), text->end()) + "+" : std::string("-"));
+  const std::optional<std::string> text = ReadTextFile(standardPath);
+  key << (text ? *text + "+" : std::string("-"));
   return key.Take();
 }
 

@@ -260,10 +260,9 @@ bool TMultipleLineDialogState::Okay() {
     return false;
   }
 
-  const std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(Ws_.Settings.StartDir + s.StepFileName);
-  if (!bytes) return true;  // the analysis reports a step file it cannot read
-  const std::optional<TStepFile> step =
-      ParseStepFile(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+  const std::optional<std::string> text = ReadTextFile(Ws_.Settings.StartDir + s.StepFileName);
+  if (!text) return true;  // the analysis reports a step file it cannot read
+  const std::optional<TStepFile> step = ParseStepFile(*text);
   if (!step || step->MainAngle) return true;
   const std::string initial = s.FirstOrderAngle > 0 ? CFormat("%g", static_cast<double>(s.FirstOrderAngle)) : "";
   for (;;) {

@@ -19,8 +19,6 @@ constexpr int kDrawnLines = 30;
 constexpr const char* kDistributionErrorText = "Error.: .........";
 constexpr const char* kNotAvailableText = "not available";
 
-std::string TextOf(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
-
 // The numbers of a coefficient file, one per line or separated by any white space; reading stops at the
 // first word that is no number, as a formatted read does.
 std::vector<double> ReadNumbers(std::string_view text) {
@@ -151,12 +149,12 @@ TMultipleLineResult RunMultipleLineAnalysis(const TMultipleLineInputs& inputs, c
     return r;
   }
 
-  const auto stepBytes = ReadWholeFile(inputs.StepFile);
-  if (!stepBytes) {
+  const auto stepText = ReadTextFile(inputs.StepFile);
+  if (!stepText) {
     r.Error = "Cannot read the step file '" + inputs.StepFile + "'";
     return r;
   }
-  const auto step = ParseStepFile(TextOf(*stepBytes));
+  const auto step = ParseStepFile(*stepText);
   if (!step) {
     r.Error = "The step file '" + inputs.StepFile + "' holds no column length";
     return r;
@@ -165,12 +163,12 @@ TMultipleLineResult RunMultipleLineAnalysis(const TMultipleLineInputs& inputs, c
 
   std::vector<std::vector<double>> columns;
   for (const auto& [k, path] : orders) {
-    const auto bytes = ReadWholeFile(path);
-    if (!bytes) {
+    const auto text = ReadTextFile(path);
+    if (!text) {
       r.Error = CFormat("Cannot read the coefficient file '%s' of order %d", path.c_str(), k);
       return r;
     }
-    columns.push_back(ReadNumbers(TextOf(*bytes)));
+    columns.push_back(ReadNumbers(*text));
     if (columns.back().empty()) {
       r.Error = CFormat("The coefficient file '%s' of order %d holds no coefficients", path.c_str(), k);
       return r;

@@ -258,10 +258,9 @@ bool WriteSingleLineFiles(const Workspace& ws, TSingleLineResult& result, const 
 
 TSingleLineResult RunSingleLineAnalysis(const Workspace& ws, const std::string& standardPath,
                                         const std::string& outputDir) {
-  const auto bytes = ReadWholeFile(standardPath);
-  if (!bytes) return Refuse(kStandardFileMissing);
-  TSingleLineResult result =
-      ComputeSingleLineAnalysis(ws, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+  const auto text = ReadTextFile(standardPath);
+  if (!text) return Refuse(kStandardFileMissing);
+  TSingleLineResult result = ComputeSingleLineAnalysis(ws, *text);
   if (result.Ok) WriteSingleLineFiles(ws, result, outputDir);
   return result;
 }

@@ -41,13 +41,12 @@ int RunStandard(const std::vector<std::string>& args, TStreams io) {
 
   std::vector<TStandardLine> existing;
   if (FileExists(path)) {
-    const auto bytes = ReadWholeFile(path);
-    if (!bytes) {
+    const auto text = ReadTextFile(path);
+    if (!text) {
       io.Err << path << ": cannot be read\n";
       return kExitFailure;
     }
-    const TStandardContent content =
-        ReadStandardFile(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    const TStandardContent content = ReadStandardFile(*text);
     // Rewriting would drop whatever follows the first unreadable number.
     if (!content.Terminated) {
       io.Err << path << ": cannot be read up to its terminating entry (angle 0); not changed\n";

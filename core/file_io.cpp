@@ -22,6 +22,12 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path) {
   return bytes;
 }
 
+std::optional<std::string> ReadTextFile(const std::string& path) {
+  const auto bytes = ReadWholeFile(path);
+  if (!bytes) return std::nullopt;
+  return std::string(bytes->begin(), bytes->end());
+}
+
 bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::string temp = path + ".XXXXXX";
   const int fd = mkstemp(temp.data());
