@@ -7,6 +7,8 @@ FUZZ_BUILD ?= build-fuzz
 JOBS ?= $(shell nproc)
 SAMPLE ?= samples/demo_two_peaks.xy
 FUZZ_SECONDS ?= 30
+# Warnings stop the build only where CI asks for it (.ci/run exports OREVAL_WERROR=ON); a user's build warns.
+OREVAL_WERROR ?= OFF
 
 .PHONY: run test build deps test-asan test-tsan fuzz-smoke bench format clean
 
@@ -14,7 +16,7 @@ deps:
 	@bash scripts/bootstrap.sh
 
 $(BUILD)/build.ninja: | deps
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DOREVAL_WERROR=ON
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DOREVAL_WERROR=$(OREVAL_WERROR)
 
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)

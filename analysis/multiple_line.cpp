@@ -9,7 +9,6 @@
 #include "analysis/step_file.h"
 #include "core/file_io.h"
 #include "core/numtext.h"
-#include "scanio/writers.h"
 
 namespace oreval {
 namespace {

@@ -12,10 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_files.h"
 #include "bench/synthetic_scans.h"
-#include "core/file_io.h"
-#include "core/numtext.h"
-#include "fit/fit_file.h"
 
 extern char** environ;
 
@@ -24,23 +22,11 @@ namespace {
 // Writes the scan of case (a) with Poisson counts and its displaced starting model once.
 const std::string& StartupDirectory() {
   static const std::string dir = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "oreval-startup-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    const std::string d = pattern + "/";
+    const std::string d = oreval::benchfiles::MakeDirectory("oreval-startup");
     auto ws = std::make_unique<oreval::Workspace>();
     oreval::synthetic::Load(*ws, oreval::synthetic::OneSplitPeak(), 1);
-    std::string text;
-    for (int i = 0; i < ws->Scan.Count; ++i)
-      text += oreval::CFormat("%.3f %.0f\n", static_cast<double>(ws->Scan.Angles[i]),
-                              static_cast<double>(ws->Scan.Intensities[i]));
-    oreval::WriteFileAtomically(d + "a.xy", text);
-    ws->Fit.FitLow += 0.05f;
-    ws->Fit.FitHigh -= 0.05f;
-    ws->Scan.Dir = d;
-    ws->Scan.Stem = "start";
-    ws->Scan.Ext = ".xy";
-    ws->Scan.DialogName = d + "start.xy";
-    oreval::WriteFileAtomically(d + "start.fit", oreval::EncodeFitFile(*ws));
+    oreval::benchfiles::WriteXyScan(*ws, d + "a.xy");
+    oreval::benchfiles::WriteStartingFit(*ws, d);
     return d;
   }();
   return dir;

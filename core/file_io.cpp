@@ -61,4 +61,9 @@ bool FileExists(const std::string& path) {
   return stat(path.c_str(), &info) == 0;
 }
 
+bool IsPlainFileStem(const std::string& stem) {
+  if (stem.empty() || stem == "." || stem == ".." || stem.size() > kMaxStemBytes) return false;
+  return stem.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+}
+
 }  // namespace oreval

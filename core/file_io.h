@@ -1,4 +1,5 @@
-// Whole-file reads and atomic whole-file writes (temporary file in the same directory, then rename).
+// Whole-file reads, atomic whole-file writes (temporary file in the same directory, then rename) and the
+// file-name rule of the files the program names itself.
 #pragma once
 
 #include <cstdint>
@@ -15,5 +16,10 @@ std::optional<std::string> ReadTextFile(const std::string& path);
 bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes);
 bool WriteFileAtomically(const std::string& path, const std::string& text);
 bool FileExists(const std::string& path);
+
+// A stem that names a file in its directory: not empty, not "." or "..", no separator, within the
+// platform's name length together with the longest output extension.
+bool IsPlainFileStem(const std::string& stem);
+inline constexpr std::size_t kMaxStemBytes = 250;
 
 }  // namespace oreval

@@ -221,6 +221,9 @@ void gaussj(nr::TNrMatrix<double>& a, int n, nr::TNrMatrix<double>& b, int m, TF
             icol = k;
           }
         } else if (ipiv[k] > 1) {
+          // A column pivoted twice means a singular system. The notice keeps its traditional German text
+          // ("error in the minimiser", caption "nothing") so users can match it with their old records;
+          // the elimination carries on as it always did.
           notices.Notice("Fehler in marqmin", "nix");
         }
       }

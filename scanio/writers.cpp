@@ -232,11 +232,6 @@ bool WriteScan(const TScanWriter& writer, const TScanData& scan, const TSettings
   return WriteFileAtomically(path, bytes);
 }
 
-bool IsPlainFileStem(const std::string& stem) {
-  if (stem.empty() || stem == "." || stem == ".." || stem.size() > kMaxStemBytes) return false;
-  return stem.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
-}
-
 std::optional<std::string> ScanOutputName(const TScan& scan, const std::string& extension) {
   if (!IsPlainFileStem(scan.Stem)) return std::nullopt;
   return scan.Drive + scan.Dir + scan.Stem + "." + extension;

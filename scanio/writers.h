@@ -67,11 +67,6 @@ std::string ReadBackWarning(const std::string& path, const std::string& problem)
 bool WriteScan(const TScanWriter& writer, const TScanData& scan, const TSettings& settings, const std::string& path,
                std::string* problem = nullptr);
 
-// A stem that names a file in its directory: not empty, not "." or "..", no separator, within the
-// platform's name length together with the longest output extension.
-bool IsPlainFileStem(const std::string& stem);
-inline constexpr std::size_t kMaxStemBytes = 250;
-
 // Drive + Dir + Stem + "." + extension, or nothing when the stem would leave the directory.
 std::optional<std::string> ScanOutputName(const TScan& scan, const std::string& extension);
 

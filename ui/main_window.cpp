@@ -151,7 +151,8 @@ void TFitWindow::ApplyMenuRules() {
   }
 }
 
-// Placeholders until the windows of their features exist: hidden, titled, with an empty page.
+// Every child window exists from the start, hidden and titled with an empty page, so the platform's show and
+// hide requests always find one; each feature's set-up then puts its own window in its place (ReplaceChild).
 void TFitWindow::CreateChildWindows() {
   for (const TChildSpec& child : kChildWindows) {
     auto* window = new TPageWindow(QString::fromUtf8(child.Title), this);

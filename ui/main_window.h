@@ -76,7 +76,7 @@ class TFitWindow : public QMainWindow {
   void UpdateStatusLine();
   void SetPageCursor(const QCursor& cursor);
 
-  // The child windows; a later feature replaces a placeholder with its own window (ownership passes here).
+  // The child windows; a feature's set-up replaces the empty one with its own window (ownership passes here).
   QWidget* Child(TChildWindow window) const;
   void ReplaceChild(TChildWindow window, QWidget* replacement);
   TPageWindow* PageWindow(TChildWindow window) const;
