@@ -156,7 +156,7 @@ TCommandTable MainWindowCommands(TFitWindow& main) {
       {cmd::kRachinger, {[&ws, &platform, adjust] { CMRachinger(ws, platform, adjust()); }}},
       {cmd::kLorentzPolarization, {[&ws, &platform, window, adjust] {
          CMLorentzPolarization(
-             ws, platform, [window](TLorentzDialogState& state) { return RunLorentzDialog(state, window); }, adjust());
+             ws, platform, [window](TLorentzFields& fields) { return RunLorentzDialog(fields, window); }, adjust());
        }}},
       {cmd::kDivideIntensities, {[&ws, &platform, adjust] { CMDivideIntensities(ws, platform, adjust()); }}},
       {cmd::kSubtractPeak, {[&ws, &platform] { CMSubtractPeak(ws, platform); }}},
