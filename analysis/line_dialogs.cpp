@@ -5,6 +5,7 @@
 #include <cctype>
 #include <charconv>
 #include <filesystem>
+#include <span>
 #include <string_view>
 
 #include "analysis/standard_file.h"
@@ -20,14 +21,25 @@ std::string Lower(std::string text) {
   return text;
 }
 
-const std::string& Empty() {
-  static const std::string empty;
-  return empty;
+// The value shown checked: the setting when it is an enabled choice, else none.
+std::optional<float> ShownChoice(std::span<const TLineChoice> choices, float setting) {
+  for (const TLineChoice& c : choices)
+    if (c.Enabled && c.Value == setting) return setting;
+  return std::nullopt;
 }
 
-const std::string& TextOf(const std::map<int, std::string>& texts, int id) {
-  const auto it = texts.find(id);
-  return it == texts.end() ? Empty() : it->second;
+// A chosen value that is no enabled choice (the disabled 2048 points) changes nothing.
+void TakeChoice(std::span<const TLineChoice> choices, const std::optional<float>& chosen, float& setting) {
+  if (chosen && ShownChoice(choices, *chosen)) setting = *chosen;
+}
+
+TLineDerivativeFields DerivativeFieldsOf(const TLineAnalysisSettings& s) {
+  return {CFormat("%d", s.DerivOrder), CFormat("%d", s.DerivPoints)};
+}
+
+void TakeDerivativeFields(const TLineDerivativeFields& fields, TLineAnalysisSettings& s) {
+  s.DerivOrder = FirstDigitValue(fields.Order);
+  s.DerivPoints = FirstDigitValue(fields.Points);
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
@@ -112,142 +124,83 @@ std::string NamePart(const std::string& path) {
 
 // ---- CLUSTER ----
 
-TSingleLineDialogState::TSingleLineDialogState(Workspace& ws)
-    : Ws_(ws), StructureFiles_(FilesWithExtension(ws.Settings.StartDir, ".str")) {
+TSingleLineFields SingleLineDialogFields(const Workspace& ws) {
   const TLineAnalysisSettings& s = ws.LineAnalysis;
-  for (const TRadioChoice& c : kDataPointChoices)
-    if (c.Enabled && c.Value == s.DataPoints) DataPointsId_ = c.Id;
-  for (const TRadioChoice& c : kIntervalChoices)
-    if (c.Enabled && c.Value == s.Interval) IntervalId_ = c.Id;
-  Texts_[kClusterOrderId] = CFormat("%d", s.ReflectionOrder < 0 ? 0 : s.ReflectionOrder);
-  Texts_[kLineDerivOrderId] = CFormat("%d", s.DerivOrder);
-  Texts_[kLineDerivPointsId] = CFormat("%d", s.DerivPoints);
+  TSingleLineFields fields;
+  for (std::size_t k = 0; k < kMaxPeaks; ++k) {
+    fields.PeakMarked[k] = static_cast<bool>(ws.Fit.PeakFlags[k]);
+    fields.PeakPositions[k] = CFormat("%3.3f", static_cast<double>(ws.Fit.Peaks[k].Position));
+  }
+  fields.ReflectionOrder = CFormat("%d", s.ReflectionOrder < 0 ? 0 : s.ReflectionOrder);
+  fields.StructureFiles = FilesWithExtension(ws.Settings.StartDir, ".str");
+  fields.DataPoints = ShownChoice(kDataPointChoices, s.DataPoints);
+  fields.Interval = ShownChoice(kIntervalChoices, s.Interval);
+  fields.Derivative = DerivativeFieldsOf(s);
+  return fields;
 }
 
-bool TSingleLineDialogState::PeakMarked(int id) const {
-  const int k = id - kClusterFirstPeakId;
-  return k >= 0 && k < kMaxPeaks && Ws_.Fit.PeakFlags[static_cast<std::size_t>(k)] == 1;
+void ToggleSingleLinePeak(Workspace& ws, TSingleLineFields& fields, int index) {
+  if (index < 0 || index >= kMaxPeaks) return;
+  const auto k = static_cast<std::size_t>(index);
+  fields.PeakMarked[k] = !ws.Fit.PeakFlags[k];
+  ws.Fit.PeakFlags[k] = fields.PeakMarked[k];
 }
 
-void TSingleLineDialogState::TogglePeak(int id) {
-  const int k = id - kClusterFirstPeakId;
-  if (k < 0 || k >= kMaxPeaks) return;
-  int16_t& flag = Ws_.Fit.PeakFlags[static_cast<std::size_t>(k)];
-  flag = flag == 1 ? 0 : 1;
-}
-
-std::string TSingleLineDialogState::PositionText(int id) const {
-  const int k = id - kClusterFirstPositionId;
-  if (k < 0 || k >= kMaxPeaks) return {};
-  return CFormat("%3.3f", static_cast<double>(Ws_.Fit.Peaks[static_cast<std::size_t>(k)].Position));
-}
-
-bool TSingleLineDialogState::Checked(int id) const { return id != 0 && (id == DataPointsId_ || id == IntervalId_); }
-
-void TSingleLineDialogState::Choose(int id) {
-  for (const TRadioChoice& c : kDataPointChoices)
-    if (c.Id == id && c.Enabled) DataPointsId_ = id;
-  for (const TRadioChoice& c : kIntervalChoices)
-    if (c.Id == id && c.Enabled) IntervalId_ = id;
-}
-
-const std::string& TSingleLineDialogState::Text(int id) const { return TextOf(Texts_, id); }
-
-void TSingleLineDialogState::SetText(int id, const std::string& text) {
-  if (Texts_.count(id)) Texts_[id] = text;
-}
-
-void TSingleLineDialogState::Okay() {
-  TLineAnalysisSettings& s = Ws_.LineAnalysis;
-  s.DerivOrder = FirstDigitValue(Text(kLineDerivOrderId));
-  s.DerivPoints = FirstDigitValue(Text(kLineDerivPointsId));
-  for (const TRadioChoice& c : kDataPointChoices)
-    if (c.Id == DataPointsId_) s.DataPoints = c.Value;
-  for (const TRadioChoice& c : kIntervalChoices)
-    if (c.Id == IntervalId_) s.Interval = c.Value;
+void AcceptSingleLineDialog(Workspace& ws, const TSingleLineFields& fields) {
+  TLineAnalysisSettings& s = ws.LineAnalysis;
+  TakeDerivativeFields(fields.Derivative, s);
+  TakeChoice(kDataPointChoices, fields.DataPoints, s.DataPoints);
+  TakeChoice(kIntervalChoices, fields.Interval, s.Interval);
   // The field holds an unsigned number: a sign reads as 0.
-  const long order = AtoL(Text(kClusterOrderId));
+  const long order = AtoL(fields.ReflectionOrder);
   s.ReflectionOrder = static_cast<int16_t>(std::clamp(order, 0L, 32767L));
 }
 
 // ---- MULTIPLE ----
 
-TMultipleLineDialogState::TMultipleLineDialogState(Workspace& ws, Platform& platform) : Ws_(ws), Platform_(platform) {
+TMultipleLineFields MultipleLineDialogFields(const Workspace& ws) {
   const TLineAnalysisSettings& s = ws.LineAnalysis;
+  TMultipleLineFields fields;
   for (int k = 0; k < kMaxOrders; ++k) {
     const auto i = static_cast<std::size_t>(k);
-    Checked_[i] = s.OrderUsed[i];
-    Entries_[i] = FilesWithExtension(ws.Settings.StartDir, CFormat(".f%d", k + 1));
+    fields.OrderUsed[i] = s.OrderUsed[i];
+    fields.Entries[i] = FilesWithExtension(ws.Settings.StartDir, CFormat(".f%d", k + 1));
     const std::string own = ws.Scan.Stem + CFormat(".f%d", k + 1);
-    const bool exists = std::find(Entries_[i].begin(), Entries_[i].end(), own) != Entries_[i].end();
-    if (k == 0 || exists) BoxTexts_[i] = own;
+    const bool exists = std::find(fields.Entries[i].begin(), fields.Entries[i].end(), own) != fields.Entries[i].end();
+    if (k == 0 || exists) fields.OrderFiles[i] = own;
   }
-  Texts_[kLineDerivOrderId] = CFormat("%d", s.DerivOrder);
-  Texts_[kLineDerivPointsId] = CFormat("%d", s.DerivPoints);
+  fields.Derivative = DerivativeFieldsOf(s);
+  return fields;
 }
 
-int TMultipleLineDialogState::Box(int boxId) const {
-  const int k = boxId - kFirstOrderBoxId;
-  return k >= 0 && k < kMaxOrders ? k : -1;
+void ToggleMultipleLineOrder(Workspace& ws, TMultipleLineFields& fields, int index) {
+  if (index < 0 || index >= kMaxOrders) return;
+  const auto i = static_cast<std::size_t>(index);
+  fields.OrderUsed[i] = !fields.OrderUsed[i];
+  ws.LineAnalysis.OrderUsed[i] = fields.OrderUsed[i];
 }
 
-bool TMultipleLineDialogState::OrderChecked(int id) const {
-  const int k = id - kFirstOrderCheckId;
-  return k >= 0 && k < kMaxOrders && Checked_[static_cast<std::size_t>(k)];
-}
-
-void TMultipleLineDialogState::ToggleOrder(int id) {
-  const int k = id - kFirstOrderCheckId;
-  if (k < 0 || k >= kMaxOrders) return;
-  const auto i = static_cast<std::size_t>(k);
-  Checked_[i] = !Checked_[i];
-  Ws_.LineAnalysis.OrderUsed[i] = Checked_[i];
-}
-
-const std::vector<std::string>& TMultipleLineDialogState::Entries(int boxId) const {
-  static const std::vector<std::string> none;
-  const int k = Box(boxId);
-  return k < 0 ? none : Entries_[static_cast<std::size_t>(k)];
-}
-
-const std::string& TMultipleLineDialogState::BoxText(int boxId) const {
-  const int k = Box(boxId);
-  return k < 0 ? Empty() : BoxTexts_[static_cast<std::size_t>(k)];
-}
-
-void TMultipleLineDialogState::SetBoxText(int boxId, const std::string& text) {
-  const int k = Box(boxId);
-  if (k >= 0) BoxTexts_[static_cast<std::size_t>(k)] = text;
-}
-
-void TMultipleLineDialogState::SelectEntry(int boxId, const std::string& entry) {
-  const int k = Box(boxId);
-  if (k < 0) return;
-  BoxTexts_[static_cast<std::size_t>(k)] = entry;
-  if (k != 0) return;
+void SelectOrderFile(TMultipleLineFields& fields, int index, const std::string& entry) {
+  if (index < 0 || index >= kMaxOrders) return;
+  fields.OrderFiles[static_cast<std::size_t>(index)] = entry;
+  if (index != 0) return;
   const std::string name = NamePart(entry);
   for (std::size_t i = 1; i < kMaxOrders; ++i) {
     const std::string wanted = name + CFormat(".f%d", static_cast<int>(i) + 1);
-    if (std::find(Entries_[i].begin(), Entries_[i].end(), wanted) != Entries_[i].end()) BoxTexts_[i] = wanted;
+    if (std::find(fields.Entries[i].begin(), fields.Entries[i].end(), wanted) != fields.Entries[i].end())
+      fields.OrderFiles[i] = wanted;
   }
 }
 
-const std::string& TMultipleLineDialogState::Text(int id) const { return TextOf(Texts_, id); }
-
-void TMultipleLineDialogState::SetText(int id, const std::string& text) {
-  if (Texts_.count(id)) Texts_[id] = text;
-}
-
-bool TMultipleLineDialogState::Okay() {
-  TLineAnalysisSettings& s = Ws_.LineAnalysis;
-  s.DerivOrder = FirstDigitValue(Text(kLineDerivOrderId));
-  s.DerivPoints = FirstDigitValue(Text(kLineDerivPointsId));
+bool AcceptMultipleLineDialog(Workspace& ws, Platform& platform, TMultipleLineFields& fields) {
+  TLineAnalysisSettings& s = ws.LineAnalysis;
+  TakeDerivativeFields(fields.Derivative, s);
   int usable = 0;
   std::string stepSource;
   for (std::size_t i = 0; i < kMaxOrders; ++i) {
-    s.OrderFile[i] = BoxTexts_[i];
+    s.OrderFile[i] = fields.OrderFiles[i];
     if (s.OrderFile[i].size() < 2) s.OrderUsed[i] = false;
-    Checked_[i] = s.OrderUsed[i];
+    fields.OrderUsed[i] = s.OrderUsed[i];
     if (s.OrderUsed[i]) {
       ++usable;
       // The step file belongs to the coefficient files actually analysed, not to a box left unused.
@@ -256,17 +209,17 @@ bool TMultipleLineDialogState::Okay() {
   }
   s.StepFileName = stepSource.empty() ? std::string() : NamePart(stepSource) + ".a3";
   if (usable < 2) {
-    Platform_.Message(kTwoOrdersText, kTwoOrdersCaption, TMsgIcon::Exclamation);
+    platform.Message(kTwoOrdersText, kTwoOrdersCaption, TMsgIcon::Exclamation);
     return false;
   }
 
-  const std::optional<std::string> text = ReadTextFile(Ws_.Settings.StartDir + s.StepFileName);
+  const std::optional<std::string> text = ReadTextFile(ws.Settings.StartDir + s.StepFileName);
   if (!text) return true;  // the analysis reports a step file it cannot read
   const std::optional<TStepFile> step = ParseStepFile(*text);
   if (!step || step->MainAngle) return true;
   const std::string initial = s.FirstOrderAngle > 0 ? CFormat("%g", static_cast<double>(s.FirstOrderAngle)) : "";
   for (;;) {
-    const std::optional<std::string> answer = Platform_.InputDialog(
+    const std::optional<std::string> answer = platform.InputDialog(
         kFirstOrderAngleCaption, CFormat(kFirstOrderAnglePrompt, s.StepFileName.c_str()), initial, 20);
     // Without the position the analysis still gives the sizes; the strain then reads "not available".
     if (!answer) {
@@ -278,7 +231,7 @@ bool TMultipleLineDialogState::Okay() {
       s.FirstOrderAngle = static_cast<float>(angle);
       return true;
     }
-    Platform_.Beep();
+    platform.Beep();
   }
 }
 
@@ -290,13 +243,13 @@ void CMSingleLine(Workspace& ws, Platform& platform, const TSingleLineDialogRunn
     platform.Message(kNoPeaksForAnalysisText, kErrorCaption, TMsgIcon::Stop, true);
     return;
   }
-  TSingleLineDialogState state(ws);
-  if (runDialog && runDialog(state)) platform.ShowWindow(TChildWindow::SingleLinePlot, TWindowShow::Maximized);
+  TSingleLineFields fields = SingleLineDialogFields(ws);
+  if (runDialog && runDialog(fields)) platform.ShowWindow(TChildWindow::SingleLinePlot, TWindowShow::Maximized);
 }
 
 void CMMultipleLine(Workspace& ws, Platform& platform, const TMultipleLineDialogRunner& runDialog) {
-  TMultipleLineDialogState state(ws, platform);
-  if (runDialog && runDialog(state)) platform.ShowWindow(TChildWindow::MultipleLinePlot, TWindowShow::Maximized);
+  TMultipleLineFields fields = MultipleLineDialogFields(ws);
+  if (runDialog && runDialog(fields)) platform.ShowWindow(TChildWindow::MultipleLinePlot, TWindowShow::Maximized);
 }
 
 void CMEditStandard(const Workspace& ws, const TEditorOpener& openEditor) {

@@ -1,10 +1,9 @@
-// The rules of the line-analysis dialogs ("CLUSTER", "MULTIPLE") by control id, the Size/Strain commands, and the
-// loading rules of the standard-file editor; the Qt dialogs only move values between their controls and these.
+// The rules of the line-analysis dialogs ("CLUSTER", "MULTIPLE") over their fields, the Size/Strain commands, and the
+// loading rules of the standard-file editor; the Qt dialogs only move values between their controls and the fields.
 #pragma once
 
 #include <array>
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,12 +13,6 @@
 
 namespace oreval {
 
-inline constexpr int kSingleLineHelpContext = 10;
-inline constexpr int kMultipleLineHelpContext = 11;
-inline constexpr int kLineHelpId = 1052;
-inline constexpr int kLineDerivOrderId = 1050;
-inline constexpr int kLineDerivPointsId = 1051;
-
 inline constexpr const char* kNoPeaksForAnalysisText = "No peaks selected!\nUse <F9>, make a fit, and try again!";
 inline constexpr const char* kErrorCaption = "Error";
 
@@ -27,73 +20,45 @@ inline constexpr const char* kErrorCaption = "Error";
 // names only, sorted.
 std::vector<std::string> FilesWithExtension(const std::string& directory, const std::string& extension);
 
+// The derivative fields of both dialogs as typed.
+struct TLineDerivativeFields {
+  std::string Order;
+  std::string Points;  // "Points +/-"
+};
+// The numeric value of a derivative field: only its first character counts, a digit or else 0.
+int16_t FirstDigitValue(const std::string& text);
+
 // ---- Dialog CLUSTER ----
 
-inline constexpr const char* kSingleLineDialogResource = "CLUSTER";
-inline constexpr const char* kSingleLineDialogCaption = "Single line analysis";
-inline constexpr const char* kClusterPrompt = "The line for analysis is a cluster of peaks No.";
-inline constexpr int kClusterFirstPeakId = 1001;      // buttons 1001 … 1010 for peaks 1 … 10
-inline constexpr int kClusterFirstPositionId = 1011;  // position texts 1011 … 1020
-inline constexpr int kClusterOrderId = 1060;
-inline constexpr int kClusterStructureId = 1040;
-inline constexpr int kClusterClayId = 1041;
-inline constexpr const char* kClusterClayLabel = "structure corr. for clay minerals";
-
-struct TRadioChoice {
-  int Id;
-  const char* Label;
+// One choice of the groups "Datapoints" and "Interval" (Å), in the order of the form.
+struct TLineChoice {
   float Value;
   bool Enabled;
 };
 // 2048 points would overrun the analysis arrays (the deconvolution writes 2N values), so it stays disabled.
-inline constexpr TRadioChoice kDataPointChoices[] = {
-    {1033, "2048", 2048, false}, {1030, "1024", 1024, true}, {1031, "512", 512, true}, {1032, "256", 256, true}};
-inline constexpr TRadioChoice kIntervalChoices[] = {{1038, "20 \u00c5", 20, true},
-                                                    {1035, "10 \u00c5", 10, true},
-                                                    {1036, "5 \u00c5", 5, true},
-                                                    {1037, "2.5 \u00c5", 2.5f, true}};
+inline constexpr TLineChoice kDataPointChoices[] = {{2048, false}, {1024, true}, {512, true}, {256, true}};
+inline constexpr TLineChoice kIntervalChoices[] = {{20, true}, {10, true}, {5, true}, {2.5f, true}};
 
-// The numeric value of a derivative field: only its first character counts, a digit or else 0.
-int16_t FirstDigitValue(const std::string& text);
-
-class TSingleLineDialogState {
- public:
-  // Opens on the workspace's values; the peak buttons change its PeakFlags at once.
-  explicit TSingleLineDialogState(Workspace& ws);
-
-  bool PeakMarked(int id) const;           // 1001 … 1010
-  void TogglePeak(int id);                 // the mark and the flag, kept even if the dialog is cancelled
-  std::string PositionText(int id) const;  // 1011 … 1020, "%3.3f"
-
-  const std::vector<std::string>& StructureFiles() const { return StructureFiles_; }  // "*.str" of StartDir
-
-  // Radio buttons of both groups by id; a disabled or unknown id changes nothing.
-  bool Checked(int id) const;
-  void Choose(int id);
-
-  // Fields 1060, 1050, 1051.
-  const std::string& Text(int id) const;
-  void SetText(int id, const std::string& text);
-
-  // OK: derivative fields by their first character, the checked radio buttons (unchanged when none), the order.
-  void Okay();
-
- private:
-  Workspace& Ws_;
-  std::vector<std::string> StructureFiles_;
-  int DataPointsId_ = 0;
-  int IntervalId_ = 0;
-  std::map<int, std::string> Texts_;
+struct TSingleLineFields {
+  std::array<bool, kMaxPeaks> PeakMarked{};          // the peak buttons: the peaks that make up the line
+  std::array<std::string, kMaxPeaks> PeakPositions;  // under each button, "%3.3f"
+  std::string ReflectionOrder;                       // "This is the _. order reflection"
+  std::vector<std::string> StructureFiles;           // the "*.str" files of StartDir
+  std::optional<float> DataPoints;                   // the chosen choice; none keeps the setting at OK
+  std::optional<float> Interval;                     // Å; likewise
+  TLineDerivativeFields Derivative;
 };
+
+// On opening: the workspace's flags, positions and line settings; a setting that is no enabled choice shows none.
+TSingleLineFields SingleLineDialogFields(const Workspace& ws);
+// A peak button (index 0 for peak 1): the mark and the workspace's flag change at once and stay when the dialog is
+// cancelled.
+void ToggleSingleLinePeak(Workspace& ws, TSingleLineFields& fields, int index);
+// OK: the derivative fields by their first character, the chosen values where they are enabled choices, the order.
+void AcceptSingleLineDialog(Workspace& ws, const TSingleLineFields& fields);
 
 // ---- Dialog MULTIPLE ----
 
-inline constexpr const char* kMultipleLineDialogResource = "MULTIPLE";
-inline constexpr const char* kMultipleLineDialogCaption = "Multiple line analysis";
-inline constexpr int kFirstOrderCheckId = 101;  // 101 … 106: "1. order" … "6. order"
-inline constexpr int kFirstOrderBoxId = 120;    // combo boxes 120 … 125
-inline constexpr int kMultipleOkayId = 150;
-inline constexpr int kMultipleCancelId = 151;
 inline constexpr const char* kTwoOrdersText = "At least two peaks necessary for Warren-Averbach";
 inline constexpr const char* kTwoOrdersCaption = "Sorry";
 inline constexpr const char* kFirstOrderAngleCaption = "Position of the first order";
@@ -105,43 +70,31 @@ inline constexpr const char* kFirstOrderAnglePrompt =
 // The name part of a path: without directory and extension.
 std::string NamePart(const std::string& path);
 
-class TMultipleLineDialogState {
- public:
-  // Set-up: the boxes filled from StartDir, box 1 showing Stem.f1, box k selecting Stem.f<k> where it exists.
-  TMultipleLineDialogState(Workspace& ws, Platform& platform);
-
-  bool OrderChecked(int id) const;  // 101 … 106
-  void ToggleOrder(int id);         // the mark and OrderUsed at once
-
-  const std::vector<std::string>& Entries(int boxId) const;  // 120 … 125
-  const std::string& BoxText(int boxId) const;
-  void SetBoxText(int boxId, const std::string& text);  // typed by the user
-  // An entry picked from the list; box 1 moves boxes 2 … 6 to name.f2 … name.f6 where those exist.
-  void SelectEntry(int boxId, const std::string& entry);
-
-  const std::string& Text(int id) const;  // 1050, 1051
-  void SetText(int id, const std::string& text);
-
-  // "Okay": takes the fields; false (after the "Sorry" message) keeps the dialog open.
-  bool Okay();
-
- private:
-  int Box(int boxId) const;  // 0 … 5, or -1
-
-  Workspace& Ws_;
-  Platform& Platform_;
-  std::array<bool, kMaxOrders> Checked_{};
-  std::array<std::vector<std::string>, kMaxOrders> Entries_;
-  std::array<std::string, kMaxOrders> BoxTexts_;
-  std::map<int, std::string> Texts_;
+struct TMultipleLineFields {
+  std::array<bool, kMaxOrders> OrderUsed{};                  // the checks "1. order" … "6. order"
+  std::array<std::vector<std::string>, kMaxOrders> Entries;  // each order's list: the "*.f<k>" files of StartDir
+  std::array<std::string, kMaxOrders> OrderFiles;            // each order's box text
+  TLineDerivativeFields Derivative;
 };
+
+// On opening: the lists from StartDir, the first order's box showing Stem.f1, order k's box Stem.f<k> where it
+// exists, the checks from OrderUsed.
+TMultipleLineFields MultipleLineDialogFields(const Workspace& ws);
+// An order's check (index 0 for the first order): the mark and OrderUsed change at once.
+void ToggleMultipleLineOrder(Workspace& ws, TMultipleLineFields& fields, int index);
+// An entry picked from an order's list; picked for the first order, the other boxes move to name.f2 … name.f6 where
+// those exist.
+void SelectOrderFile(TMultipleLineFields& fields, int index, const std::string& entry);
+// "Okay": takes the fields; false (after the "Sorry" message) keeps the dialog open, with the orders that have no
+// file switched off in the fields.
+bool AcceptMultipleLineDialog(Workspace& ws, Platform& platform, TMultipleLineFields& fields);
 
 // ---- Commands ----
 
-// A dialog runner shows the dialog modally; its OK button calls the state's Okay (which for MULTIPLE may keep it
-// open). True when it closed with OK.
-using TSingleLineDialogRunner = std::function<bool(TSingleLineDialogState&)>;
-using TMultipleLineDialogRunner = std::function<bool(TMultipleLineDialogState&)>;
+// A dialog runner shows the dialog modally on the fields shown on opening; its peak buttons and order checks call the
+// toggles at once, its OK button the Accept rule (which for MULTIPLE may keep it open). True when it closed with OK.
+using TSingleLineDialogRunner = std::function<bool(TSingleLineFields&)>;
+using TMultipleLineDialogRunner = std::function<bool(TMultipleLineFields&)>;
 
 // Command 803: the data and peak checks, the dialog, then the single-line window maximized.
 void CMSingleLine(Workspace& ws, Platform& platform, const TSingleLineDialogRunner& runDialog);
@@ -159,10 +112,6 @@ void CMAddPeaksToStandard(Workspace& ws, Platform& platform);
 
 // ---- The standard-file editor's text ----
 
-inline constexpr const char* kEditorCaption = "Edit standard file";
-inline constexpr const char* kEditorMenu = "After editing click here ...";
-inline constexpr const char* kEditorSaveItem = "Save and close";
-inline constexpr int kEditorSaveId = 100;
 // Files this large never fitted the editor of old; a standard file is a few hundred bytes.
 inline constexpr std::size_t kEditorSizeLimit = 32767;
 

@@ -9,33 +9,13 @@
 namespace oreval {
 namespace {
 
-constexpr TWavelengthRow kWavelengths[] = {
-    {"Copper", {451, "1.540562"}, {452, "1.544390"}, {453, "1.541838"}},
-    {"Molyb.", {454, "0.709300"}, {455, "0.713590"}, {456, "0.710730"}},
-    {"Cobalt", {457, "1.788965"}, {1165, "1.792850"}, {458, "1.790260"}},
-    {"Iron", {459, "1.936042"}, {460, "1.939980"}, {461, "1.937355"}},
-    {"Chrom.", {462, "2.28970"}, {463, "2.293606"}, {464, "2.291002"}},
-};
-
-constexpr TFileOptionsButton kFileOptions[] = {
-    {190, "*.DFA      Oreval scan text, one intensity per line"},
-    {191, "*.RAW     SIEMENS Diffrac Files Vers.2, (1 Range) "},
-    {196, "*.TRU      NEWMOD"},
-    {192, "*.*            ASCII ; angles and intensities (2 columns)  "},
-    {193, "*.PD3;      ICDD Format"},
-    {194, "*.ZDS;      ZDS X-ray software"},
-    {195, "*.CRI;       CRI diffractometer software"},
-    {197, "*.UDF      PHILIPS, ASCII files"},
-    {198, "*.RD        PHILIPS, raw data"},
-    {199, "*.RAW     STOE raw files"},
-    {200, "*.MDI      JADE - RIGAKU (?\?\?\?)"},
-    {201, "*.DIF       MacDiff"},
-    {202, "*.ASC      converted RAW file"},
-    {203, "*XDA       Rietveld files"},
-    {204, "*.XRDML  PANalytical XRDML"},
-    {205, "*.BRML    Bruker BRML"},
-    {206, "*.RASX    Rigaku RASX"},
-    {207, "*.RAS      Rigaku RAS"},
+// Rows in the order of TAnode, columns in the order of TKLine.
+constexpr const char* kWavelengths[][3] = {
+    {"1.540562", "1.544390", "1.541838"},  // copper
+    {"0.709300", "0.713590", "0.710730"},  // molybdenum
+    {"1.788965", "1.792850", "1.790260"},  // cobalt
+    {"1.936042", "1.939980", "1.937355"},  // iron
+    {"2.28970", "2.293606", "2.291002"},   // chromium
 };
 
 constexpr int kSpacings[] = {1, 2, 5, 10, 20};
@@ -61,21 +41,16 @@ bool CMDataSpacing(Workspace& ws, int commandId) {
   return true;
 }
 
-std::span<const TWavelengthRow> WavelengthRows() { return kWavelengths; }
-
-void ChooseWavelength(Workspace& ws, const std::string& buttonCaption) {
-  ws.Scan.LambdaMean = static_cast<float>(AtoF(std::string_view(buttonCaption).substr(0, 19)));
+const char* WavelengthText(TWavelengthChoice choice) {
+  return kWavelengths[static_cast<int>(choice.Anode)][static_cast<int>(choice.Line)];
 }
 
-std::span<const TFileOptionsButton> FileOptionsButtons() { return kFileOptions; }
+void ChooseWavelength(Workspace& ws, TWavelengthChoice choice) {
+  ws.Scan.LambdaMean = static_cast<float>(AtoF(WavelengthText(choice)));
+}
 
-int FileOptionsButtonForFormat(int fileFormat) { return fileFormat + kFileOptionsFirstId - 1; }
-
-int16_t FileFormatFromButtons(const std::function<bool(int id)>& isChecked) {
-  int16_t format = 1;
-  for (int id = kFileOptionsFirstId; id <= kFileOptionsLastId; ++id)
-    if (isChecked(id)) format = static_cast<int16_t>(id - kFileOptionsFirstId + 1);
-  return format;
+void AcceptFileOptionsDialog(Workspace& ws, std::optional<int> chosenFormat) {
+  ws.Scan.FileFormat = static_cast<int16_t>(chosenFormat.value_or(1));
 }
 
 void CMHelpIndex(Platform& platform) { platform.OpenHelp(THelpRequest::Contents, 0); }

@@ -3,7 +3,7 @@
 #pragma once
 
 #include <functional>
-#include <span>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,35 +18,21 @@ void CMAbandonFit(Workspace& ws, Platform& platform);
 // Commands 601 to 605 set DataSpacing to 1, 2, 5, 10 or 20; false for any other id.
 bool CMDataSpacing(Workspace& ws, int commandId);
 
-// The Wavelength dialog ("WAVEL"): fifteen buttons whose captions are the wavelengths in Å.
-struct TWavelengthButton {
-  int Id;
-  const char* Caption;
+// The wavelengths the Wavelength dialog ("WAVEL") offers: Kα1, Kα2 and their mean Kα of five anodes.
+enum class TAnode { Copper, Molybdenum, Cobalt, Iron, Chromium };
+enum class TKLine { Alpha1, Alpha2, Alpha };
+struct TWavelengthChoice {
+  TAnode Anode;
+  TKLine Line;
 };
-struct TWavelengthRow {
-  const char* Label;  // the anode
-  TWavelengthButton Alpha1, Alpha2, Alpha;
-};
-inline constexpr const char* kWavelengthCaption = "Wavelength";
-inline constexpr const char* kWavelengthHint = "Click on the appropriate wavelength!";
-std::span<const TWavelengthRow> WavelengthRows();
-// A click on a wavelength button: its caption read as a number becomes LambdaMean; Lambda1/2 stay.
-void ChooseWavelength(Workspace& ws, const std::string& buttonCaption);
+// The wavelength in Å as the dialog shows it ("1.540562").
+const char* WavelengthText(TWavelengthChoice choice);
+// A click on a wavelength: its text read as a number becomes LambdaMean; Lambda1/2 stay.
+void ChooseWavelength(Workspace& ws, TWavelengthChoice choice);
 
-// The File Options dialog ("FILEOPTIONS"): one radio button per format code, id = code + 189.
-struct TFileOptionsButton {
-  int Id;
-  const char* Label;
-};
-inline constexpr const char* kFileOptionsCaption = "File Options";
-inline constexpr int kFileOptionsFirstId = 190;
-inline constexpr int kFileOptionsLastId = 207;
-inline constexpr int kAsciiButtonId = 192;  // carries the note "separated by blank(s)"
-// The buttons in their order on the form (the TRU button sits third).
-std::span<const TFileOptionsButton> FileOptionsButtons();
-int FileOptionsButtonForFormat(int fileFormat);
-// The OK rule: 1 unless a button is checked; the highest checked id wins.
-int16_t FileFormatFromButtons(const std::function<bool(int id)>& isChecked);
+// The File Options dialog ("FILEOPTIONS") opens with the button of FileFormat chosen. "OK": the chosen format code
+// becomes FileFormat, 1 when none is chosen.
+void AcceptFileOptionsDialog(Workspace& ws, std::optional<int> chosenFormat);
 
 // Commands 640, 641 and 642 (context 10).
 void CMHelpIndex(Platform& platform);

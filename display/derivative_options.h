@@ -9,16 +9,13 @@
 
 namespace oreval {
 
-inline constexpr const char* kDerivativeCaption = "Derivative Options";
-inline constexpr int kDerivShowId = 101;    // check box "Show derivative"
-inline constexpr int kDerivPointsId = 120;  // "Number of points +/-"
-inline constexpr int kDerivDegreeId = 121;  // "Degree of polynomial"
-inline constexpr int kDerivOrderId = 122;   // "Order of derivative"
-inline constexpr int kDerivScaleId = 123;   // "Scaling factor"
-
+// The dialog's fields: the check box and the four texts as typed.
 struct TDerivativeFields {
-  bool Show = false;
-  std::string Points, Degree, Order, Scale;
+  bool Show = false;   // "Show derivative"
+  std::string Points;  // half width of the filter window in points
+  std::string Degree;  // of the fitted polynomial
+  std::string Order;   // of the derivative
+  std::string Scale;   // factor on the plotted derivative
 };
 
 TDerivativeFields DerivativeDialogFields(const Workspace& ws);

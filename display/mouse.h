@@ -40,9 +40,7 @@ void RightButtonDown(Workspace& ws, Platform& platform);
 void CMRangeByMouse(Workspace& ws, Platform& platform);  // 204
 void CMSelectPeaks(Workspace& ws, Platform& platform);   // 203
 
-// The "VONBIS" range dialog: control 101 "From", 102 "To".
-inline constexpr int kRangeFromId = 101;
-inline constexpr int kRangeToId = 102;
+// The fields of the "VONBIS" range dialog as typed: the two ends of the fitting range in degrees 2θ.
 struct TRangeFields {
   std::string From, To;
 };

@@ -126,10 +126,8 @@ class TCallbackReporter : public TFitReporter {
   }
 };
 
-// The fitting-state dialog's texts for the controls 1501..1506 (iteration, state word, reliability, χ²,
-// old χ², difference), formatted as the dialog shows them.
+// The fitting-state dialog's six texts in the order it shows them (iteration, state word, reliability, χ²,
+// old χ², difference), formatted as it shows them.
 std::array<std::string, 6> FitStateTexts(const TFitProgress& progress);
-inline constexpr int kFitStateFirstControl = 1501;
-inline constexpr const char* kStopCaption = "Stop after this iteration...  ";
 
 }  // namespace oreval

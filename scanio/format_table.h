@@ -38,6 +38,4 @@ std::optional<int> RecognisedFormat(const std::vector<uint8_t>& bytes);
 // The reader of the code; an unknown code is refused.
 TReadResult ReadScan(int code, const std::vector<uint8_t>& bytes, const TReadOptions& options = {});
 
-inline constexpr int kFormatButtonBase = 189;  // radio button id = code + 189
-
 }  // namespace oreval

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
 #include <vector>
 
 #include "core/numtext.h"
@@ -18,31 +17,35 @@ namespace {
 constexpr double kTwoPi = 6.283185307179586;
 constexpr float kDegToRad = 0.017453292f;
 
-int FieldIndex(int id) {
-  if (id < kLorentzRadiusId || id > kLorentzSigmaId) throw std::out_of_range("no such field in the LORENZ dialog");
-  return id - kLorentzRadiusId;
-}
-
 std::string Cut(const std::string& text) { return text.substr(0, kLorentzFieldLength); }
+
+// Each field's settings key and the text shown when the key is missing, in the order "Okay" writes them.
+struct TLorentzKey {
+  std::string TLorentzFields::*Field;
+  const char* Key;
+  const char* DefaultText;
+};
+constexpr TLorentzKey kLorentzKeys[] = {
+    {&TLorentzFields::GoniometerRadius, "GoniometerRadius", "15"},
+    {&TLorentzFields::Soller1, "Soller1", "6.6"},
+    {&TLorentzFields::Soller2, "Soller2", "2"},
+    {&TLorentzFields::Sigma, "Sigma", ".01"},
+};
 
 }  // namespace
 
-void TLorentzDialogState::Open(const Workspace& ws) {
-  for (const TLorentzField& field : kLorentzFields) {
-    Texts_[FieldIndex(field.Id)] = Cut(ReadSettingText(ws, field.Key, field.DefaultText));
-  }
+TLorentzFields LorentzDialogFields(const Workspace& ws) {
+  TLorentzFields fields;
+  for (const TLorentzKey& key : kLorentzKeys) fields.*key.Field = Cut(ReadSettingText(ws, key.Key, key.DefaultText));
+  return fields;
 }
 
-void TLorentzDialogState::Okay(Workspace& ws) const {
-  for (const TLorentzField& field : kLorentzFields) WriteSettingText(ws, field.Key, Cut(Text(field.Id)));
-  ws.State.SollerSlit1 = static_cast<float>(AtoF(Cut(Text(kLorentzSoller1Id))));
-  ws.State.SollerSlit2 = static_cast<float>(AtoF(Cut(Text(kLorentzSoller2Id))));
-  ws.State.OrientationSigma = static_cast<float>(AtoF(Cut(Text(kLorentzSigmaId))));
+void AcceptLorentzDialog(Workspace& ws, const TLorentzFields& fields) {
+  for (const TLorentzKey& key : kLorentzKeys) WriteSettingText(ws, key.Key, Cut(fields.*key.Field));
+  ws.State.SollerSlit1 = static_cast<float>(AtoF(Cut(fields.Soller1)));
+  ws.State.SollerSlit2 = static_cast<float>(AtoF(Cut(fields.Soller2)));
+  ws.State.OrientationSigma = static_cast<float>(AtoF(Cut(fields.Sigma)));
 }
-
-const std::string& TLorentzDialogState::Text(int id) const { return Texts_[FieldIndex(id)]; }
-
-void TLorentzDialogState::SetText(int id, const std::string& text) { Texts_[FieldIndex(id)] = text; }
 
 void ApplyLorentzPolarization(Workspace& ws, Platform& platform, const TDisplayAdjust& adjust) {
   const float s1 = ws.State.SollerSlit1;
@@ -89,11 +92,10 @@ void ApplyLorentzPolarization(Workspace& ws, Platform& platform, const TDisplayA
 
 void CMLorentzPolarization(Workspace& ws, Platform& platform, const TLorentzDialogRunner& runDialog,
                            const TDisplayAdjust& adjust) {
-  TLorentzDialogState dialog;
-  dialog.Open(ws);
+  TLorentzFields fields = LorentzDialogFields(ws);
   // Closing without "Okay" is a cancel: the intensities are not touched.
-  if (!runDialog || !runDialog(dialog)) return;
-  dialog.Okay(ws);
+  if (!runDialog || !runDialog(fields)) return;
+  AcceptLorentzDialog(ws, fields);
   ApplyLorentzPolarization(ws, platform, adjust);
 }
 

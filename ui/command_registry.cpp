@@ -156,7 +156,7 @@ TCommandTable MainWindowCommands(TFitWindow& main) {
       {cmd::kRachinger, {[&ws, &platform, adjust] { CMRachinger(ws, platform, adjust()); }}},
       {cmd::kLorentzPolarization, {[&ws, &platform, window, adjust] {
          CMLorentzPolarization(
-             ws, platform, [window](TLorentzDialogState& state) { return RunLorentzDialog(state, window); }, adjust());
+             ws, platform, [window](TLorentzFields& fields) { return RunLorentzDialog(fields, window); }, adjust());
        }}},
       {cmd::kDivideIntensities, {[&ws, &platform, adjust] { CMDivideIntensities(ws, platform, adjust()); }}},
       {cmd::kSubtractPeak, {[&ws, &platform] { CMSubtractPeak(ws, platform); }}},
@@ -179,14 +179,14 @@ TCommandTable MainWindowCommands(TFitWindow& main) {
        }}},
       {cmd::kAddPeaksToStandard, {[&ws, &platform] { CMAddPeaksToStandard(ws, platform); }}},
       {cmd::kSingleLine, {[&ws, &platform, window] {
-         CMSingleLine(ws, platform, [&platform, window](TSingleLineDialogState& state) {
-           return RunSingleLineDialog(state, platform, window);
+         CMSingleLine(ws, platform, [&ws, &platform, window](TSingleLineFields& fields) {
+           return RunSingleLineDialog(ws, fields, platform, window);
          });
          UpdatePlot(SingleLineWindow(*window));
        }}},
       {cmd::kMultipleLine, {[&ws, &platform, window] {
-         CMMultipleLine(ws, platform, [&platform, window](TMultipleLineDialogState& state) {
-           return RunMultipleLineDialog(state, platform, window);
+         CMMultipleLine(ws, platform, [&ws, &platform, window](TMultipleLineFields& fields) {
+           return RunMultipleLineDialog(ws, fields, platform, window);
          });
          UpdatePlot(MultipleLineWindow(*window));
        }}},

@@ -17,7 +17,7 @@ constexpr int kFieldLength = 19;
 QLineEdit* MakeField(const std::string& text, int id) {
   auto* edit = new QLineEdit(FromUtf8(text));
   edit->setMaxLength(kFieldLength);
-  edit->setObjectName(QStringLiteral("control%1").arg(id));
+  edit->setObjectName(ControlName(id));
   return edit;
 }
 
@@ -28,14 +28,14 @@ TDerivativeDialog::TDerivativeDialog(const TDerivativeFields& shown, TDerivative
     : QDialog(parent), Accept_(std::move(accept)), Platform_(platform) {
   setWindowTitle(QString::fromUtf8(kDerivativeCaption));
   Show_ = new QCheckBox(tr("Show derivative"));
-  Show_->setObjectName(QStringLiteral("control%1").arg(kDerivShowId));
+  Show_->setObjectName(ControlName(kDerivShowId));
   Show_->setChecked(shown.Show);
   Points_ = MakeField(shown.Points, kDerivPointsId);
   Degree_ = MakeField(shown.Degree, kDerivDegreeId);
   Order_ = MakeField(shown.Order, kDerivOrderId);
   Scale_ = MakeField(shown.Scale, kDerivScaleId);
   Okay_ = new QPushButton(tr("Okay"));
-  Okay_->setObjectName(QStringLiteral("control1"));
+  Okay_->setObjectName(ControlName(kDerivOkayId));
   Okay_->setDefault(true);
 
   auto* form = new QFormLayout;

@@ -12,6 +12,14 @@ class QPushButton;
 
 namespace oreval {
 
+inline constexpr const char* kDerivativeCaption = "Derivative Options";
+inline constexpr int kDerivShowId = 101;    // check box "Show derivative"
+inline constexpr int kDerivPointsId = 120;  // "Number of points +/-"
+inline constexpr int kDerivDegreeId = 121;  // "Degree of polynomial"
+inline constexpr int kDerivOrderId = 122;   // "Order of derivative"
+inline constexpr int kDerivScaleId = 123;   // "Scaling factor"
+inline constexpr int kDerivOkayId = 1;
+
 class TDerivativeDialog : public QDialog {
   Q_OBJECT
 

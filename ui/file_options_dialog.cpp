@@ -1,4 +1,4 @@
-// File Options: the widgets only; which id means which format is core's rule.
+// File Options: the widgets and their ids; what the choice does is core's rule.
 #include "ui/file_options_dialog.h"
 
 #include <QButtonGroup>
@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "core/main_commands.h"
+#include "ui/qt_text.h"
 
 namespace oreval {
 
@@ -19,18 +20,18 @@ TFileOptionsDialog::TFileOptionsDialog(Workspace& ws, QWidget* parent)
   setWindowTitle(QString::fromLatin1(kFileOptionsCaption));
   auto* box = new QGroupBox(QStringLiteral("Fileformats:"));
   auto* column = new QVBoxLayout(box);
-  for (const TFileOptionsButton& b : FileOptionsButtons()) {
+  for (const TFileOptionsButton& b : kFileOptionsButtons) {
     auto* radio = new QRadioButton(QString::fromLatin1(b.Label));
-    radio->setObjectName(QString::number(b.Id));
-    Group_->addButton(radio, b.Id);
+    radio->setObjectName(ControlName(b.Format + kFileOptionsIdBase));
+    Group_->addButton(radio, b.Format);
     column->addWidget(radio);
-    if (b.Id == kAsciiButtonId) {
+    if (b.Format == kAsciiFormat) {
       auto* note = new QLabel(QStringLiteral("separated by blank(s)"));
       note->setContentsMargins(24, 0, 0, 0);
       column->addWidget(note);
     }
   }
-  if (QRadioButton* current = Button(FileOptionsButtonForFormat(ws.Scan.FileFormat))) current->setChecked(true);
+  if (QAbstractButton* current = Group_->button(ws.Scan.FileFormat)) current->setChecked(true);
 
   auto* buttons = new QDialogButtonBox;
   Ok_ = buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
@@ -45,13 +46,13 @@ TFileOptionsDialog::TFileOptionsDialog(Workspace& ws, QWidget* parent)
   layout->addWidget(buttons);
 }
 
-QRadioButton* TFileOptionsDialog::Button(int id) const { return qobject_cast<QRadioButton*>(Group_->button(id)); }
+QRadioButton* TFileOptionsDialog::Button(int id) const {
+  return qobject_cast<QRadioButton*>(Group_->button(id - kFileOptionsIdBase));
+}
 
 void TFileOptionsDialog::accept() {
-  Ws_.Scan.FileFormat = FileFormatFromButtons([this](int id) {
-    const QRadioButton* b = Button(id);
-    return b && b->isChecked();
-  });
+  const int chosen = Group_->checkedId();
+  AcceptFileOptionsDialog(Ws_, chosen > 0 ? std::optional<int>(chosen) : std::nullopt);
   done(1);
 }
 

@@ -25,7 +25,9 @@ namespace oreval {
 class TFitWindow;
 
 inline constexpr int kFitStateStopId = 3;
+inline constexpr int kFitStateFirstControl = 1501;  // the six values, 1501 … 1506
 inline constexpr const char* kFitStateCaption = "Fitting state";
+inline constexpr const char* kStopCaption = "Stop after this iteration...  ";  // the caption once Stop is pressed
 
 class TFitStateDialog : public QDialog {
   Q_OBJECT

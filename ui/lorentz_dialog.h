@@ -1,8 +1,9 @@
-// The Lorentz-polarization parameters dialog ("LORENZ"): four edit fields by control id over TLorentzDialogState.
+// The Lorentz-polarization parameters dialog ("LORENZ"): four edit fields over TLorentzFields.
 #pragma once
 
 #include <QDialog>
-#include <QHash>
+#include <iterator>
+#include <string>
 
 #include "treatment/lorentz_polarization.h"
 
@@ -11,24 +12,44 @@ class QPushButton;
 
 namespace oreval {
 
+inline constexpr const char* kLorentzDialogResource = "LORENZ";
+inline constexpr const char* kLorentzDialogCaption = "Lorentz Polarization Parameters";
+inline constexpr const char* kLorentzNote = "(0.01 = perfect orientation to 45 = random)";
+inline constexpr int kLorentzOkayId = 1;
+
+// One edit field of the form: its control id, its label and the field of TLorentzFields it shows.
+struct TLorentzControl {
+  int Id;
+  const char* Label;
+  std::string TLorentzFields::*Field;
+};
+inline constexpr TLorentzControl kLorentzControls[] = {
+    {101, "Gon. radius", &TLorentzFields::GoniometerRadius},
+    {102, "Soller #1:", &TLorentzFields::Soller1},
+    {103, "Soller #2:", &TLorentzFields::Soller2},
+    {104, "sigma*", &TLorentzFields::Sigma},
+};
+
 class TLorentzDialog : public QDialog {
   Q_OBJECT
 
  public:
-  TLorentzDialog(TLorentzDialogState& state, QWidget* parent = nullptr);
+  TLorentzDialog(TLorentzFields& fields, QWidget* parent = nullptr);
 
-  QLineEdit* Field(int id) const { return Fields_.value(id, nullptr); }
+  // The edit field of a control id (101 to 104), or nullptr.
+  QLineEdit* Field(int id) const;
   QPushButton* OkayButton() const { return Okay_; }
 
  private:
   void Okay();
 
-  TLorentzDialogState& State_;
-  QHash<int, QLineEdit*> Fields_;
+  TLorentzFields& Fields_;
+  QLineEdit* Edits_[std::size(kLorentzControls)] = {};
   QPushButton* Okay_ = nullptr;
 };
 
-// The runner of CMLorentzPolarization: the dialog modally over an opened state; true when closed with "Okay".
-bool RunLorentzDialog(TLorentzDialogState& state, QWidget* parent);
+// The runner of CMLorentzPolarization: the dialog modally over the fields shown on opening; true when closed with
+// "Okay" (the fields then hold the confirmed texts).
+bool RunLorentzDialog(TLorentzFields& fields, QWidget* parent);
 
 }  // namespace oreval

@@ -1,4 +1,4 @@
-// TMultipleLineDialog: checks and box choices go to the dialog state as they happen, the texts at "Okay".
+// TMultipleLineDialog: checks and box choices go to the fields as they happen, the texts at "Okay".
 #include "ui/multiple_line_dialog.h"
 
 #include <QCheckBox>
@@ -12,27 +12,27 @@
 #include <QVBoxLayout>
 
 #include "ui/qt_text.h"
+#include "ui/single_line_dialog.h"
 
 namespace oreval {
-namespace {}  // namespace
 
-TMultipleLineDialog::TMultipleLineDialog(TMultipleLineDialogState& state, Platform& platform, QWidget* parent)
-    : QDialog(parent), State_(state) {
+TMultipleLineDialog::TMultipleLineDialog(Workspace& ws, TMultipleLineFields& fields, Platform& platform,
+                                         QWidget* parent)
+    : QDialog(parent), Ws_(ws), Platform_(platform), Fields_(fields) {
   setObjectName(QString::fromUtf8(kMultipleLineDialogResource));
   setWindowTitle(QString::fromUtf8(kMultipleLineDialogCaption));
   auto* outer = new QVBoxLayout(this);
   auto* grid = new QGridLayout;
   grid->addWidget(new QLabel(QStringLiteral("File:")), 0, 1);
   for (int k = 0; k < kMaxOrders; ++k) {
-    const int checkId = kFirstOrderCheckId + k;
+    const auto i = static_cast<std::size_t>(k);
     auto* check = new QCheckBox(QStringLiteral("%1. order").arg(k + 1));
-    check->setObjectName(ControlName(checkId));
-    check->setChecked(state.OrderChecked(checkId));
-    connect(check, &QCheckBox::clicked, this, [this, check, checkId] {
-      State_.ToggleOrder(checkId);
-      check->setChecked(State_.OrderChecked(checkId));
+    check->setObjectName(ControlName(kFirstOrderCheckId + k));
+    connect(check, &QCheckBox::clicked, this, [this, check, k, i] {
+      ToggleMultipleLineOrder(Ws_, Fields_, k);
+      check->setChecked(Fields_.OrderUsed[i]);
     });
-    Buttons_.insert(checkId, check);
+    Buttons_.insert(kFirstOrderCheckId + k, check);
 
     const int boxId = kFirstOrderBoxId + k;
     auto* box = new QComboBox;
@@ -40,28 +40,33 @@ TMultipleLineDialog::TMultipleLineDialog(TMultipleLineDialogState& state, Platfo
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
     box->setMinimumContentsLength(20);
-    for (const std::string& name : state.Entries(boxId)) box->addItem(FromUtf8(name));
-    connect(box, &QComboBox::activated, this, [this, box, boxId](int) {
-      State_.SelectEntry(boxId, box->currentText().toStdString());
-      ShowBoxTexts();
+    for (const std::string& name : fields.Entries[i]) box->addItem(FromUtf8(name));
+    connect(box, &QComboBox::activated, this, [this, box, k](int) {
+      SelectOrderFile(Fields_, k, box->currentText().toStdString());
+      ShowOrders();
     });
     Boxes_.insert(boxId, box);
     grid->addWidget(check, k + 1, 0);
     grid->addWidget(box, k + 1, 1);
   }
   outer->addLayout(grid);
-  ShowBoxTexts();
+  ShowOrders();
 
   auto* derivative = new QGroupBox(QStringLiteral("Derivative:"));
   auto* form = new QHBoxLayout(derivative);
-  const std::pair<int, const char*> derivFields[] = {{kLineDerivOrderId, "Order"}, {kLineDerivPointsId, "Points +/-"}};
-  for (const auto& [id, label] : derivFields) {
-    auto* field = new QLineEdit(FromUtf8(state.Text(id)));
-    field->setObjectName(ControlName(id));
-    field->setMaximumWidth(50);
-    Fields_.insert(id, field);
-    form->addWidget(new QLabel(QString::fromUtf8(label)));
-    form->addWidget(field);
+  const struct {
+    int Id;
+    const char* Label;
+    const std::string& Text;
+  } derivFields[] = {{kLineDerivOrderId, "Order", fields.Derivative.Order},
+                     {kLineDerivPointsId, "Points +/-", fields.Derivative.Points}};
+  for (const auto& d : derivFields) {
+    auto* edit = new QLineEdit(FromUtf8(d.Text));
+    edit->setObjectName(ControlName(d.Id));
+    edit->setMaximumWidth(50);
+    Edits_.insert(d.Id, edit);
+    form->addWidget(new QLabel(QString::fromUtf8(d.Label)));
+    form->addWidget(edit);
   }
   outer->addWidget(derivative);
 
@@ -87,10 +92,13 @@ TMultipleLineDialog::TMultipleLineDialog(TMultipleLineDialogState& state, Platfo
   outer->addLayout(buttons);
 }
 
-void TMultipleLineDialog::ShowBoxTexts() {
-  for (auto it = Boxes_.cbegin(); it != Boxes_.cend(); ++it) {
-    QComboBox* box = it.value();
-    const QString text = FromUtf8(State_.BoxText(it.key()));
+// The checks and the box texts as the fields hold them.
+void TMultipleLineDialog::ShowOrders() {
+  for (int k = 0; k < kMaxOrders; ++k) {
+    const auto i = static_cast<std::size_t>(k);
+    Button(kFirstOrderCheckId + k)->setChecked(Fields_.OrderUsed[i]);
+    QComboBox* box = Box(kFirstOrderBoxId + k);
+    const QString text = FromUtf8(Fields_.OrderFiles[i]);
     const int index = text.isEmpty() ? -1 : box->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
     box->setCurrentIndex(index);
     box->setEditText(text);
@@ -98,21 +106,21 @@ void TMultipleLineDialog::ShowBoxTexts() {
 }
 
 void TMultipleLineDialog::Okay() {
-  for (auto it = Boxes_.cbegin(); it != Boxes_.cend(); ++it)
-    State_.SetBoxText(it.key(), it.value()->currentText().toStdString());
-  for (auto it = Fields_.cbegin(); it != Fields_.cend(); ++it)
-    State_.SetText(it.key(), it.value()->text().toStdString());
-  if (State_.Okay()) {
+  for (int k = 0; k < kMaxOrders; ++k)
+    Fields_.OrderFiles[static_cast<std::size_t>(k)] = Box(kFirstOrderBoxId + k)->currentText().toStdString();
+  Fields_.Derivative = {Field(kLineDerivOrderId)->text().toStdString(),
+                        Field(kLineDerivPointsId)->text().toStdString()};
+  if (AcceptMultipleLineDialog(Ws_, Platform_, Fields_)) {
     accept();
     return;
   }
   // Orders without a file were switched off.
   for (int k = 0; k < kMaxOrders; ++k)
-    Buttons_.value(kFirstOrderCheckId + k)->setChecked(State_.OrderChecked(kFirstOrderCheckId + k));
+    Button(kFirstOrderCheckId + k)->setChecked(Fields_.OrderUsed[static_cast<std::size_t>(k)]);
 }
 
-bool RunMultipleLineDialog(TMultipleLineDialogState& state, Platform& platform, QWidget* parent) {
-  TMultipleLineDialog dialog(state, platform, parent);
+bool RunMultipleLineDialog(Workspace& ws, TMultipleLineFields& fields, Platform& platform, QWidget* parent) {
+  TMultipleLineDialog dialog(ws, fields, platform, parent);
   return dialog.exec() == QDialog::Accepted;
 }
 

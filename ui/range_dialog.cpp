@@ -7,17 +7,19 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ui/qt_text.h"
+
 namespace oreval {
 
 TRangeDialog::TRangeDialog(const TRangeFields& shown, QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("From ... to:"));
   auto* text = new QLabel(QStringLiteral("Please, cofirm or change the \n           fitting range!"));
   From_ = new QLineEdit(QString::fromStdString(shown.From));
-  From_->setObjectName(QStringLiteral("control%1").arg(kRangeFromId));
+  From_->setObjectName(ControlName(kRangeFromId));
   To_ = new QLineEdit(QString::fromStdString(shown.To));
-  To_->setObjectName(QStringLiteral("control%1").arg(kRangeToId));
+  To_->setObjectName(ControlName(kRangeToId));
   Ok_ = new QPushButton(QStringLiteral("OK"));
-  Ok_->setObjectName(QStringLiteral("control1"));
+  Ok_->setObjectName(ControlName(kRangeOkId));
   Ok_->setDefault(true);
 
   auto* grid = new QGridLayout;

@@ -11,6 +11,10 @@ class QPushButton;
 
 namespace oreval {
 
+inline constexpr int kRangeFromId = 101;
+inline constexpr int kRangeToId = 102;
+inline constexpr int kRangeOkId = 1;
+
 class TRangeDialog : public QDialog {
   Q_OBJECT
 

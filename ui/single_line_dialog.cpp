@@ -1,4 +1,4 @@
-// TSingleLineDialog: every control moves its value to the dialog state; the peak buttons act at once.
+// TSingleLineDialog: the controls show TSingleLineFields; the peak buttons act at once, the rest is taken at OK.
 #include "ui/single_line_dialog.h"
 
 #include <QCheckBox>
@@ -11,14 +11,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <span>
 
 #include "ui/qt_text.h"
 
 namespace oreval {
-namespace {}  // namespace
 
-TSingleLineDialog::TSingleLineDialog(TSingleLineDialogState& state, Platform& platform, QWidget* parent)
-    : QDialog(parent), State_(state) {
+TSingleLineDialog::TSingleLineDialog(Workspace& ws, TSingleLineFields& fields, Platform& platform, QWidget* parent)
+    : QDialog(parent), Ws_(ws), Fields_(fields) {
   setObjectName(QString::fromUtf8(kSingleLineDialogResource));
   setWindowTitle(QString::fromUtf8(kSingleLineDialogCaption));
   auto* outer = new QVBoxLayout(this);
@@ -26,18 +26,19 @@ TSingleLineDialog::TSingleLineDialog(TSingleLineDialogState& state, Platform& pl
   outer->addWidget(new QLabel(QString::fromUtf8(kClusterPrompt)));
   auto* peaks = new QGridLayout;
   for (int k = 0; k < kMaxPeaks; ++k) {
+    const auto i = static_cast<std::size_t>(k);
     const int id = kClusterFirstPeakId + k;
     auto* button = new QPushButton(QString::number(k + 1));
     button->setObjectName(ControlName(id));
     button->setCheckable(true);
-    button->setChecked(state.PeakMarked(id));
-    connect(button, &QPushButton::clicked, this, [this, button, id] {
-      State_.TogglePeak(id);
-      button->setChecked(State_.PeakMarked(id));
+    button->setChecked(fields.PeakMarked[i]);
+    connect(button, &QPushButton::clicked, this, [this, button, k, i] {
+      ToggleSingleLinePeak(Ws_, Fields_, k);
+      button->setChecked(Fields_.PeakMarked[i]);
     });
     Buttons_.insert(id, button);
     const int positionId = kClusterFirstPositionId + k;
-    auto* position = new QLabel(FromUtf8(state.PositionText(positionId)));
+    auto* position = new QLabel(FromUtf8(fields.PeakPositions[i]));
     position->setObjectName(ControlName(positionId));
     Labels_.insert(positionId, position);
     peaks->addWidget(button, 0, k);
@@ -45,13 +46,16 @@ TSingleLineDialog::TSingleLineDialog(TSingleLineDialogState& state, Platform& pl
   }
   outer->addLayout(peaks);
 
+  auto addEdit = [this](int id, const std::string& text) {
+    auto* edit = new QLineEdit(FromUtf8(text));
+    edit->setObjectName(ControlName(id));
+    edit->setMaximumWidth(50);
+    Edits_.insert(id, edit);
+    return edit;
+  };
   auto* order = new QHBoxLayout;
-  auto* orderField = new QLineEdit(FromUtf8(state.Text(kClusterOrderId)));
-  orderField->setObjectName(ControlName(kClusterOrderId));
-  orderField->setMaximumWidth(50);
-  Fields_.insert(kClusterOrderId, orderField);
   order->addWidget(new QLabel(QStringLiteral("This is the")));
-  order->addWidget(orderField);
+  order->addWidget(addEdit(kClusterOrderId, fields.ReflectionOrder));
   order->addWidget(new QLabel(QStringLiteral(". order reflection")));
   order->addStretch();
   outer->addLayout(order);
@@ -63,44 +67,39 @@ TSingleLineDialog::TSingleLineDialog(TSingleLineDialogState& state, Platform& pl
   Buttons_.insert(kClusterClayId, clay);
   Structure_ = new QComboBox;
   Structure_->setObjectName(ControlName(kClusterStructureId));
-  for (const std::string& name : state.StructureFiles()) Structure_->addItem(FromUtf8(name));
+  for (const std::string& name : fields.StructureFiles) Structure_->addItem(FromUtf8(name));
   structure->addWidget(clay);
   structure->addWidget(Structure_, 1);
   outer->addLayout(structure);
 
   auto* groups = new QHBoxLayout;
-  auto addGroup = [this, groups](const char* title, const auto& choices) {
+  auto addGroup = [this, groups](const char* title, std::span<const TLineChoice> choices,
+                                 std::span<const TLineChoiceControl> controls, std::optional<float>& chosen) {
     auto* box = new QGroupBox(QString::fromUtf8(title));
     auto* layout = new QVBoxLayout(box);
-    for (const TRadioChoice& choice : choices) {
-      auto* radio = new QRadioButton(QString::fromUtf8(choice.Label));
-      radio->setObjectName(ControlName(choice.Id));
-      radio->setEnabled(choice.Enabled);
-      radio->setChecked(State_.Checked(choice.Id));
-      const int id = choice.Id;
-      connect(radio, &QRadioButton::toggled, this, [this, id](bool on) {
-        if (on) State_.Choose(id);
+    for (std::size_t i = 0; i < choices.size(); ++i) {
+      const float value = choices[i].Value;
+      auto* radio = new QRadioButton(QString::fromUtf8(controls[i].Label));
+      radio->setObjectName(ControlName(controls[i].Id));
+      radio->setEnabled(choices[i].Enabled);
+      radio->setChecked(chosen == value);
+      connect(radio, &QRadioButton::toggled, this, [&chosen, value](bool on) {
+        if (on) chosen = value;
       });
-      Buttons_.insert(choice.Id, radio);
+      Buttons_.insert(controls[i].Id, radio);
       layout->addWidget(radio);
     }
     groups->addWidget(box);
   };
-  addGroup("Datapoints", kDataPointChoices);
-  addGroup("Interval", kIntervalChoices);
+  addGroup("Datapoints", kDataPointChoices, kDataPointControls, Fields_.DataPoints);
+  addGroup("Interval", kIntervalChoices, kIntervalControls, Fields_.Interval);
 
   auto* derivative = new QGroupBox(QStringLiteral("Derivative:"));
   auto* form = new QGridLayout(derivative);
-  const std::pair<int, const char*> derivFields[] = {{kLineDerivOrderId, "Order"}, {kLineDerivPointsId, "Points +/-"}};
-  int row = 0;
-  for (const auto& [id, label] : derivFields) {
-    auto* field = new QLineEdit(FromUtf8(state.Text(id)));
-    field->setObjectName(ControlName(id));
-    field->setMaximumWidth(50);
-    Fields_.insert(id, field);
-    form->addWidget(new QLabel(QString::fromUtf8(label)), row, 0);
-    form->addWidget(field, row++, 1);
-  }
+  form->addWidget(new QLabel(QStringLiteral("Order")), 0, 0);
+  form->addWidget(addEdit(kLineDerivOrderId, fields.Derivative.Order), 0, 1);
+  form->addWidget(new QLabel(QStringLiteral("Points +/-")), 1, 0);
+  form->addWidget(addEdit(kLineDerivPointsId, fields.Derivative.Points), 1, 1);
   groups->addWidget(derivative);
   outer->addLayout(groups);
 
@@ -127,14 +126,15 @@ TSingleLineDialog::TSingleLineDialog(TSingleLineDialogState& state, Platform& pl
 }
 
 void TSingleLineDialog::Okay() {
-  for (auto it = Fields_.cbegin(); it != Fields_.cend(); ++it)
-    State_.SetText(it.key(), it.value()->text().toStdString());
-  State_.Okay();
+  Fields_.ReflectionOrder = Field(kClusterOrderId)->text().toStdString();
+  Fields_.Derivative = {Field(kLineDerivOrderId)->text().toStdString(),
+                        Field(kLineDerivPointsId)->text().toStdString()};
+  AcceptSingleLineDialog(Ws_, Fields_);
   accept();
 }
 
-bool RunSingleLineDialog(TSingleLineDialogState& state, Platform& platform, QWidget* parent) {
-  TSingleLineDialog dialog(state, platform, parent);
+bool RunSingleLineDialog(Workspace& ws, TSingleLineFields& fields, Platform& platform, QWidget* parent) {
+  TSingleLineDialog dialog(ws, fields, platform, parent);
   return dialog.exec() == QDialog::Accepted;
 }
 

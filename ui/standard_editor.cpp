@@ -17,6 +17,10 @@ namespace oreval {
 namespace {
 
 constexpr const char* kUntitled = "(Untitled)";
+constexpr const char* kEditorCaption = "Edit standard file";
+constexpr const char* kEditorMenu = "After editing click here ...";
+constexpr const char* kEditorSaveItem = "Save and close";
+constexpr int kEditorSaveId = 100;
 
 }  // namespace
 

@@ -1,4 +1,4 @@
-// The Wavelength dialog lays out core's table; the click rule is core's too.
+// The Wavelength dialog lays out core's wavelengths; the click rule is core's too.
 #include "ui/wavelength_dialog.h"
 
 #include <QGridLayout>
@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "core/main_commands.h"
+#include "ui/qt_text.h"
 
 namespace oreval {
 
@@ -20,15 +20,18 @@ TWavelengthDialog::TWavelengthDialog(Workspace& ws, QWidget* parent) : QDialog(p
   const char* heads[] = {"alpha1", "alpha2", "alpha"};
   for (int c = 0; c < 3; ++c) grid->addWidget(new QLabel(QString::fromLatin1(heads[c])), 0, c + 1, Qt::AlignCenter);
   int row = 1;
-  for (const TWavelengthRow& r : WavelengthRows()) {
+  for (const TWavelengthFormRow& r : kWavelengthForm) {
     grid->addWidget(new QLabel(QString::fromLatin1(r.Label)), row, 0);
+    const std::pair<TKLine, int> buttons[] = {
+        {TKLine::Alpha1, r.Alpha1Id}, {TKLine::Alpha2, r.Alpha2Id}, {TKLine::Alpha, r.AlphaId}};
     int column = 1;
-    for (const TWavelengthButton& b : {r.Alpha1, r.Alpha2, r.Alpha}) {
-      auto* button = new QPushButton(QString::fromLatin1(b.Caption));
-      button->setObjectName(QString::number(b.Id));
+    for (const auto& [line, id] : buttons) {
+      const TWavelengthChoice choice{r.Anode, line};
+      auto* button = new QPushButton(QString::fromLatin1(WavelengthText(choice)));
+      button->setObjectName(ControlName(id));
       button->setAutoDefault(false);
-      connect(button, &QPushButton::clicked, this, [this, button] {
-        ChooseWavelength(Ws_, button->text().toStdString());
+      connect(button, &QPushButton::clicked, this, [this, choice] {
+        ChooseWavelength(Ws_, choice);
         accept();
       });
       grid->addWidget(button, row, column++);
@@ -38,6 +41,6 @@ TWavelengthDialog::TWavelengthDialog(Workspace& ws, QWidget* parent) : QDialog(p
   grid->addWidget(new QLabel(QString::fromLatin1(kWavelengthHint)), row, 0, 1, 4, Qt::AlignCenter);
 }
 
-QPushButton* TWavelengthDialog::Button(int id) const { return findChild<QPushButton*>(QString::number(id)); }
+QPushButton* TWavelengthDialog::Button(int id) const { return findChild<QPushButton*>(ControlName(id)); }
 
 }  // namespace oreval

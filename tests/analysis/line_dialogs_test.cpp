@@ -40,31 +40,33 @@ TEST_F(LineDialogTest, ClusterOpensOnTheWorkspace) {
   dir.Write("quartz.str", "");
   dir.Write("ALPHA.STR", "");
   dir.Write("notes.txt", "");
-  TSingleLineDialogState state(ws);
+  const TSingleLineFields fields = SingleLineDialogFields(ws);
 
-  EXPECT_TRUE(state.PeakMarked(1001));
-  EXPECT_FALSE(state.PeakMarked(1002));
-  EXPECT_TRUE(state.PeakMarked(1003));
-  EXPECT_EQ(state.PositionText(1011), "28.443");
-  EXPECT_EQ(state.PositionText(1020), "0.000");
-  EXPECT_EQ(state.Text(kClusterOrderId), "3");
-  EXPECT_EQ(state.Text(kLineDerivOrderId), "2");
-  EXPECT_EQ(state.Text(kLineDerivPointsId), "2");
-  EXPECT_EQ(state.StructureFiles(), (std::vector<std::string>{"ALPHA.STR", "quartz.str"}));
+  EXPECT_EQ(fields.PeakMarked, (std::array<bool, kMaxPeaks>{true, false, true}));
+  EXPECT_EQ(fields.PeakPositions[0], "28.443");
+  EXPECT_EQ(fields.PeakPositions[9], "0.000");
+  EXPECT_EQ(fields.ReflectionOrder, "3");
+  EXPECT_EQ(fields.Derivative.Order, "2");
+  EXPECT_EQ(fields.Derivative.Points, "2");
+  EXPECT_EQ(fields.StructureFiles, (std::vector<std::string>{"ALPHA.STR", "quartz.str"}));
   // Defaults: 512 points, 5 Å.
-  for (const int id : {1031, 1036}) EXPECT_TRUE(state.Checked(id)) << id;
-  for (const int id : {1030, 1032, 1033, 1035, 1037, 1038}) EXPECT_FALSE(state.Checked(id)) << id;
+  EXPECT_EQ(fields.DataPoints, 512.0f);
+  EXPECT_EQ(fields.Interval, 5.0f);
+
+  // A setting that is no enabled choice shows no checked button.
+  ws.LineAnalysis.DataPoints = 2048;
+  ws.LineAnalysis.Interval = 7;
+  EXPECT_EQ(SingleLineDialogFields(ws).DataPoints, std::nullopt);
+  EXPECT_EQ(SingleLineDialogFields(ws).Interval, std::nullopt);
 }
 
-TEST_F(LineDialogTest, ClusterOkayReadsFirstDigitsRadioButtonsAndOrder) {
-  TSingleLineDialogState state(ws);
-  state.SetText(kLineDerivOrderId, "3x");
-  state.SetText(kLineDerivPointsId, "12");
-  state.SetText(kClusterOrderId, " 2");
-  state.Choose(1033);  // 2048 is disabled
-  state.Choose(1030);
-  state.Choose(1037);
-  state.Okay();
+TEST_F(LineDialogTest, ClusterOkayReadsFirstDigitsChoicesAndOrder) {
+  TSingleLineFields fields = SingleLineDialogFields(ws);
+  fields.Derivative = {"3x", "12"};
+  fields.ReflectionOrder = " 2";
+  fields.DataPoints = 1024;
+  fields.Interval = 2.5f;
+  AcceptSingleLineDialog(ws, fields);
   EXPECT_EQ(ws.LineAnalysis.DerivOrder, 3);
   EXPECT_EQ(ws.LineAnalysis.DerivPoints, 1);
   EXPECT_EQ(ws.LineAnalysis.DataPoints, 1024);
@@ -76,18 +78,25 @@ TEST_F(LineDialogTest, ClusterOkayReadsFirstDigitsRadioButtonsAndOrder) {
     int16_t Value;
   } derivCases[] = {{"", 0}, {" 4", 0}, {"-1", 0}, {"9", 9}, {"a", 0}};
   for (const auto& c : derivCases) {
-    TSingleLineDialogState again(ws);
-    again.SetText(kLineDerivPointsId, c.Text);
-    again.Okay();
+    TSingleLineFields again = SingleLineDialogFields(ws);
+    again.Derivative.Points = c.Text;
+    AcceptSingleLineDialog(ws, again);
     EXPECT_EQ(ws.LineAnalysis.DerivPoints, c.Value) << '"' << c.Text << '"';
   }
 }
 
-TEST_F(LineDialogTest, ClusterWithoutACheckedButtonKeepsTheSettings) {
+TEST_F(LineDialogTest, ClusterKeepsTheSettingsWithoutAnEnabledChoice) {
   ws.LineAnalysis.DataPoints = 300;
   ws.LineAnalysis.Interval = 7;
-  TSingleLineDialogState state(ws);
-  state.Okay();
+  AcceptSingleLineDialog(ws, SingleLineDialogFields(ws));
+  EXPECT_EQ(ws.LineAnalysis.DataPoints, 300);
+  EXPECT_EQ(ws.LineAnalysis.Interval, 7);
+
+  // 2048 points would overrun the analysis arrays; values the groups do not offer change nothing either.
+  TSingleLineFields fields = SingleLineDialogFields(ws);
+  fields.DataPoints = 2048;
+  fields.Interval = 3;
+  AcceptSingleLineDialog(ws, fields);
   EXPECT_EQ(ws.LineAnalysis.DataPoints, 300);
   EXPECT_EQ(ws.LineAnalysis.Interval, 7);
 }
@@ -95,7 +104,7 @@ TEST_F(LineDialogTest, ClusterWithoutACheckedButtonKeepsTheSettings) {
 TEST_F(LineDialogTest, SingleLineRefusesWithoutDataOrPeaks) {
   ws.State.NoData = 1;
   int dialogs = 0;
-  auto runner = [&dialogs](TSingleLineDialogState&) { return ++dialogs, true; };
+  auto runner = [&dialogs](TSingleLineFields&) { return ++dialogs, true; };
   CMSingleLine(ws, platform, runner);
   ws.State.NoData = 0;
   ws.Fit.PeakCount = 0;
@@ -114,20 +123,24 @@ TEST_F(LineDialogTest, SingleLineRefusesWithoutDataOrPeaks) {
 }
 
 TEST_F(LineDialogTest, SingleLineTogglesStayOnCancelAndOkShowsTheWindow) {
-  CMSingleLine(ws, platform, [](TSingleLineDialogState& state) {
-    state.TogglePeak(1001);
-    state.TogglePeak(1002);
-    state.SetText(kLineDerivPointsId, "7");
+  CMSingleLine(ws, platform, [this](TSingleLineFields& fields) {
+    ToggleSingleLinePeak(ws, fields, 0);
+    ToggleSingleLinePeak(ws, fields, 1);
+    EXPECT_EQ(fields.PeakMarked[0], false);
+    EXPECT_EQ(fields.PeakMarked[1], true);
+    ToggleSingleLinePeak(ws, fields, kMaxPeaks);  // no such peak
+    fields.Derivative.Points = "7";
     return false;  // cancelled
   });
-  EXPECT_EQ(ws.Fit.PeakFlags[0], 0);
-  EXPECT_EQ(ws.Fit.PeakFlags[1], 1);
+  EXPECT_FALSE(ws.Fit.PeakFlags[0]);
+  EXPECT_TRUE(ws.Fit.PeakFlags[1]);
   EXPECT_EQ(ws.LineAnalysis.DerivPoints, 2);
   EXPECT_TRUE(platform.WindowRequests.empty());
 
-  CMSingleLine(ws, platform, [](TSingleLineDialogState& state) {
-    state.SetText(kLineDerivPointsId, "12");
-    state.Okay();
+  CMSingleLine(ws, platform, [this](TSingleLineFields& fields) {
+    EXPECT_EQ(fields.PeakMarked[1], true);
+    fields.Derivative.Points = "12";
+    AcceptSingleLineDialog(ws, fields);
     return true;
   });
   EXPECT_EQ(ws.LineAnalysis.DerivPoints, 1);
@@ -144,49 +157,46 @@ struct MultipleDialogTest : LineDialogTest {
   }
 };
 
-TEST_F(MultipleDialogTest, BoxesFollowStemAndBoxOne) {
-  TMultipleLineDialogState state(ws, platform);
-  EXPECT_EQ(state.Entries(120), (std::vector<std::string>{"b.f1", "other.f1", "quartz.f1"}));
-  EXPECT_EQ(state.Entries(123), (std::vector<std::string>{"other.f4"}));
-  EXPECT_EQ(state.BoxText(120), "quartz.f1");
-  EXPECT_EQ(state.BoxText(121), "quartz.f2");
-  EXPECT_EQ(state.BoxText(122), "quartz.f3");
-  EXPECT_EQ(state.BoxText(123), "");
-  for (int id = 101; id <= 106; ++id) EXPECT_TRUE(state.OrderChecked(id));
+TEST_F(MultipleDialogTest, BoxesFollowStemAndTheFirstOrder) {
+  TMultipleLineFields fields = MultipleLineDialogFields(ws);
+  EXPECT_EQ(fields.Entries[0], (std::vector<std::string>{"b.f1", "other.f1", "quartz.f1"}));
+  EXPECT_EQ(fields.Entries[3], (std::vector<std::string>{"other.f4"}));
+  EXPECT_EQ(fields.OrderFiles, (std::array<std::string, kMaxOrders>{"quartz.f1", "quartz.f2", "quartz.f3"}));
+  EXPECT_EQ(fields.OrderUsed, (std::array<bool, kMaxOrders>{true, true, true, true, true, true}));
 
-  state.SelectEntry(120, "other.f1");
-  EXPECT_EQ(state.BoxText(121), "other.f2");
-  EXPECT_EQ(state.BoxText(122), "quartz.f3");  // no other.f3: the box keeps its choice
-  EXPECT_EQ(state.BoxText(123), "other.f4");
+  SelectOrderFile(fields, 0, "other.f1");
+  EXPECT_EQ(fields.OrderFiles[0], "other.f1");
+  EXPECT_EQ(fields.OrderFiles[1], "other.f2");
+  EXPECT_EQ(fields.OrderFiles[2], "quartz.f3");  // no other.f3: the box keeps its choice
+  EXPECT_EQ(fields.OrderFiles[3], "other.f4");
+  // A later order moves only itself.
+  SelectOrderFile(fields, 1, "quartz.f2");
+  EXPECT_EQ(fields.OrderFiles, (std::array<std::string, kMaxOrders>{"other.f1", "quartz.f2", "quartz.f3", "other.f4"}));
 }
 
 TEST_F(MultipleDialogTest, FewerThanTwoOrdersKeepTheDialogOpen) {
-  TMultipleLineDialogState state(ws, platform);
-  state.SetBoxText(121, "");
-  state.SetBoxText(122, "q");  // shorter than two characters
-  EXPECT_FALSE(state.Okay());
+  TMultipleLineFields fields = MultipleLineDialogFields(ws);
+  fields.OrderFiles[1] = "";
+  fields.OrderFiles[2] = "q";  // shorter than two characters
+  EXPECT_FALSE(AcceptMultipleLineDialog(ws, platform, fields));
   ASSERT_EQ(platform.Messages.size(), 1u);
   EXPECT_EQ(platform.Messages[0].Text, "At least two peaks necessary for Warren-Averbach");
   EXPECT_EQ(platform.Messages[0].Caption, "Sorry");
   EXPECT_EQ(platform.Messages[0].Icon, TMsgIcon::Exclamation);
   EXPECT_EQ(ws.LineAnalysis.OrderUsed, (std::array<bool, 6>{true, false, false, false, false, false}));
-  EXPECT_FALSE(state.OrderChecked(102));
+  EXPECT_EQ(fields.OrderUsed, ws.LineAnalysis.OrderUsed);
 
   // Cancelled through the command: no window.
-  CMMultipleLine(ws, platform, [](TMultipleLineDialogState& s) { return s.Okay(); });
+  CMMultipleLine(ws, platform, [this](TMultipleLineFields& f) { return AcceptMultipleLineDialog(ws, platform, f); });
   EXPECT_TRUE(platform.WindowRequests.empty());
 }
 
 TEST_F(MultipleDialogTest, OrdersTwoAndFourTakeTheStepFileOfOrderTwo) {
   dir.Write("s.a3", "5.00978 56.2");
-  TMultipleLineDialogState state(ws, platform);
-  state.SetBoxText(120, "");
-  state.SetBoxText(121, "s.f2");
-  state.SetBoxText(122, "");
-  state.SetBoxText(123, "s.f4");
-  state.SetText(kLineDerivOrderId, "4");
-  state.SetText(kLineDerivPointsId, "35");
-  ASSERT_TRUE(state.Okay());
+  TMultipleLineFields fields = MultipleLineDialogFields(ws);
+  fields.OrderFiles = {"", "s.f2", "", "s.f4"};
+  fields.Derivative = {"4", "35"};
+  ASSERT_TRUE(AcceptMultipleLineDialog(ws, platform, fields));
   const TLineAnalysisSettings& s = ws.LineAnalysis;
   EXPECT_EQ(s.OrderUsed, (std::array<bool, 6>{false, true, false, true, false, false}));
   EXPECT_EQ(s.OrderFile[1], "s.f2");
@@ -201,9 +211,9 @@ TEST_F(MultipleDialogTest, StepFileWithoutAngleAsksForTheFirstOrder) {
   dir.Write("quartz.a3", "5.00978");
   ws.LineAnalysis.OrderUsed = {true, true, false, false, false, false};
   {
-    TMultipleLineDialogState state(ws, platform);
+    TMultipleLineFields fields = MultipleLineDialogFields(ws);
     platform.InputAnswers = {std::string("abc"), std::string("26.64")};
-    ASSERT_TRUE(state.Okay());
+    ASSERT_TRUE(AcceptMultipleLineDialog(ws, platform, fields));
     EXPECT_EQ(ws.LineAnalysis.StepFileName, "quartz.a3");
     EXPECT_FLOAT_EQ(ws.LineAnalysis.FirstOrderAngle, 26.64f);
     ASSERT_EQ(platform.InputPrompts.size(), 2u);  // asked again after a text that is no angle
@@ -212,25 +222,28 @@ TEST_F(MultipleDialogTest, StepFileWithoutAngleAsksForTheFirstOrder) {
               "reflection.\nPosition of the first order (\u00b02\u03b8):");
   }
   {
-    TMultipleLineDialogState state(ws, platform);
+    TMultipleLineFields fields = MultipleLineDialogFields(ws);
     platform.InputAnswers = {std::nullopt};
-    EXPECT_TRUE(state.Okay());
+    EXPECT_TRUE(AcceptMultipleLineDialog(ws, platform, fields));
     EXPECT_EQ(ws.LineAnalysis.FirstOrderAngle, 0);
   }
   bool shown = false;
   platform.InputAnswers = {std::string("26.64")};
-  CMMultipleLine(ws, platform, [&shown](TMultipleLineDialogState& s) { return shown = s.Okay(); });
+  CMMultipleLine(ws, platform,
+                 [this, &shown](TMultipleLineFields& f) { return shown = AcceptMultipleLineDialog(ws, platform, f); });
   EXPECT_TRUE(shown);
   ASSERT_EQ(platform.WindowRequests.size(), 1u);
   EXPECT_EQ(platform.WindowRequests[0], std::make_pair(TChildWindow::MultipleLinePlot, TWindowShow::Maximized));
 }
 
 TEST_F(MultipleDialogTest, ToggledOrdersChangeTheSettingsAtOnce) {
-  TMultipleLineDialogState state(ws, platform);
-  state.ToggleOrder(103);
+  TMultipleLineFields fields = MultipleLineDialogFields(ws);
+  ToggleMultipleLineOrder(ws, fields, 2);
   EXPECT_FALSE(ws.LineAnalysis.OrderUsed[2]);
-  state.ToggleOrder(103);
+  EXPECT_FALSE(fields.OrderUsed[2]);
+  ToggleMultipleLineOrder(ws, fields, 2);
   EXPECT_TRUE(ws.LineAnalysis.OrderUsed[2]);
+  EXPECT_TRUE(fields.OrderUsed[2]);
 }
 
 TEST_F(LineDialogTest, EditStandardOpensTheProgramDirectoryFile) {

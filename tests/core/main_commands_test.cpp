@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
-
 #include "core/commands.h"
 #include "core/numtext.h"
 #include "core/settings.h"
@@ -73,42 +71,33 @@ TEST(DataSpacing, EachCommandSetsItsSpacingAndOthersAreRefused) {
   EXPECT_EQ(ws.Fit.DataSpacing, 1);
 }
 
-TEST(Wavelength, FifteenDistinctButtonsEachSettingOnlyLambdaMean) {
-  std::set<int> ids;
-  for (const auto& row : WavelengthRows())
-    for (const auto& button : {row.Alpha1, row.Alpha2, row.Alpha}) {
-      ids.insert(button.Id);
-      Workspace ws;
-      ChooseWavelength(ws, button.Caption);
-      EXPECT_FLOAT_EQ(ws.Scan.LambdaMean, static_cast<float>(AtoF(button.Caption))) << button.Id;
-      EXPECT_EQ(ws.Scan.Lambda1, 1.540562f);
-      EXPECT_EQ(ws.Scan.Lambda2, 1.544390f);
-    }
-  EXPECT_EQ(ids.size(), 15u);
-  EXPECT_TRUE(ids.count(1165));  // the cobalt alpha2 button's id lies outside the run
+TEST(Wavelength, EachChoiceSetsOnlyLambdaMean) {
+  const struct {
+    TWavelengthChoice Choice;
+    float LambdaMean;
+  } cases[] = {
+      {{TAnode::Copper, TKLine::Alpha1}, 1.540562f},   {{TAnode::Copper, TKLine::Alpha2}, 1.544390f},
+      {{TAnode::Molybdenum, TKLine::Alpha}, 0.71073f}, {{TAnode::Cobalt, TKLine::Alpha2}, 1.792850f},
+      {{TAnode::Iron, TKLine::Alpha}, 1.937355f},      {{TAnode::Chromium, TKLine::Alpha1}, 2.2897f},
+  };
+  for (const auto& c : cases) {
+    Workspace ws;
+    ChooseWavelength(ws, c.Choice);
+    EXPECT_FLOAT_EQ(ws.Scan.LambdaMean, c.LambdaMean) << WavelengthText(c.Choice);
+    EXPECT_EQ(ws.Scan.Lambda1, 1.540562f);
+    EXPECT_EQ(ws.Scan.Lambda2, 1.544390f);
+  }
+  EXPECT_STREQ(WavelengthText({TAnode::Chromium, TKLine::Alpha1}), "2.28970");
+}
 
+TEST(FileOptions, OkStoresTheChosenCodeOrOne) {
   Workspace ws;
-  ChooseWavelength(ws, "0.710730");
-  EXPECT_FLOAT_EQ(ws.Scan.LambdaMean, 0.71073f);
-}
-
-TEST(FileOptions, ButtonsCoverEveryCodeOnceWithTruThird) {
-  std::set<int> ids;
-  for (const auto& b : FileOptionsButtons()) ids.insert(b.Id);
-  EXPECT_EQ(ids.size(), 18u);
-  EXPECT_EQ(*ids.begin(), 190);
-  EXPECT_EQ(*ids.rbegin(), 207);
-  EXPECT_EQ(FileOptionsButtons()[2].Id, 196);
-  EXPECT_EQ(FileOptionsButtonForFormat(12), 201);
-  EXPECT_EQ(FileOptionsButtonForFormat(1), 190);
-}
-
-TEST(FileOptions, OkRuleTakesTheHighestCheckedIdOrOne) {
-  EXPECT_EQ(FileFormatFromButtons([](int id) { return id == 196; }), 7);
-  EXPECT_EQ(FileFormatFromButtons([](int id) { return id == 203; }), 14);
-  EXPECT_EQ(FileFormatFromButtons([](int id) { return id == 207; }), 18);
-  EXPECT_EQ(FileFormatFromButtons([](int) { return false; }), 1);
-  EXPECT_EQ(FileFormatFromButtons([](int id) { return id == 191 || id == 199; }), 10);
+  for (const int code : {7, 14, 18}) {
+    AcceptFileOptionsDialog(ws, code);
+    EXPECT_EQ(ws.Scan.FileFormat, code);
+  }
+  AcceptFileOptionsDialog(ws, std::nullopt);
+  EXPECT_EQ(ws.Scan.FileFormat, 1);
 }
 
 TEST(Help, CommandsOpenContentsKeywordAndContextTen) {

@@ -127,14 +127,13 @@ class LorentzDialog : public Corrections {
 
 TEST_F(LorentzDialog, OpensWithTheSettingsAndOkayWritesThemBackUnchanged) {
   Dir.Write("oreval.ini", "[Oreval]\r\nGoniometerRadius=20.5\r\nSoller1=4\r\nSoller2=1.5x\r\nSigma=0.5\r\n");
-  TLorentzDialogState dialog;
-  dialog.Open(Ws);
-  EXPECT_EQ(dialog.Text(101), "20.5");
-  EXPECT_EQ(dialog.Text(102), "4");
-  EXPECT_EQ(dialog.Text(103), "1.5x");
-  EXPECT_EQ(dialog.Text(104), "0.5");
+  const TLorentzFields fields = LorentzDialogFields(Ws);
+  EXPECT_EQ(fields.GoniometerRadius, "20.5");
+  EXPECT_EQ(fields.Soller1, "4");
+  EXPECT_EQ(fields.Soller2, "1.5x");
+  EXPECT_EQ(fields.Sigma, "0.5");
   const std::string before = Ini();
-  dialog.Okay(Ws);
+  AcceptLorentzDialog(Ws, fields);
   EXPECT_EQ(ReadSettingText(Ws, "GoniometerRadius", ""), "20.5");
   EXPECT_EQ(ReadSettingText(Ws, "Soller1", ""), "4");
   EXPECT_EQ(ReadSettingText(Ws, "Soller2", ""), "1.5x");
@@ -146,14 +145,13 @@ TEST_F(LorentzDialog, OpensWithTheSettingsAndOkayWritesThemBackUnchanged) {
 }
 
 TEST_F(LorentzDialog, MissingKeysShowTheDefaultsAndEditsAreCutToNineteenCharacters) {
-  TLorentzDialogState dialog;
-  dialog.Open(Ws);
-  EXPECT_EQ(dialog.Text(101), "15");
-  EXPECT_EQ(dialog.Text(102), "6.6");
-  EXPECT_EQ(dialog.Text(103), "2");
-  EXPECT_EQ(dialog.Text(104), ".01");
-  dialog.SetText(104, "0.0200000000000000000009");
-  dialog.Okay(Ws);
+  TLorentzFields fields = LorentzDialogFields(Ws);
+  EXPECT_EQ(fields.GoniometerRadius, "15");
+  EXPECT_EQ(fields.Soller1, "6.6");
+  EXPECT_EQ(fields.Soller2, "2");
+  EXPECT_EQ(fields.Sigma, ".01");
+  fields.Sigma = "0.0200000000000000000009";
+  AcceptLorentzDialog(Ws, fields);
   EXPECT_EQ(ReadSettingText(Ws, "Sigma", ""), "0.02000000000000000");
   EXPECT_EQ(ReadSettingText(Ws, "GoniometerRadius", ""), "15");
   EXPECT_FLOAT_EQ(Ws.State.OrientationSigma, 0.02f);
@@ -164,15 +162,15 @@ TEST_F(LorentzDialog, CommandCorrectsWithConfirmedValuesAndClosingOtherwiseChang
   LoadSynthetic(Ws, 3, 40.0f, 10.0f);
   const auto before = Intensities(Ws);
   CMLorentzPolarization(
-      Ws, Platform, [](TLorentzDialogState&) { return true; }, Adjust);
+      Ws, Platform, [](TLorentzFields&) { return true; }, Adjust);
   EXPECT_NEAR(Ws.Scan.Intensities[0], before[0] / LorentzFactor(40, 6.6, 2, 0.01), 1e-5 * Ws.Scan.Intensities[0]);
   EXPECT_EQ(Adjusted, 1);
   const auto corrected = Intensities(Ws);
   // Closed through the system menu with edits: the fields keep the last confirmed values.
   CMLorentzPolarization(
       Ws, Platform,
-      [](TLorentzDialogState& d) {
-        d.SetText(104, "45");
+      [](TLorentzFields& fields) {
+        fields.Sigma = "45";
         return false;
       },
       Adjust);
@@ -187,7 +185,7 @@ TEST_F(LorentzDialog, CommandCorrectsWithConfirmedValuesAndClosingOtherwiseChang
 
 TEST_F(LorentzDialog, WithoutDataTheSettingsAreStillSavedAndNothingIsRefused) {
   CMLorentzPolarization(
-      Ws, Platform, [](TLorentzDialogState&) { return true; }, Adjust);
+      Ws, Platform, [](TLorentzFields&) { return true; }, Adjust);
   EXPECT_EQ(ReadSettingText(Ws, "Soller1", ""), "6.6");
   EXPECT_TRUE(Platform.Messages.empty());
   EXPECT_EQ(Adjusted, 1);  // the display adjustment then reports the missing data

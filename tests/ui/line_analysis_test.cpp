@@ -171,8 +171,8 @@ TEST_F(PlotWindowTest, OutputsDrawTheCurrentResultWithFramesOnlyOnScreenAndClipb
 TEST_F(LineAnalysisWindowTest, SingleLineDialogMovesItsControls) {
   ws.Fit.PeakCount = 2;
   ws.Fit.Peaks[1].Position = 47.25f;
-  TSingleLineDialogState state(ws);
-  TSingleLineDialog dialog(state, platform);
+  TSingleLineFields fields = SingleLineDialogFields(ws);
+  TSingleLineDialog dialog(ws, fields, platform);
   EXPECT_EQ(dialog.windowTitle(), "Single line analysis");
   EXPECT_EQ(dialog.Label(1012)->text(), "47.250");
   EXPECT_FALSE(dialog.Button(1033)->isEnabled());
@@ -195,8 +195,8 @@ TEST_F(LineAnalysisWindowTest, SingleLineDialogMovesItsControls) {
 TEST_F(LineAnalysisWindowTest, MultipleLineDialogStaysOpenWithOneOrder) {
   ws.Scan.Stem = "quartz";
   for (const char* name : {"quartz.f1", "quartz.f2", "other.f1", "other.f2"}) dir.Write(name, "1\n");
-  TMultipleLineDialogState state(ws, platform);
-  TMultipleLineDialog dialog(state, platform);
+  TMultipleLineFields fields = MultipleLineDialogFields(ws);
+  TMultipleLineDialog dialog(ws, fields, platform);
   EXPECT_EQ(dialog.windowTitle(), "Multiple line analysis");
   EXPECT_EQ(dialog.Box(120)->currentText(), "quartz.f1");
   EXPECT_EQ(dialog.Box(121)->currentText(), "quartz.f2");

@@ -16,6 +16,7 @@
 #include <QUrl>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "core/commands.h"
 #include "tests/support/sample_scans.h"
@@ -211,11 +212,31 @@ TEST(FileOptionsDialog, OpensOnTheCurrentFormatAndOkStoresTheChoice) {
   EXPECT_EQ(ws.Scan.FileFormat, 7);
 }
 
+TEST(FileOptionsDialog, OneButtonPerCodeWithTruThird) {
+  Workspace ws;
+  TFileOptionsDialog dialog(ws);
+  std::set<int> formats;
+  for (const TFileOptionsButton& b : kFileOptionsButtons) formats.insert(b.Format);
+  EXPECT_EQ(formats, (std::set<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}));
+  EXPECT_EQ(kFileOptionsButtons[2].Format, 7);
+  ASSERT_NE(dialog.Button(207), nullptr);
+  dialog.Button(207)->click();
+  dialog.OkButton()->click();
+  EXPECT_EQ(ws.Scan.FileFormat, 18);
+}
+
 TEST(WavelengthDialog, AClickSetsOnlyLambdaMeanAndCloses) {
   Workspace ws;
   TWavelengthDialog dialog(ws);
   EXPECT_EQ(dialog.windowTitle(), "Wavelength");
-  ASSERT_NE(dialog.Button(1165), nullptr);
+  std::set<QString> captions;
+  for (const TWavelengthFormRow& row : kWavelengthForm)
+    for (const int id : {row.Alpha1Id, row.Alpha2Id, row.AlphaId}) {
+      ASSERT_NE(dialog.Button(id), nullptr) << id;
+      captions.insert(dialog.Button(id)->text());
+    }
+  EXPECT_EQ(captions.size(), 15u);
+  EXPECT_EQ(dialog.Button(1165)->text(), "1.792850");  // cobalt alpha2: its id lies outside the run
   dialog.Button(456)->click();
   EXPECT_FLOAT_EQ(ws.Scan.LambdaMean, 0.71073f);
   EXPECT_EQ(ws.Scan.Lambda1, 1.540562f);
