@@ -114,14 +114,6 @@ int16_t FirstDigitValue(const std::string& text) {
   return static_cast<int16_t>(text[0] - '0');
 }
 
-std::string NamePart(const std::string& path) {
-  const std::size_t slash = path.find_last_of("/\\");
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  const std::size_t dot = name.find_last_of('.');
-  if (dot != std::string::npos && dot > 0) name.erase(dot);
-  return name;
-}
-
 // ---- CLUSTER ----
 
 TSingleLineFields SingleLineDialogFields(const Workspace& ws) {

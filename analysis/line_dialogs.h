@@ -67,9 +67,6 @@ inline constexpr const char* kFirstOrderAnglePrompt =
     "The step file %s does not record the position of the reflection.\n"
     "Position of the first order (\u00b02\u03b8):";
 
-// The name part of a path: without directory and extension.
-std::string NamePart(const std::string& path);
-
 struct TMultipleLineFields {
   std::array<bool, kMaxOrders> OrderUsed{};                  // the checks "1. order" … "6. order"
   std::array<std::vector<std::string>, kMaxOrders> Entries;  // each order's list: the "*.f<k>" files of StartDir

@@ -37,17 +37,10 @@ std::vector<double> ReadNumbers(std::string_view text) {
   return values;
 }
 
-// Directory part (with its '/') and name part without extension of a path.
+// Directory part of a path, with its '/'.
 std::string DirectoryOf(const std::string& path) {
   const auto slash = path.rfind('/');
   return slash == std::string::npos ? "" : path.substr(0, slash + 1);
-}
-std::string NamePartOf(const std::string& path) {
-  const auto slash = path.rfind('/');
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  const auto dot = name.rfind('.');
-  if (dot != std::string::npos && dot > 0) name.resize(dot);
-  return name;
 }
 
 std::string Resolve(const std::string& startDir, const std::string& name) {
@@ -120,7 +113,7 @@ TMultipleLineInputs MultipleLineInputs(const Workspace& ws) {
   if (!la.StepFileName.empty())
     in.StepFile = Resolve(startDir, la.StepFileName);
   else if (!in.Orders.empty())
-    in.StepFile = DirectoryOf(in.Orders.front().second) + NamePartOf(in.Orders.front().second) + ".a3";
+    in.StepFile = DirectoryOf(in.Orders.front().second) + NamePart(in.Orders.front().second) + ".a3";
   in.DerivOrder = la.DerivOrder;
   in.DerivPoints = la.DerivPoints;
   in.LambdaMean = ws.Scan.LambdaMean;

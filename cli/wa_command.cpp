@@ -6,6 +6,7 @@
 #include "analysis/multiple_line.h"
 #include "cli/commands.h"
 #include "cli/options.h"
+#include "core/file_io.h"
 
 namespace oreval::batch {
 namespace {
@@ -32,14 +33,6 @@ std::optional<std::pair<int, std::string>> ParseOrder(const std::string& word) {
   const auto k = ParseInt(word.substr(0, eq));
   if (!k || *k < 1 || *k > kMaxOrders) return std::nullopt;
   return std::pair{*k, word.substr(eq + 1)};
-}
-
-std::string NamePart(const std::string& path) {
-  const auto slash = path.rfind('/');
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  const auto dot = name.rfind('.');
-  if (dot != std::string::npos && dot > 0) name.resize(dot);
-  return name;
 }
 
 std::string WaJson(const TMultipleLineResult& r) {

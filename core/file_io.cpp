@@ -61,6 +61,14 @@ bool FileExists(const std::string& path) {
   return stat(path.c_str(), &info) == 0;
 }
 
+std::string NamePart(const std::string& path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::size_t dot = name.find_last_of('.');
+  if (dot != std::string::npos && dot > 0) name.erase(dot);
+  return name;
+}
+
 bool IsPlainFileStem(const std::string& stem) {
   if (stem.empty() || stem == "." || stem == ".." || stem.size() > kMaxStemBytes) return false;
   return stem.find_first_of(std::string("/\\\0", 3)) == std::string::npos;

@@ -17,6 +17,10 @@ bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& by
 bool WriteFileAtomically(const std::string& path, const std::string& text);
 bool FileExists(const std::string& path);
 
+// The name part of a path: without directory (split at '/' and '\\', as stored paths may come from
+// Windows) and without extension.
+std::string NamePart(const std::string& path);
+
 // A stem that names a file in its directory: not empty, not "." or "..", no separator, within the
 // platform's name length together with the longest output extension.
 bool IsPlainFileStem(const std::string& stem);
