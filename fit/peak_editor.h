@@ -1,4 +1,4 @@
-// The peak editor ("PARAMETER"): its typed model of ten rows, the commands on it, read-back, and command 304.
+// The peak editor: its typed model of ten rows, the commands on it, read-back, and command 304 "Edit Peaks...".
 //
 // The editor holds what the dialog shows as a TPeakEditorModel (field texts, refine check marks, row button
 // looks) and works on the workspace's peak table directly, as the dialog does. A window only moves values

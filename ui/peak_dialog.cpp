@@ -39,7 +39,6 @@ constexpr TColumnSpec kColumns[kPeakColumns] = {
 };
 
 QString Means(int c) { return QString::fromUtf8(kColumns[c].Means); }
-QString ControlName(int id) { return QStringLiteral("control_%1").arg(id); }
 
 }  // namespace
 
