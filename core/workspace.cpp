@@ -24,21 +24,32 @@ constexpr FloatField kFloatFields[] = {
     {72, &TPeak::IntBreadth}, {78, &TPeak::BetaLeft},  {82, &TPeak::BetaRight},
 };
 constexpr Int16Field kInt16Fields[] = {
-    {4, &TPeak::RefinePosition},   {6, &TPeak::PositionEditId},     {8, &TPeak::PositionButtonId},
-    {14, &TPeak::RefineIntensity}, {16, &TPeak::IntensityEditId},   {18, &TPeak::IntensityButtonId},
-    {24, &TPeak::AreaEditId},      {30, &TPeak::FwhmEditId},        {36, &TPeak::WhmLeftEditId},
-    {38, &TPeak::WhmLeftButtonId}, {40, &TPeak::RefineWhmLeft},     {46, &TPeak::RefineWhmRight},
-    {48, &TPeak::WhmRightEditId},  {50, &TPeak::WhmRightButtonId},  {56, &TPeak::RefineExpoLeft},
-    {58, &TPeak::ExpoLeftEditId},  {60, &TPeak::ExpoLeftButtonId},  {66, &TPeak::RefineExpoRight},
-    {68, &TPeak::ExpoRightEditId}, {70, &TPeak::ExpoRightButtonId}, {76, &TPeak::IntBreadthEditId},
+    {4, &TPeak::RefinePosition},  {14, &TPeak::RefineIntensity}, {40, &TPeak::RefineWhmLeft},
+    {46, &TPeak::RefineWhmRight}, {56, &TPeak::RefineExpoLeft},  {66, &TPeak::RefineExpoRight},
+};
+
+// Fifteen 16-bit slots of the record carry, for entries 0..9, the control ids of the entry's row in the peak
+// editor (its nine fields, then its six refine buttons): First + Stride × entry. They belong to the file layout
+// only: a written file holds them whether or not the editor ran, and readers ignore them.
+struct TRowSlot {
+  std::size_t Offset;
+  int First;
+  int Stride;
+};
+constexpr TRowSlot kRowSlots[] = {
+    {6, 671, 9},  {16, 672, 9}, {24, 673, 9}, {30, 674, 9}, {36, 675, 9}, {48, 676, 9}, {58, 677, 9}, {68, 678, 9},
+    {76, 679, 9}, {8, 601, 6},  {18, 602, 6}, {38, 603, 6}, {50, 604, 6}, {60, 605, 6}, {70, 606, 6},
 };
 
 }  // namespace
 
-TPeakRecord PeakToRecord(const TPeak& peak) {
+TPeakRecord PeakToRecord(const TPeak& peak, int entry) {
   TPeakRecord record{};
   for (const auto& f : kFloatFields) PutFloatLE(record.data() + f.Offset, peak.*(f.Member));
   for (const auto& f : kInt16Fields) PutInt16LE(record.data() + f.Offset, peak.*(f.Member));
+  if (entry >= 0 && entry < kMaxPeaks)
+    for (const auto& s : kRowSlots)
+      PutInt16LE(record.data() + s.Offset, static_cast<int16_t>(s.First + s.Stride * entry));
   return record;
 }
 

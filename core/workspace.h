@@ -53,34 +53,19 @@ TPointRange ScanPoints(const TScan& scan);
 struct TPeak {
   float Position = 0;
   int16_t RefinePosition = 0;
-  int16_t PositionEditId = 0;
-  int16_t PositionButtonId = 0;
   float Intensity = 0;
   int16_t RefineIntensity = 0;
-  int16_t IntensityEditId = 0;
-  int16_t IntensityButtonId = 0;
   float Area = 0;
-  int16_t AreaEditId = 0;
   float Fwhm = 0;
-  int16_t FwhmEditId = 0;
   float WhmLeft = 0;
-  int16_t WhmLeftEditId = 0;
-  int16_t WhmLeftButtonId = 0;
   int16_t RefineWhmLeft = 0;
   float WhmRight = 0;
   int16_t RefineWhmRight = 0;
-  int16_t WhmRightEditId = 0;
-  int16_t WhmRightButtonId = 0;
   float ExpoLeft = 0;
   int16_t RefineExpoLeft = 0;
-  int16_t ExpoLeftEditId = 0;
-  int16_t ExpoLeftButtonId = 0;
   float ExpoRight = 0;
   int16_t RefineExpoRight = 0;
-  int16_t ExpoRightEditId = 0;
-  int16_t ExpoRightButtonId = 0;
   float IntBreadth = 0;
-  int16_t IntBreadthEditId = 0;
   float BetaLeft = 0;
   float BetaRight = 0;
 
@@ -90,8 +75,8 @@ struct TPeak {
 inline constexpr std::size_t kPeakRecordSize = 86;
 using TPeakRecord = std::array<uint8_t, kPeakRecordSize>;
 
-// The little-endian record that fit files store for one peak.
-TPeakRecord PeakToRecord(const TPeak& peak);
+// The little-endian record that fit files store for one peak, entry 0..10 of the peak table.
+TPeakRecord PeakToRecord(const TPeak& peak, int entry);
 TPeak PeakFromRecord(const uint8_t* record);
 
 struct TFitModel {

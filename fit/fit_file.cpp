@@ -58,7 +58,7 @@ std::vector<uint8_t> EncodeFitFile(const Workspace& ws) {
   PutFloatLE(b + kSpareAt, ws.Fit.FitFileSpare);
   for (int i = 0; i < 4; ++i) PutFloatLE(b + kBackgroundAt + 4 * i, ws.Fit.Background[i]);
   for (int i = 0; i < kPeakEntries; ++i) {
-    const TPeakRecord record = PeakToRecord(ws.Fit.Peaks[i]);
+    const TPeakRecord record = PeakToRecord(ws.Fit.Peaks[i], i);
     std::memcpy(b + kPeaksAt + kPeakRecordSize * i, record.data(), kPeakRecordSize);
   }
   for (int i = 0; i < count; ++i) {

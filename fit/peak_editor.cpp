@@ -1,4 +1,4 @@
-// The peak editor's rules: set-up, read-back through the ids stored in the entries, buttons, deletions.
+// The peak editor's rules: set-up, read-back through the rows the entries are tied to, buttons, deletions.
 #include "fit/peak_editor.h"
 
 #include <algorithm>
@@ -9,51 +9,46 @@
 #include "fit/profile_model.h"
 
 namespace oreval {
-
-using namespace peakdlg;
-
 namespace {
 
-constexpr const char* kFieldFormats[kFieldsPerRow] = {"%7.3f", "%6.0f", "%6.0f", "%5.3f", "%2.3f",
-                                                      "%2.3f", "%3.4f", "%3.4f", "%3.3f"};
+constexpr const char* kFieldFormats[kPeakColumns] = {"%7.3f", "%6.0f", "%6.0f", "%5.3f", "%2.3f",
+                                                     "%2.3f", "%3.4f", "%3.4f", "%3.3f"};
 
-const std::string kEmpty;
-
-// The nine displayed values and the six refine flags of an entry, in column order.
-float FieldValue(const TPeak& p, int column) {
-  const float values[kFieldsPerRow] = {p.Position, p.Intensity, p.Area,      p.Fwhm,      p.WhmLeft,
-                                       p.WhmRight, p.ExpoLeft,  p.ExpoRight, p.IntBreadth};
-  return values[column];
+// The nine displayed values of an entry, in column order.
+float FieldValue(const TPeak& p, TPeakColumn column) {
+  const float values[kPeakColumns] = {p.Position, p.Intensity, p.Area,      p.Fwhm,      p.WhmLeft,
+                                      p.WhmRight, p.ExpoLeft,  p.ExpoRight, p.IntBreadth};
+  return values[static_cast<std::size_t>(column)];
 }
 
-int16_t* FieldIds(TPeak& p, int column) {
-  int16_t* ids[kFieldsPerRow] = {&p.PositionEditId, &p.IntensityEditId, &p.AreaEditId,
-                                 &p.FwhmEditId,     &p.WhmLeftEditId,   &p.WhmRightEditId,
-                                 &p.ExpoLeftEditId, &p.ExpoRightEditId, &p.IntBreadthEditId};
-  return ids[column];
-}
+// The fields the read-back fills: the editable columns.
+struct TReadField {
+  TPeakColumn Column;
+  float TPeak::*Member;
+};
+constexpr TReadField kReadFields[] = {
+    {TPeakColumn::Position, &TPeak::Position}, {TPeakColumn::Intensity, &TPeak::Intensity},
+    {TPeakColumn::WhmLeft, &TPeak::WhmLeft},   {TPeakColumn::WhmRight, &TPeak::WhmRight},
+    {TPeakColumn::ExpoLeft, &TPeak::ExpoLeft}, {TPeakColumn::ExpoRight, &TPeak::ExpoRight},
+};
 
-int16_t* ButtonIds(TPeak& p, int column) {
-  int16_t* ids[6] = {&p.PositionButtonId, &p.IntensityButtonId, &p.WhmLeftButtonId,
-                     &p.WhmRightButtonId, &p.ExpoLeftButtonId,  &p.ExpoRightButtonId};
-  return ids[column];
-}
+// The refine flag of an entry behind each refine column.
+using TRefineFlag = decltype(TPeak::RefinePosition);
+constexpr TRefineFlag TPeak::*kRefineFlags[kRefineColumns] = {&TPeak::RefinePosition, &TPeak::RefineIntensity,
+                                                              &TPeak::RefineWhmLeft,  &TPeak::RefineWhmRight,
+                                                              &TPeak::RefineExpoLeft, &TPeak::RefineExpoRight};
 
-int16_t* RefineFlags(TPeak& p, int column) {
-  int16_t* flags[6] = {&p.RefinePosition, &p.RefineIntensity, &p.RefineWhmLeft,
-                       &p.RefineWhmRight, &p.RefineExpoLeft,  &p.RefineExpoRight};
-  return flags[column];
-}
+bool IsRow(int row) { return row >= 1 && row <= kPeakRows; }
 
-bool IsRefineButton(int id) {
-  return (id >= kFirstRefine && id <= kLastRefine) || (id >= kFirstBackgroundRefine && id < kFirstBackgroundRefine + 4);
-}
+// A field's number as atof reads it, from its first kPeakFieldLength characters.
+double FieldNumber(const std::string& text) { return AtoF(std::string_view(text).substr(0, kPeakFieldLength)); }
 
 }  // namespace
 
-std::string PeakFieldText(int column, float value) {
-  if (value == 0 || column < 0 || column >= kFieldsPerRow) return {};
-  return CFormat(kFieldFormats[column], static_cast<double>(value));
+std::string PeakFieldText(TPeakColumn column, float value) {
+  const auto c = static_cast<std::size_t>(column);
+  if (value == 0 || c >= kPeakColumns) return {};
+  return CFormat(kFieldFormats[c], static_cast<double>(value));
 }
 
 std::string BackgroundFieldText(float value) {
@@ -63,96 +58,68 @@ std::string BackgroundFieldText(float value) {
 
 void TPeakEditor::SetUp() {
   TFitModel& fit = Ws_.Fit;
-  for (int e = std::max<int>(fit.PeakCount, 0); e < kRows; ++e) fit.Peaks[static_cast<std::size_t>(e)] = TPeak{};
+  for (int e = std::max<int>(fit.PeakCount, 0); e < kPeakRows; ++e) fit.Peaks[static_cast<std::size_t>(e)] = TPeak{};
 
-  for (int e = 0; e < kRows; ++e) {
-    TPeak& peak = fit.Peaks[static_cast<std::size_t>(e)];
-    for (int c = 0; c < kFieldsPerRow; ++c) {
-      const int id = FieldId(e + 1, c);
-      *FieldIds(peak, c) = static_cast<int16_t>(id);
-      Texts_[id] = PeakFieldText(c, FieldValue(peak, c));
+  for (int r = 1; r <= kPeakRows; ++r) {
+    TPeak& peak = fit.Peaks[static_cast<std::size_t>(r - 1)];
+    TPeakRowModel& row = Model_.Row(r);
+    EntryRows_[static_cast<std::size_t>(r - 1)] = r;
+    for (int c = 0; c < kPeakColumns; ++c) {
+      const auto column = static_cast<TPeakColumn>(c);
+      row.Field(column) = PeakFieldText(column, FieldValue(peak, column));
     }
+    for (int c = 0; c < kRefineColumns; ++c) row.Refines[c] = static_cast<bool>(peak.*kRefineFlags[c]);
+    // The rows in use look pressed; after a deletion the row that fell out of use is released again.
+    row.Pressed = r <= fit.PeakCount;
   }
-  for (int b = 0; b < 4; ++b)
-    Texts_[kFirstBackground + b] = BackgroundFieldText(fit.Background[static_cast<std::size_t>(b)]);
-
-  for (int e = 0; e < kRows; ++e) {
-    TPeak& peak = fit.Peaks[static_cast<std::size_t>(e)];
-    for (int c = 0; c < 6; ++c) {
-      const int id = RefineId(e + 1, c);
-      *ButtonIds(peak, c) = static_cast<int16_t>(id);
-      Checks_[id] = *RefineFlags(peak, c) == 1;
-    }
+  for (std::size_t b = 0; b < kBackgroundTerms; ++b) {
+    Model_.BackgroundFields[b] = BackgroundFieldText(fit.Background[b]);
+    Model_.BackgroundRefines[b] = static_cast<bool>(fit.BackgroundRefine[b]);
   }
-  for (int b = 0; b < 4; ++b)
-    Checks_[kFirstBackgroundRefine + b] = fit.BackgroundRefine[static_cast<std::size_t>(b)] == 1;
-
-  // The rows in use look pressed; after a deletion the row that fell out of use is released again.
-  for (int r = 0; r < kRows; ++r) Pressed_[r] = r < fit.PeakCount;
-  OkText_ = kOkText;
+  Model_.OkText = kPeakOkText;
 }
 
-const std::string& TPeakEditor::Text(int id) const {
-  const auto it = Texts_.find(id);
-  return it == Texts_.end() ? kEmpty : it->second;
-}
-
-void TPeakEditor::SetText(int id, const std::string& text) { Texts_[id] = text; }
-
-bool TPeakEditor::Checked(int id) const {
-  const auto it = Checks_.find(id);
-  return it != Checks_.end() && it->second;
-}
-
-void TPeakEditor::SetChecked(int id, bool checked) { Checks_[id] = checked; }
-
-bool TPeakEditor::RowPressed(int row) const { return row >= 1 && row <= kRows && Pressed_[row - 1]; }
-
-double TPeakEditor::Number(int id) const {
-  if (id == 0) return 0;
-  return AtoF(std::string_view(Text(id)).substr(0, kFieldLength));
+double TPeakEditor::Number(std::size_t e, TPeakColumn column) const {
+  const int row = e < EntryRows_.size() ? EntryRows_[e] : 0;
+  if (!IsRow(row)) return 0;
+  return FieldNumber(Model_.Row(row).Field(column));
 }
 
 void TPeakEditor::ReadPeakDialog() {
   TFitModel& fit = Ws_.Fit;
-  for (int b = 0; b < 4; ++b)
-    fit.Background[static_cast<std::size_t>(b)] = static_cast<float>(Number(kFirstBackground + b));
+  for (std::size_t b = 0; b < kBackgroundTerms; ++b)
+    fit.Background[b] = static_cast<float>(FieldNumber(Model_.BackgroundFields[b]));
 
-  for (int e = 0; e < kRows; ++e) {
-    TPeak& p = fit.Peaks[static_cast<std::size_t>(e)];
-    p.Position = static_cast<float>(Number(p.PositionEditId));
-    p.Intensity = static_cast<float>(Number(p.IntensityEditId));
-    p.WhmLeft = static_cast<float>(Number(p.WhmLeftEditId));
-    p.WhmRight = static_cast<float>(Number(p.WhmRightEditId));
-    p.ExpoLeft = static_cast<float>(Number(p.ExpoLeftEditId));
-    p.ExpoRight = static_cast<float>(Number(p.ExpoRightEditId));
+  for (int e = 0; e < kPeakRows; ++e) {
+    const auto entry = static_cast<std::size_t>(e);
+    TPeak& p = fit.Peaks[entry];
+    for (const TReadField& f : kReadFields) p.*(f.Member) = static_cast<float>(Number(entry, f.Column));
     fit.Params[static_cast<std::size_t>(PeakParamIndex(e, TPeakParam::Position))] = p.Position;
     fit.Params[static_cast<std::size_t>(PeakParamIndex(e, TPeakParam::Height))] = p.Intensity;
   }
 
   // The refine flags belong to the rows, whatever entry a deletion moved there.
-  for (int e = 0; e < kRows; ++e)
-    for (int c = 0; c < 6; ++c)
-      *RefineFlags(fit.Peaks[static_cast<std::size_t>(e)], c) = Checked(RefineId(e + 1, c)) ? 1 : 0;
-  for (int b = 0; b < 4; ++b)
-    fit.BackgroundRefine[static_cast<std::size_t>(b)] = Checked(kFirstBackgroundRefine + b) ? 1 : 0;
+  for (std::size_t e = 0; e < kPeakRows; ++e)
+    for (std::size_t c = 0; c < kRefineColumns; ++c) fit.Peaks[e].*kRefineFlags[c] = Model_.Rows[e].Refines[c];
+  for (std::size_t b = 0; b < kBackgroundTerms; ++b) fit.BackgroundRefine[b] = Model_.BackgroundRefines[b];
 }
 
 std::string TPeakEditor::CheckFields() const {
   // A negative half width would be squared into a valid-looking width parameter, and an exponent outside the
   // limits makes every trial step fail: the fit would report success with the starting values. A zero keeps
   // its arithmetic-fault message.
-  const TFitModel& fit = Ws_.Fit;
   const float minimum = Ws_.Settings.MinimumPearsonExponent;
-  for (int e = 0; e < std::min<int>(fit.PeakCount, kRows); ++e) {
-    const TPeak& p = fit.Peaks[static_cast<std::size_t>(e)];
-    const std::pair<int16_t, const char*> widths[] = {{p.WhmLeftEditId, "WHMLeft"}, {p.WhmRightEditId, "WHMRight"}};
-    for (const auto& [id, name] : widths)
-      if (Number(id) < 0) return CFormat("%s of peak %d is negative.\nHalf widths must be positive!", name, e + 1);
-    const std::pair<int16_t, const char*> exponents[] = {{p.ExpoLeftEditId, "Expo_left"},
-                                                         {p.ExpoRightEditId, "Expo_r"}};
-    for (const auto& [id, name] : exponents) {
-      const double m = Number(id);
+  for (int e = 0; e < std::min<int>(Ws_.Fit.PeakCount, kPeakRows); ++e) {
+    const auto entry = static_cast<std::size_t>(e);
+    const std::pair<TPeakColumn, const char*> widths[] = {{TPeakColumn::WhmLeft, "WHMLeft"},
+                                                          {TPeakColumn::WhmRight, "WHMRight"}};
+    for (const auto& [column, name] : widths)
+      if (Number(entry, column) < 0)
+        return CFormat("%s of peak %d is negative.\nHalf widths must be positive!", name, e + 1);
+    const std::pair<TPeakColumn, const char*> exponents[] = {{TPeakColumn::ExpoLeft, "Expo_left"},
+                                                             {TPeakColumn::ExpoRight, "Expo_r"}};
+    for (const auto& [column, name] : exponents) {
+      const double m = Number(entry, column);
       if (m != 0 && (m < minimum || m > kMaximumExponent))
         return CFormat("%s of peak %d is %g.\nExponents must lie between %g and %g!", name, e + 1, m,
                        static_cast<double>(minimum), static_cast<double>(kMaximumExponent));
@@ -179,55 +146,71 @@ void TPeakEditor::DeletePeak(int p) {
   TFitModel& fit = Ws_.Fit;
   const int count = std::min<int>(fit.PeakCount, kMaxPeaks);
   if (p < count) {
-    for (int k = p; k <= count; ++k)
+    for (int k = p; k <= count; ++k) {
       fit.Peaks[static_cast<std::size_t>(k - 1)] = fit.Peaks[static_cast<std::size_t>(k)];
-    for (int k = count; k < kRows; ++k) fit.Peaks[static_cast<std::size_t>(k)] = TPeak{};
+      EntryRows_[static_cast<std::size_t>(k - 1)] = EntryRows_[static_cast<std::size_t>(k)];
+    }
+    for (int k = count; k < kPeakRows; ++k) {
+      fit.Peaks[static_cast<std::size_t>(k)] = TPeak{};
+      EntryRows_[static_cast<std::size_t>(k)] = 0;
+    }
     fit.PeakCount = static_cast<int16_t>(count - 1);
   } else if (p == count) {
     fit.PeakCount = static_cast<int16_t>(count - 1);
   }
 }
 
-TPeakCommandResult TPeakEditor::Command(int id) {
-  if (id >= kFirstDelete && id < kFirstDelete + kRows) {
-    DeletePeak(id - kFirstDelete + 1);
-    if (!ReadAndConvert()) return TPeakCommandResult::Fault;
-    SetUp();
-    return TPeakCommandResult::Refresh;
-  }
-  if (IsRefineButton(id)) {
-    Checks_[id] = !Checked(id);
-    return TPeakCommandResult::None;
-  }
-  if (id >= kFirstRowButton && id < kFirstRowButton + kRows) {
-    const int row = id - kFirstRowButton + 1;
-    int16_t& toggle = Ws_.Fit.RowToggle[static_cast<std::size_t>(row - 1)];
-    toggle = toggle == 1 ? 0 : 1;
-    for (int c = 0; c < 6; ++c) Checks_[RefineId(row, c)] = toggle == 1;
-    Pressed_[row - 1] = toggle == 1;
-    return TPeakCommandResult::None;
-  }
-  if (id == kOk) {
-    Refusal_ = CheckFields();
-    if (!Refusal_.empty()) {
-      if (Platform_) Platform_->Message(Refusal_, kRefusedCaption, TMsgIcon::Stop, true);
+TPeakCommandResult TPeakEditor::Command(const TPeakCommand& command) {
+  const bool rowCommand = command.Kind == TPeakCommandKind::DeletePeak ||
+                          command.Kind == TPeakCommandKind::ToggleRefine || command.Kind == TPeakCommandKind::ToggleRow;
+  if (rowCommand && !IsRow(command.Row)) return TPeakCommandResult::None;
+  switch (command.Kind) {
+    case TPeakCommandKind::DeletePeak:
+      DeletePeak(command.Row);
+      if (!ReadAndConvert()) return TPeakCommandResult::Fault;
+      SetUp();
+      return TPeakCommandResult::Refresh;
+    case TPeakCommandKind::ToggleRefine: {
+      bool& mark = Model_.Row(command.Row).Refine(command.Column);
+      mark = !mark;
       return TPeakCommandResult::None;
     }
-    if (!ReadAndConvert()) return TPeakCommandResult::Fault;
-    Accepted_ = true;
-    return TPeakCommandResult::Close;
-  }
-  if (id >= kFirstColumnButton && id < kFirstColumnButton + 12) {
-    const int column = (id - kFirstColumnButton) / 2;
-    const bool check = (id - kFirstColumnButton) % 2 == 0;
-    for (int row = 1; row <= kRows; ++row) Checks_[RefineId(row, column)] = check;
-    return TPeakCommandResult::None;
-  }
-  if (id == kUnlockAll || id == kLockAll) {
-    const bool unlock = id == kUnlockAll;
-    for (int b = kFirstRefine; b <= kLastRefine; ++b) Checks_[b] = unlock;
-    for (bool& pressed : Pressed_) pressed = unlock;
-    return TPeakCommandResult::None;
+    case TPeakCommandKind::ToggleBackgroundRefine:
+      if (command.Term >= 0 && command.Term < kBackgroundTerms) {
+        bool& mark = Model_.BackgroundRefines[static_cast<std::size_t>(command.Term)];
+        mark = !mark;
+      }
+      return TPeakCommandResult::None;
+    case TPeakCommandKind::ToggleRow: {
+      auto& toggle = Ws_.Fit.RowToggle[static_cast<std::size_t>(command.Row - 1)];
+      toggle = !toggle;
+      const bool on = static_cast<bool>(toggle);
+      TPeakRowModel& row = Model_.Row(command.Row);
+      row.Refines.fill(on);
+      row.Pressed = on;
+      return TPeakCommandResult::None;
+    }
+    case TPeakCommandKind::Ok:
+      Refusal_ = CheckFields();
+      if (!Refusal_.empty()) {
+        if (Platform_) Platform_->Message(Refusal_, kPeakRefusedCaption, TMsgIcon::Stop, true);
+        return TPeakCommandResult::None;
+      }
+      if (!ReadAndConvert()) return TPeakCommandResult::Fault;
+      Accepted_ = true;
+      return TPeakCommandResult::Close;
+    case TPeakCommandKind::ColumnAll:
+      for (TPeakRowModel& row : Model_.Rows) row.Refine(command.Column) = command.On;
+      return TPeakCommandResult::None;
+    case TPeakCommandKind::UnlockAll:
+    case TPeakCommandKind::LockAll: {
+      const bool unlock = command.Kind == TPeakCommandKind::UnlockAll;
+      for (TPeakRowModel& row : Model_.Rows) {
+        row.Refines.fill(unlock);
+        row.Pressed = unlock;
+      }
+      return TPeakCommandResult::None;
+    }
   }
   return TPeakCommandResult::None;
 }
@@ -236,7 +219,7 @@ void CMEditPeaks(Workspace& ws, Platform& platform, const TPeakDialogRunner& run
   TPeakEditor editor(ws, &platform);
   editor.SetUp();
   if (run) run(editor);
-  if (editor.Faulted()) platform.Message(kFaultText, kFaultCaption, TMsgIcon::Stop, true);
+  if (editor.Faulted()) platform.Message(kPeakFaultText, kPeakFaultCaption, TMsgIcon::Stop, true);
   platform.Repaint();
 }
 

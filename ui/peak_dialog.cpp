@@ -1,4 +1,4 @@
-// TPeakDialog: lays out the ten rows and moves texts and check marks between widgets and the editor by id.
+// TPeakDialog: lays out the ten rows under their control ids and moves texts and marks between widgets and model.
 #include "ui/peak_dialog.h"
 
 #include <QGridLayout>
@@ -21,20 +21,21 @@ using namespace peakdlg;
 struct TColumnSpec {
   const char* Heading;
   bool Editable;
-  int Refine;         // refine column 0..5, or −1
+  bool Refined;  // has a refine button, the one of Refine
+  TRefineColumn Refine;
   const char* Means;  // the parameter in words, for tooltips
 };
 // The nine field columns in control order.
-constexpr TColumnSpec kColumns[kFieldsPerRow] = {
-    {"Position", true, 0, "position (degrees 2\u03b8)"},
-    {"Intensity", true, 1, "height (counts)"},
-    {"Area", false, -1, "area of the last fit (counts \u00d7 degrees)"},
-    {"FWHM", false, -1, "full width at half maximum of the last fit"},
-    {"WHMLeft", true, 2, "left half width at half maximum"},
-    {"WHMRight", true, 3, "right half width at half maximum"},
-    {"Expo_left", true, 4, "left exponent"},
-    {"Expo_r", true, 5, "right exponent"},
-    {"Int.breadth", false, -1, "integral breadth of the last fit"},
+constexpr TColumnSpec kColumns[kPeakColumns] = {
+    {"Position", true, true, TRefineColumn::Position, "position (degrees 2\u03b8)"},
+    {"Intensity", true, true, TRefineColumn::Height, "height (counts)"},
+    {"Area", false, false, {}, "area of the last fit (counts \u00d7 degrees)"},
+    {"FWHM", false, false, {}, "full width at half maximum of the last fit"},
+    {"WHMLeft", true, true, TRefineColumn::WhmLeft, "left half width at half maximum"},
+    {"WHMRight", true, true, TRefineColumn::WhmRight, "right half width at half maximum"},
+    {"Expo_left", true, true, TRefineColumn::ExpoLeft, "left exponent"},
+    {"Expo_r", true, true, TRefineColumn::ExpoRight, "right exponent"},
+    {"Int.breadth", false, false, {}, "integral breadth of the last fit"},
 };
 
 QString Means(int c) { return QString::fromUtf8(kColumns[c].Means); }
@@ -51,58 +52,61 @@ TPeakDialog::TPeakDialog(TPeakEditor& editor, QWidget* parent) : QDialog(parent)
   grid->setHorizontalSpacing(4);
   outer->addLayout(grid);
 
-  auto addButton = [this](int id, QAbstractButton* button) {
-    button->setObjectName(QStringLiteral("control_%1").arg(id));
+  auto addButton = [this](int id, QAbstractButton* button, const TPeakCommand& command) {
+    button->setObjectName(ControlName(id));
     Controls_.insert(id, button);
-    connect(button, &QAbstractButton::clicked, this, [this, id] { Press(id); });
+    connect(button, &QAbstractButton::clicked, this, [this, command] { Press(command); });
     return button;
   };
   auto addEdit = [this](int id) {
     auto* edit = new QLineEdit;
-    edit->setObjectName(QStringLiteral("control_%1").arg(id));
-    edit->setMaxLength(kFieldLength);
+    edit->setObjectName(ControlName(id));
+    edit->setMaxLength(kPeakFieldLength);
     edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("-0000.000")) + 10);
     Controls_.insert(id, edit);
-    Edits_.insert(id, edit);
     return edit;
   };
-  auto addRefine = [&](int id) {
+  auto addRefine = [&](int id, const TPeakCommand& command) {
     auto* radio = new QRadioButton;
     radio->setAutoExclusive(false);
-    Checks_.insert(id, radio);
-    return addButton(id, radio);
+    return addButton(id, radio, command);
   };
 
   // Grid column of each field column; an editable column with a refine button takes two.
-  int gridColumn[kFieldsPerRow];
+  int gridColumn[kPeakColumns];
   int g = 1;
-  for (int c = 0; c < kFieldsPerRow; ++c) {
+  for (int c = 0; c < kPeakColumns; ++c) {
     gridColumn[c] = g;
     auto* heading = new QLabel(QString::fromUtf8(kColumns[c].Heading));
     heading->setToolTip(QStringLiteral("The peak's %1").arg(Means(c)));
     grid->addWidget(heading, 0, g);
-    g += kColumns[c].Refine >= 0 ? 2 : 1;
+    g += kColumns[c].Refined ? 2 : 1;
   }
   const int rowButtonColumn = g;
 
-  for (int r = 1; r <= kRows; ++r) {
+  for (int r = 1; r <= kPeakRows; ++r) {
+    const auto row = static_cast<std::size_t>(r - 1);
     grid->addWidget(new QLabel(QString::number(r)), r, 0);
-    for (int c = 0; c < kFieldsPerRow; ++c) {
-      const int id = FieldId(r, c);
-      if (kColumns[c].Editable) {
-        grid->addWidget(addEdit(id), r, gridColumn[c]);
-        Edits_[id]->setToolTip(QStringLiteral("Peak %1: %2").arg(r).arg(Means(c)));
+    for (int c = 0; c < kPeakColumns; ++c) {
+      const TColumnSpec& spec = kColumns[c];
+      const int id = FieldId(r, static_cast<TPeakColumn>(c));
+      const auto column = static_cast<std::size_t>(c);
+      if (spec.Editable) {
+        Edits_[row][column] = addEdit(id);
+        Edits_[row][column]->setToolTip(QStringLiteral("Peak %1: %2").arg(r).arg(Means(c)));
+        grid->addWidget(Edits_[row][column], r, gridColumn[c]);
       } else {
         auto* label = new QLabel;
-        label->setObjectName(QStringLiteral("control_%1").arg(id));
+        label->setObjectName(ControlName(id));
         label->setMinimumWidth(56);
         Controls_.insert(id, label);
-        Labels_.insert(id, label);
+        Labels_[row][column] = label;
         grid->addWidget(label, r, gridColumn[c]);
       }
-      if (kColumns[c].Refine >= 0) {
-        QAbstractButton* refine = addRefine(RefineId(r, kColumns[c].Refine));
+      if (spec.Refined) {
+        QAbstractButton* refine = addRefine(RefineId(r, spec.Refine), TPeakCommand::ToggleRefine(r, spec.Refine));
         refine->setToolTip(QStringLiteral("Peak %1: refine the %2 (checked) or hold it (clear)").arg(r).arg(Means(c)));
+        Refines_[row][static_cast<std::size_t>(spec.Refine)] = refine;
         grid->addWidget(refine, r, gridColumn[c] + 1);
       }
     }
@@ -110,65 +114,70 @@ TPeakDialog::TPeakDialog(TPeakEditor& editor, QWidget* parent) : QDialog(parent)
     rowButton->setCheckable(true);
     rowButton->setMaximumWidth(28);
     rowButton->setToolTip(QStringLiteral("Peak %1: free or hold all six parameters").arg(r));
-    Checks_.insert(kFirstRowButton + r - 1, rowButton);
-    grid->addWidget(addButton(kFirstRowButton + r - 1, rowButton), r, rowButtonColumn);
+    RowButtons_[row] = rowButton;
+    grid->addWidget(addButton(kFirstRowButton + r - 1, rowButton, TPeakCommand::ToggleRow(r)), r, rowButtonColumn);
   }
 
   // "+" and "-" under each refine column.
-  for (int c = 0; c < kFieldsPerRow; ++c) {
-    if (kColumns[c].Refine < 0) continue;
-    const int plusId = kFirstColumnButton + 2 * kColumns[c].Refine;
+  for (int c = 0; c < kPeakColumns; ++c) {
+    const TColumnSpec& spec = kColumns[c];
+    if (!spec.Refined) continue;
     auto* pair = new QHBoxLayout;
-    for (int id : {plusId, plusId + 1}) {
-      auto* button = new QPushButton(id == plusId ? QStringLiteral("+") : QStringLiteral("-"));
+    for (const bool on : {true, false}) {
+      auto* button = new QPushButton(on ? QStringLiteral("+") : QStringLiteral("-"));
       button->setMaximumWidth(24);
       button->setToolTip(
-          (id == plusId ? QStringLiteral("Refine the %1 of all peaks") : QStringLiteral("Hold the %1 of all peaks"))
+          (on ? QStringLiteral("Refine the %1 of all peaks") : QStringLiteral("Hold the %1 of all peaks"))
               .arg(Means(c)));
-      pair->addWidget(addButton(id, button));
+      pair->addWidget(addButton(ColumnButtonId(spec.Refine, on), button, TPeakCommand::ColumnAll(spec.Refine, on)));
     }
-    grid->addLayout(pair, kRows + 1, gridColumn[c], 1, 2, Qt::AlignRight);
+    grid->addLayout(pair, kPeakRows + 1, gridColumn[c], 1, 2, Qt::AlignRight);
   }
 
   // Background: y = a x³ + b x² + c x + d, each with its refine button.
   auto* background = new QHBoxLayout;
   background->addWidget(new QLabel(QStringLiteral("Background:")));
   background->addWidget(new QLabel(QStringLiteral("y = ")));
-  const char* powers[4] = {"x\u00b3", "x\u00b2", "x", ""};
-  const char* terms[4] = {"x\u00b3 coefficient", "x\u00b2 coefficient", "x coefficient", "constant"};
-  for (int b = 0; b < 4; ++b) {
-    background->addWidget(addEdit(kFirstBackground + b));
-    Edits_[kFirstBackground + b]->setMaximumWidth(Edits_[kFirstBackground + b]->minimumWidth() * 3 / 2);
-    Edits_[kFirstBackground + b]->setToolTip(QStringLiteral("Background: the %1").arg(QString::fromUtf8(terms[b])));
-    QAbstractButton* refine = addRefine(kFirstBackgroundRefine + b);
+  const char* powers[kBackgroundTerms] = {"x\u00b3", "x\u00b2", "x", ""};
+  const char* terms[kBackgroundTerms] = {"x\u00b3 coefficient", "x\u00b2 coefficient", "x coefficient", "constant"};
+  for (int b = 0; b < kBackgroundTerms; ++b) {
+    const auto term = static_cast<std::size_t>(b);
+    QLineEdit* edit = addEdit(kFirstBackground + b);
+    BackgroundEdits_[term] = edit;
+    background->addWidget(edit);
+    edit->setMaximumWidth(edit->minimumWidth() * 3 / 2);
+    edit->setToolTip(QStringLiteral("Background: the %1").arg(QString::fromUtf8(terms[b])));
+    QAbstractButton* refine = addRefine(kFirstBackgroundRefine + b, TPeakCommand::ToggleBackgroundRefine(b));
     refine->setToolTip(
         QStringLiteral("Background: refine the %1 (checked) or hold it (clear)").arg(QString::fromUtf8(terms[b])));
+    BackgroundRefines_[term] = refine;
     background->addWidget(refine);
-    if (b < 3) background->addWidget(new QLabel(QString::fromUtf8(powers[b]) + QStringLiteral(" +")));
+    if (b < kBackgroundTerms - 1)
+      background->addWidget(new QLabel(QString::fromUtf8(powers[b]) + QStringLiteral(" +")));
   }
   background->addStretch();
   outer->addLayout(background);
 
   auto* bottom = new QHBoxLayout;
   bottom->addWidget(new QLabel(QStringLiteral("Delete peak no.")));
-  for (int r = 1; r <= kRows; ++r) {
+  for (int r = 1; r <= kPeakRows; ++r) {
     auto* button = new QPushButton(QString::number(r));
     button->setMaximumWidth(32);
     button->setToolTip(QStringLiteral("Delete peak %1; the peaks after it move up").arg(r));
-    bottom->addWidget(addButton(kFirstDelete + r - 1, button));
+    bottom->addWidget(addButton(kFirstDelete + r - 1, button, TPeakCommand::DeletePeak(r)));
   }
   bottom->addStretch();
   outer->addLayout(bottom);
 
   auto* actions = new QHBoxLayout;
   actions->addStretch();
-  actions->addWidget(addButton(kUnlockAll, new QPushButton(QStringLiteral("Unlock all"))));
-  actions->addWidget(addButton(kLockAll, new QPushButton(QStringLiteral("Lock all"))));
+  actions->addWidget(addButton(kUnlockAll, new QPushButton(QStringLiteral("Unlock all")), TPeakCommand::UnlockAll()));
+  actions->addWidget(addButton(kLockAll, new QPushButton(QStringLiteral("Lock all")), TPeakCommand::LockAll()));
   Controls_[kUnlockAll]->setToolTip(QStringLiteral("Refine every parameter of every peak"));
   Controls_[kLockAll]->setToolTip(QStringLiteral("Hold every parameter of every peak"));
-  auto* ok = new QPushButton(FromUtf8(editor.OkText()));
+  auto* ok = new QPushButton(FromUtf8(editor.Model().OkText));
   ok->setDefault(true);
-  actions->addWidget(addButton(kOk, ok));
+  actions->addWidget(addButton(kOk, ok, TPeakCommand::Ok()));
 
   auto* scroller = new QScrollArea;
   scroller->setWidget(body);
@@ -184,24 +193,33 @@ TPeakDialog::TPeakDialog(TPeakEditor& editor, QWidget* parent) : QDialog(parent)
   ShowState(true);
 }
 
-void TPeakDialog::Press(int id) {
-  for (auto it = Edits_.cbegin(); it != Edits_.cend(); ++it)
-    Editor_.SetText(it.key(), it.value()->text().toStdString());
-  const TPeakCommandResult result = Editor_.Command(id);
+void TPeakDialog::Press(const TPeakCommand& command) {
+  TPeakEditorModel& model = Editor_.Model();
+  for (std::size_t r = 0; r < kPeakRows; ++r)
+    for (std::size_t c = 0; c < kPeakColumns; ++c)
+      if (Edits_[r][c]) model.Rows[r].Fields[c] = Edits_[r][c]->text().toStdString();
+  for (std::size_t b = 0; b < kBackgroundTerms; ++b)
+    model.BackgroundFields[b] = BackgroundEdits_[b]->text().toStdString();
+  const TPeakCommandResult result = Editor_.Command(command);
   ShowState(result == TPeakCommandResult::Refresh);
   if (result == TPeakCommandResult::Close) accept();
   if (result == TPeakCommandResult::Fault) reject();
 }
 
 void TPeakDialog::ShowState(bool texts) {
-  if (texts) {
-    for (auto it = Edits_.cbegin(); it != Edits_.cend(); ++it) it.value()->setText(FromUtf8(Editor_.Text(it.key())));
-    for (auto it = Labels_.cbegin(); it != Labels_.cend(); ++it) it.value()->setText(FromUtf8(Editor_.Text(it.key())));
+  const TPeakEditorModel& model = Editor_.Model();
+  for (std::size_t r = 0; r < kPeakRows; ++r) {
+    const TPeakRowModel& row = model.Rows[r];
+    for (std::size_t c = 0; c < kPeakColumns && texts; ++c) {
+      if (Edits_[r][c]) Edits_[r][c]->setText(FromUtf8(row.Fields[c]));
+      if (Labels_[r][c]) Labels_[r][c]->setText(FromUtf8(row.Fields[c]));
+    }
+    for (std::size_t c = 0; c < kRefineColumns; ++c) Refines_[r][c]->setChecked(row.Refines[c]);
+    RowButtons_[r]->setChecked(row.Pressed);
   }
-  for (auto it = Checks_.cbegin(); it != Checks_.cend(); ++it) {
-    const int id = it.key();
-    const bool row = id >= kFirstRowButton && id < kFirstRowButton + kRows;
-    it.value()->setChecked(row ? Editor_.RowPressed(id - kFirstRowButton + 1) : Editor_.Checked(id));
+  for (std::size_t b = 0; b < kBackgroundTerms; ++b) {
+    if (texts) BackgroundEdits_[b]->setText(FromUtf8(model.BackgroundFields[b]));
+    BackgroundRefines_[b]->setChecked(model.BackgroundRefines[b]);
   }
 }
 

@@ -1,8 +1,9 @@
-// The peak editor's window ("PARAMETER"): widgets by control id over the plain TPeakEditor.
+// The peak editor's window ("PARAMETER"): its control ids and widgets over the plain TPeakEditor's model.
 #pragma once
 
 #include <QDialog>
 #include <QHash>
+#include <array>
 
 #include "fit/peak_editor.h"
 
@@ -12,6 +13,32 @@ class QLineEdit;
 
 namespace oreval {
 
+// The dialog's control ids, by which its widgets are named ("control_<id>") and found.
+namespace peakdlg {
+inline constexpr int kOk = 1;
+// Row r (1..10), column c: the edit or text kFirstField + 9(r − 1) + c.
+inline constexpr int kFirstField = 671;
+// Row r's refine buttons kFirstRefine + 6(r − 1) + refine column.
+inline constexpr int kFirstRefine = 601;
+inline constexpr int kFirstRowButton = 661;   // "x" of row 1 .. 670 of row 10
+inline constexpr int kFirstBackground = 761;  // 761..764: x³, x², x, 1
+inline constexpr int kFirstBackgroundRefine = 771;
+inline constexpr int kFirstColumnButton = 780;  // 780 + 2c "+", 781 + 2c "-" for refine column c
+inline constexpr int kUnlockAll = 810;
+inline constexpr int kLockAll = 811;
+inline constexpr int kFirstDelete = 900;  // "1" .. 909 "10"
+
+inline constexpr const char* kCaption = "Peak Parameters";
+
+constexpr int FieldId(int row, TPeakColumn c) { return kFirstField + kPeakColumns * (row - 1) + static_cast<int>(c); }
+constexpr int RefineId(int row, TRefineColumn c) {
+  return kFirstRefine + kRefineColumns * (row - 1) + static_cast<int>(c);
+}
+constexpr int ColumnButtonId(TRefineColumn c, bool on) {
+  return kFirstColumnButton + 2 * static_cast<int>(c) + (on ? 0 : 1);
+}
+}  // namespace peakdlg
+
 class TPeakDialog : public QDialog {
   Q_OBJECT
 
@@ -20,18 +47,22 @@ class TPeakDialog : public QDialog {
 
   // The widget of a control id (edit fields, texts, buttons), or null.
   QWidget* Control(int id) const { return Controls_.value(id, nullptr); }
-  // A button pressed, as a click on it does: the fields go to the editor, the command runs, the
-  // widgets show the editor's state again.
-  void Press(int id);
+  // A button pressed, as a click on it does: the fields go to the editor's model, the command runs, the
+  // widgets show the model again.
+  void Press(const TPeakCommand& command);
 
  private:
   void ShowState(bool texts);
 
   TPeakEditor& Editor_;
   QHash<int, QWidget*> Controls_;
-  QHash<int, QLineEdit*> Edits_;
-  QHash<int, QLabel*> Labels_;
-  QHash<int, QAbstractButton*> Checks_;  // refine buttons and row buttons
+  // Row r's widgets at [r − 1]; an edit for each editable column, a text for the others.
+  std::array<std::array<QLineEdit*, kPeakColumns>, kPeakRows> Edits_{};
+  std::array<std::array<QLabel*, kPeakColumns>, kPeakRows> Labels_{};
+  std::array<std::array<QAbstractButton*, kRefineColumns>, kPeakRows> Refines_{};
+  std::array<QAbstractButton*, kPeakRows> RowButtons_{};
+  std::array<QLineEdit*, kBackgroundTerms> BackgroundEdits_{};
+  std::array<QAbstractButton*, kBackgroundTerms> BackgroundRefines_{};
 };
 
 // Runs the dialog modally over the editor (the runner of CMEditPeaks).

@@ -45,23 +45,40 @@ TEST(PeakRecord, FieldsSitAtTheirOffsetsAndRoundTrip) {
   peak.Position = 28.44f;
   peak.RefinePosition = 1;
   peak.Intensity = 1234.5f;
-  peak.WhmLeftButtonId = 0x1234;
   peak.RefineWhmLeft = 1;
   peak.WhmRight = 0.07f;
-  peak.ExpoRightButtonId = -2;
   peak.IntBreadth = 0.2f;
   peak.BetaRight = 0.11f;
-  const TPeakRecord record = PeakToRecord(peak);
+  const TPeakRecord record = PeakToRecord(peak, 1);
   EXPECT_FLOAT_EQ(GetFloatLE(&record[0]), 28.44f);
   EXPECT_EQ(GetInt16LE(&record[4]), 1);
   EXPECT_FLOAT_EQ(GetFloatLE(&record[10]), 1234.5f);
-  EXPECT_EQ(record[38], 0x34);
-  EXPECT_EQ(record[39], 0x12);
   EXPECT_EQ(GetInt16LE(&record[40]), 1);
   EXPECT_FLOAT_EQ(GetFloatLE(&record[42]), 0.07f);
-  EXPECT_EQ(GetInt16LE(&record[70]), -2);
   EXPECT_FLOAT_EQ(GetFloatLE(&record[72]), 0.2f);
   EXPECT_FLOAT_EQ(GetFloatLE(&record[82]), 0.11f);
+  EXPECT_EQ(PeakFromRecord(record.data()), peak);
+}
+
+// Entries 0..9 carry their editor row's control ids in the record; entry 10 has no row and carries zeros.
+// Whatever a file holds there, a read ignores it.
+TEST(PeakRecord, RowSlotsFollowTheEntryAndAreIgnoredOnRead) {
+  const struct {
+    int Entry;
+    std::size_t Offset;
+    int16_t Value;
+  } cases[] = {
+      {9, 6, 752}, {9, 76, 760}, {9, 8, 655},  {9, 70, 660}, {1, 36, 684}, {1, 38, 609},
+      {0, 6, 671}, {0, 8, 601},  {0, 30, 674}, {10, 6, 0},   {10, 70, 0},
+  };
+  TPeak peak;
+  peak.WhmLeft = 0.3f;
+  for (const auto& c : cases)
+    EXPECT_EQ(GetInt16LE(&PeakToRecord(peak, c.Entry)[c.Offset]), c.Value) << c.Entry << " @" << c.Offset;
+
+  TPeakRecord record = PeakToRecord(peak, 10);
+  for (std::size_t offset : {6u, 8u, 16u, 18u, 24u, 30u, 36u, 38u, 48u, 50u, 58u, 60u, 68u, 70u, 76u})
+    PutInt16LE(&record[offset], -2);
   EXPECT_EQ(PeakFromRecord(record.data()), peak);
 }
 

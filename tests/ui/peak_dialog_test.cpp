@@ -1,4 +1,4 @@
-// The peak editor's window: widgets follow the editor by control id; OK, deletions and faults.
+// The peak editor's window: widgets follow the editor's model under their control ids; OK, deletions and faults.
 #include "ui/peak_dialog.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +69,43 @@ TEST_F(PeakDialogTest, RowButtonAndDeletionUpdateTheWidgets) {
   EXPECT_EQ(ws.Fit.PeakCount, 1);
   EXPECT_EQ(Edit(dialog, 671)->text(), " 33.500");
   EXPECT_EQ(Edit(dialog, 680)->text(), "");
+}
+
+// Each control id reaches the row, column or term it stands for.
+TEST_F(PeakDialogTest, ControlIdsReachTheirRowsColumnsAndTerms) {
+  TPeakEditor editor(ws);
+  editor.SetUp();
+  TPeakDialog dialog(editor);
+  const TPeakEditorModel& m = editor.Model();
+
+  Button(dialog, 660)->click();
+  EXPECT_TRUE(m.Row(10).Refine(TRefineColumn::ExpoRight));
+  EXPECT_TRUE(Button(dialog, 660)->isChecked());
+  Button(dialog, 614)->click();
+  EXPECT_TRUE(m.Row(3).Refine(TRefineColumn::Height));
+  Button(dialog, 773)->click();
+  EXPECT_FALSE(m.BackgroundRefines[2]);
+  EXPECT_FALSE(Button(dialog, 773)->isChecked());
+
+  Button(dialog, 788)->click();  // "+" of the left exponents
+  for (int r = 1; r <= 10; ++r) EXPECT_TRUE(Button(dialog, RefineId(r, TRefineColumn::ExpoLeft))->isChecked()) << r;
+  Button(dialog, 783)->click();  // "-" of the heights
+  for (const TPeakRowModel& row : m.Rows) EXPECT_FALSE(row.Refine(TRefineColumn::Height));
+
+  Button(dialog, kLockAll)->click();
+  for (int id = 601; id <= 670; ++id) EXPECT_FALSE(Button(dialog, id)->isChecked()) << id;
+  EXPECT_TRUE(Button(dialog, 774)->isChecked());  // the background terms are left alone
+  Button(dialog, kUnlockAll)->click();
+  for (int id = 601; id <= 670; ++id) EXPECT_TRUE(Button(dialog, id)->isChecked()) << id;
+
+  EXPECT_EQ(FieldId(2, TPeakColumn::ExpoRight), 687);
+  Edit(dialog, 687)->setText("2.5");
+  Edit(dialog, 763)->setText("4.5");
+  Button(dialog, 909)->click();  // peak 10 of 2: nothing deleted, the dialog set up again from the read values
+  EXPECT_EQ(ws.Fit.PeakCount, 2);
+  EXPECT_FLOAT_EQ(ws.Fit.Peaks[1].ExpoRight, 2.5f);
+  EXPECT_FLOAT_EQ(ws.Fit.Background[2], 4.5f);
+  EXPECT_EQ(Edit(dialog, 687)->text(), "2.5000");
 }
 
 TEST_F(PeakDialogTest, AFaultClosesTheDialog) {
