@@ -190,6 +190,99 @@ INSTANTIATE_TEST_SUITE_P(Cases, DamagedFitFile,
                                            DamageCase{"ShortData", 5000, -1}, DamageCase{"ShortHeader", 1000, -1}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+// Workspaces whose fit files are stored in tests/data: a fresh one with a scan, and one with a fit's peak table
+// (held parameters, the doublet, the editor's control ids in every entry).
+void TwelvePoints(Workspace& ws) {
+  ws.Scan.DialogName = "/data/quartz.raw";
+  ws.Scan.Count = 12;
+  for (int i = 0; i < 12; ++i) {
+    ws.Scan.Angles[i] = 30 + 0.25f * i;
+    ws.Scan.Intensities[i] = 50.0f * (i % 5) + 7;
+  }
+  ws.Scan.FirstAngle = 30;
+  ws.Scan.LastAngle = 32.75f;
+  ws.Scan.Step = 0.25f;
+}
+
+Workspace FreshWithScan() {
+  Workspace ws;
+  TwelvePoints(ws);
+  return ws;
+}
+
+Workspace FittedPeaks() {
+  Workspace ws;
+  TwelvePoints(ws);
+  ws.Scan.FileFormat = 7;
+  ws.Fit.PeakCount = 2;
+  ws.Fit.FitLow = 30.5f;
+  ws.Fit.FitHigh = 32.5f;
+  ws.Fit.SeparateAlpha2 = 1;
+  ws.Fit.FitFileSpare = 1.5f;
+  ws.Fit.Background = {0.25f, -2, 4, 12};
+  for (int e = 0; e < kPeakEntries; ++e) {
+    TPeak& p = ws.Fit.Peaks[e];
+    p.Position = 31 + 0.5f * e;
+    p.Intensity = 900.0f - e;
+    p.Area = 40;
+    p.Fwhm = 0.1f;
+    p.WhmLeft = 0.04f;
+    p.WhmRight = 0.06f;
+    p.ExpoLeft = 1.25f;
+    p.ExpoRight = 2;
+    p.IntBreadth = 0.12f;
+    p.BetaLeft = 0.05f;
+    p.BetaRight = 0.07f;
+    p.RefinePosition = e % 2;
+    p.RefineIntensity = 1;
+    p.RefineWhmLeft = 0;
+    p.RefineWhmRight = e == 1;
+    p.RefineExpoLeft = e == 0;
+    p.RefineExpoRight = 0;
+    const int id = 200 + 20 * e;
+    p.PositionEditId = static_cast<int16_t>(id);
+    p.PositionButtonId = static_cast<int16_t>(id + 1);
+    p.IntensityEditId = static_cast<int16_t>(id + 2);
+    p.IntensityButtonId = static_cast<int16_t>(id + 3);
+    p.AreaEditId = static_cast<int16_t>(id + 4);
+    p.FwhmEditId = static_cast<int16_t>(id + 5);
+    p.WhmLeftEditId = static_cast<int16_t>(id + 6);
+    p.WhmLeftButtonId = static_cast<int16_t>(id + 7);
+    p.WhmRightEditId = static_cast<int16_t>(id + 8);
+    p.WhmRightButtonId = static_cast<int16_t>(id + 9);
+    p.ExpoLeftEditId = static_cast<int16_t>(id + 10);
+    p.ExpoLeftButtonId = static_cast<int16_t>(id + 11);
+    p.ExpoRightEditId = static_cast<int16_t>(id + 12);
+    p.ExpoRightButtonId = static_cast<int16_t>(id + 13);
+    p.IntBreadthEditId = static_cast<int16_t>(id + 14);
+  }
+  return ws;
+}
+
+struct StoredFitCase {
+  const char* File;
+  Workspace (*Make)();
+};
+
+// Files written by earlier versions: the encoder must keep every byte, and a file read back writes the same bytes.
+TEST(FitFile, WritesTheStoredBytesAndReadsThemBackUnchanged) {
+  const StoredFitCase cases[] = {{"fit_fresh.fit", &FreshWithScan}, {"fit_peaks.fit", &FittedPeaks}};
+  for (const StoredFitCase& c : cases) {
+    SCOPED_TRACE(c.File);
+    const auto stored = ReadWholeFile(std::string(OREVAL_SOURCE_DIR) + "/tests/data/" + c.File);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(EncodeFitFile(c.Make()), *stored);
+
+    TempDir dir;
+    WriteFileAtomically(dir.File(c.File), *stored);
+    Workspace ws;
+    ScriptedPlatform platform;
+    ASSERT_EQ(LoadFitFile(ws, platform, dir.File(c.File)), TFitLoadResult::Restored);
+    ws.Scan.DialogName = ws.Scan.Path;
+    EXPECT_EQ(EncodeFitFile(ws), *stored);
+  }
+}
+
 TEST(FitFile, MissingFileIsSilentAndCancelKeepsThePattern) {
   Workspace ws;
   ScriptedPlatform platform;
