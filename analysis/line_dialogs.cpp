@@ -132,7 +132,7 @@ bool TSingleLineDialogState::PeakMarked(int id) const {
 void TSingleLineDialogState::TogglePeak(int id) {
   const int k = id - kClusterFirstPeakId;
   if (k < 0 || k >= kMaxPeaks) return;
-  int16_t& flag = Ws_.Fit.PeakFlags[static_cast<std::size_t>(k)];
+  bool& flag = Ws_.Fit.PeakFlags[static_cast<std::size_t>(k)];
   flag = flag == 1 ? 0 : 1;
 }
 

@@ -17,6 +17,10 @@ struct Int16Field {
   std::size_t Offset;
   int16_t TPeak::*Member;
 };
+struct FlagField {
+  std::size_t Offset;
+  bool TPeak::*Member;
+};
 
 constexpr FloatField kFloatFields[] = {
     {0, &TPeak::Position},    {10, &TPeak::Intensity}, {20, &TPeak::Area},      {26, &TPeak::Fwhm},
@@ -24,13 +28,15 @@ constexpr FloatField kFloatFields[] = {
     {72, &TPeak::IntBreadth}, {78, &TPeak::BetaLeft},  {82, &TPeak::BetaRight},
 };
 constexpr Int16Field kInt16Fields[] = {
-    {4, &TPeak::RefinePosition},   {6, &TPeak::PositionEditId},     {8, &TPeak::PositionButtonId},
-    {14, &TPeak::RefineIntensity}, {16, &TPeak::IntensityEditId},   {18, &TPeak::IntensityButtonId},
-    {24, &TPeak::AreaEditId},      {30, &TPeak::FwhmEditId},        {36, &TPeak::WhmLeftEditId},
-    {38, &TPeak::WhmLeftButtonId}, {40, &TPeak::RefineWhmLeft},     {46, &TPeak::RefineWhmRight},
-    {48, &TPeak::WhmRightEditId},  {50, &TPeak::WhmRightButtonId},  {56, &TPeak::RefineExpoLeft},
-    {58, &TPeak::ExpoLeftEditId},  {60, &TPeak::ExpoLeftButtonId},  {66, &TPeak::RefineExpoRight},
-    {68, &TPeak::ExpoRightEditId}, {70, &TPeak::ExpoRightButtonId}, {76, &TPeak::IntBreadthEditId},
+    {6, &TPeak::PositionEditId},     {8, &TPeak::PositionButtonId},   {16, &TPeak::IntensityEditId},
+    {18, &TPeak::IntensityButtonId}, {24, &TPeak::AreaEditId},        {30, &TPeak::FwhmEditId},
+    {36, &TPeak::WhmLeftEditId},     {38, &TPeak::WhmLeftButtonId},   {48, &TPeak::WhmRightEditId},
+    {50, &TPeak::WhmRightButtonId},  {58, &TPeak::ExpoLeftEditId},    {60, &TPeak::ExpoLeftButtonId},
+    {68, &TPeak::ExpoRightEditId},   {70, &TPeak::ExpoRightButtonId}, {76, &TPeak::IntBreadthEditId},
+};
+constexpr FlagField kFlagFields[] = {
+    {4, &TPeak::RefinePosition},  {14, &TPeak::RefineIntensity}, {40, &TPeak::RefineWhmLeft},
+    {46, &TPeak::RefineWhmRight}, {56, &TPeak::RefineExpoLeft},  {66, &TPeak::RefineExpoRight},
 };
 
 }  // namespace
@@ -39,6 +45,7 @@ TPeakRecord PeakToRecord(const TPeak& peak) {
   TPeakRecord record{};
   for (const auto& f : kFloatFields) PutFloatLE(record.data() + f.Offset, peak.*(f.Member));
   for (const auto& f : kInt16Fields) PutInt16LE(record.data() + f.Offset, peak.*(f.Member));
+  for (const auto& f : kFlagFields) PutInt16LE(record.data() + f.Offset, peak.*(f.Member) ? 1 : 0);
   return record;
 }
 
@@ -46,6 +53,7 @@ TPeak PeakFromRecord(const uint8_t* record) {
   TPeak peak;
   for (const auto& f : kFloatFields) peak.*(f.Member) = GetFloatLE(record + f.Offset);
   for (const auto& f : kInt16Fields) peak.*(f.Member) = GetInt16LE(record + f.Offset);
+  for (const auto& f : kFlagFields) peak.*(f.Member) = GetInt16LE(record + f.Offset) == 1;
   return peak;
 }
 
@@ -86,8 +94,8 @@ Workspace::Workspace() {
   // The main window's constructor refines every parameter of every peak entry by default.
   for (int i = 0; i < kMaxPeaks; ++i) {
     TPeak& p = Fit.Peaks[i];
-    p.RefinePosition = p.RefineIntensity = p.RefineWhmLeft = p.RefineWhmRight = 1;
-    p.RefineExpoLeft = p.RefineExpoRight = 1;
+    p.RefinePosition = p.RefineIntensity = p.RefineWhmLeft = p.RefineWhmRight = true;
+    p.RefineExpoLeft = p.RefineExpoRight = true;
   }
 }
 

@@ -39,9 +39,9 @@ int16_t* ButtonIds(TPeak& p, int column) {
   return ids[column];
 }
 
-int16_t* RefineFlags(TPeak& p, int column) {
-  int16_t* flags[6] = {&p.RefinePosition, &p.RefineIntensity, &p.RefineWhmLeft,
-                       &p.RefineWhmRight, &p.RefineExpoLeft,  &p.RefineExpoRight};
+bool* RefineFlags(TPeak& p, int column) {
+  bool* flags[6] = {&p.RefinePosition, &p.RefineIntensity, &p.RefineWhmLeft,
+                    &p.RefineWhmRight, &p.RefineExpoLeft,  &p.RefineExpoRight};
   return flags[column];
 }
 
@@ -201,7 +201,7 @@ TPeakCommandResult TPeakEditor::Command(int id) {
   }
   if (id >= kFirstRowButton && id < kFirstRowButton + kRows) {
     const int row = id - kFirstRowButton + 1;
-    int16_t& toggle = Ws_.Fit.RowToggle[static_cast<std::size_t>(row - 1)];
+    bool& toggle = Ws_.Fit.RowToggle[static_cast<std::size_t>(row - 1)];
     toggle = toggle == 1 ? 0 : 1;
     for (int c = 0; c < 6; ++c) Checks_[RefineId(row, c)] = toggle == 1;
     Pressed_[row - 1] = toggle == 1;

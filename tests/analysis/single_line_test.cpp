@@ -108,7 +108,7 @@ TEST(SingleLine, MainPeakIsTheHighestFlaggedPeakAndTheLowerNumberOnATie) {
 TEST(SingleLine, RefusesWhatCannotBeAnalysedWithAMessage) {
   struct TCase {
     const char* What;
-    std::array<int16_t, kMaxPeaks> Flags;
+    std::array<bool, kMaxPeaks> Flags;
     const char* Standard;
     double Position;
     float Interval;

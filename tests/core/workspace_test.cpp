@@ -27,7 +27,7 @@ TEST(Workspace, StartsWithTheDocumentedValues) {
               6)
         << "peak entry " << i;
   }
-  EXPECT_EQ(ws.Fit.BackgroundRefine, (std::array<int16_t, 4>{0, 0, 1, 1}));
+  EXPECT_EQ(ws.Fit.BackgroundRefine, (std::array<bool, 4>{false, false, true, true}));
 }
 
 TEST(Workspace, AnalysisArraysHoldTheirIndexInFiveOfSeven) {
@@ -43,10 +43,10 @@ TEST(Workspace, AnalysisArraysHoldTheirIndexInFiveOfSeven) {
 TEST(PeakRecord, FieldsSitAtTheirOffsetsAndRoundTrip) {
   TPeak peak;
   peak.Position = 28.44f;
-  peak.RefinePosition = 1;
+  peak.RefinePosition = true;
   peak.Intensity = 1234.5f;
   peak.WhmLeftButtonId = 0x1234;
-  peak.RefineWhmLeft = 1;
+  peak.RefineWhmLeft = true;
   peak.WhmRight = 0.07f;
   peak.ExpoRightButtonId = -2;
   peak.IntBreadth = 0.2f;
@@ -63,6 +63,21 @@ TEST(PeakRecord, FieldsSitAtTheirOffsetsAndRoundTrip) {
   EXPECT_FLOAT_EQ(GetFloatLE(&record[72]), 0.2f);
   EXPECT_FLOAT_EQ(GetFloatLE(&record[82]), 0.11f);
   EXPECT_EQ(PeakFromRecord(record.data()), peak);
+}
+
+// Files from elsewhere may hold any 16-bit value in a refine flag: only 1 means refined, as the editor shows it.
+TEST(PeakRecord, OnlyAStoredOneSetsARefineFlag) {
+  const std::pair<int16_t, bool> cases[] = {{1, true}, {0, false}, {2, false}, {-1, false}, {257, false}};
+  for (const auto& [stored, refined] : cases) {
+    TPeakRecord record{};
+    for (const std::size_t offset : {4, 14, 40, 46, 56, 66}) PutInt16LE(&record[offset], stored);
+    const TPeak peak = PeakFromRecord(record.data());
+    for (const bool flag : {peak.RefinePosition, peak.RefineIntensity, peak.RefineWhmLeft, peak.RefineWhmRight,
+                            peak.RefineExpoLeft, peak.RefineExpoRight})
+      EXPECT_EQ(flag, refined) << stored;
+    // Written back as the 1 or 0 the program always writes.
+    EXPECT_EQ(GetInt16LE(&PeakToRecord(peak)[4]), refined ? 1 : 0) << stored;
+  }
 }
 
 }  // namespace

@@ -128,10 +128,11 @@ TEST_F(MouseTest, PeakClicksEstimateProfilesAndTheBackground) {
 TEST_F(MouseTest, PeaksPickedUnderProfileOptionsTakeTheirExponentsAndFlags) {
   struct TCase {
     const char* Name;
-    int16_t ProfileType, Symmetric, SameShape;
+    int ProfileType;
+    bool Symmetric, SameShape;
     float Expo;
     // Refine flags of the first and the second peak: position, height, wL, wR, mL, mR.
-    std::array<int16_t, 6> First, Second;
+    std::array<bool, 6> First, Second;
   };
   const TCase cases[] = {
       {"Pearson VII", 1, 0, 0, 2, {1, 1, 1, 1, 1, 1}, {1, 1, 1, 1, 1, 1}},

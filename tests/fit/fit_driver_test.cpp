@@ -161,7 +161,7 @@ TEST(FitDriver, PeakOutsideTheRangeIsHeldAndItsFlagsReturn) {
   EXPECT_EQ(after.ExpoLeft, before.ExpoLeft);
   EXPECT_EQ((std::array{after.RefinePosition, after.RefineIntensity, after.RefineWhmLeft, after.RefineWhmRight,
                         after.RefineExpoLeft, after.RefineExpoRight}),
-            (std::array<int16_t, 6>{1, 1, 0, 1, 1, 1}));
+            (std::array{true, true, false, true, true, true}));
   EXPECT_NE(ws.Fit.Peaks[0].Position, synthetic::FiveOverlapping().Peaks[0].Position + 0.0f);
 }
 

@@ -283,6 +283,22 @@ TEST(FitFile, WritesTheStoredBytesAndReadsThemBackUnchanged) {
   }
 }
 
+// Only a stored 1 turns the doublet on; the menu mark and the next fit agree on it.
+TEST(FitFile, OnlyAStoredOneSelectsTheDoublet) {
+  for (const uint8_t stored : {1, 0, 2}) {
+    TempDir dir;
+    auto bytes = EncodeFitFile(FittedPeaks());
+    bytes[288] = stored;
+    WriteFileAtomically(dir.File("doublet.fit"), bytes);
+    Workspace ws;
+    ScriptedPlatform platform;
+    ASSERT_EQ(LoadFitFile(ws, platform, dir.File("doublet.fit")), TFitLoadResult::Restored);
+    EXPECT_EQ(ws.Fit.SeparateAlpha2, stored == 1) << int(stored);
+    EXPECT_EQ(platform.MenuChecks.back(), std::make_pair(303, stored == 1)) << int(stored);
+    EXPECT_EQ(EncodeFitFile(ws)[288], stored == 1 ? 1 : 0) << int(stored);
+  }
+}
+
 TEST(FitFile, MissingFileIsSilentAndCancelKeepsThePattern) {
   Workspace ws;
   ScriptedPlatform platform;

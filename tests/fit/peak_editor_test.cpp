@@ -170,7 +170,7 @@ TEST_F(PeakEditorTest, LockAllThenOkClearsEveryRefineFlagButTheBackgroundOnes) {
               0)
         << e;
   }
-  EXPECT_EQ(ws.Fit.BackgroundRefine, (std::array<int16_t, 4>{0, 1, 1, 1}));
+  EXPECT_EQ(ws.Fit.BackgroundRefine, (std::array<bool, 4>{0, 1, 1, 1}));
   EXPECT_EQ(ws.Fit.RowToggle[0], 1);
 
   editor.Command(kUnlockAll);

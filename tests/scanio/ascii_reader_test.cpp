@@ -115,7 +115,7 @@ TEST_F(LoadCommands, LoadNewChoosesTheFileAndResetsTheFit) {
   EXPECT_EQ(Ws.State.NoData, 0);
   EXPECT_EQ(Ws.Scan.Count, 5);
   EXPECT_EQ(Ws.Fit.PeakCount, 0);
-  EXPECT_EQ(Ws.Fit.PeakFlags, (std::array<int16_t, 10>{1, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(Ws.Fit.PeakFlags, (std::array<bool, 10>{true}));
   EXPECT_EQ(Ws.State.FitShown, 0);
   EXPECT_EQ(Ws.Fit.NoRange, 1);
   EXPECT_FLOAT_EQ(Ws.Fit.FitLow, 10.0f) << "the range starts as the whole scan";
