@@ -90,9 +90,10 @@ namespace {
 TEST(StatusPrompt, FollowsTheStateAfterACommand) {
   struct TCase {
     const char* Before;
-    int NoData, NoRange, Peaks;
+    bool NoData, NoRange;
+    int Peaks;
     float Fwhm;
-    int Picking;
+    bool Picking;
     const char* After;
   } cases[] = {
       {kPromptUnzoom, 0, 1, 0, 0, 0, kPromptDefineRange},    // a correction after a zoom
@@ -110,11 +111,11 @@ TEST(StatusPrompt, FollowsTheStateAfterACommand) {
   for (const TCase& c : cases) {
     Workspace ws;
     ws.State.StatusText = PaddedStatus(c.Before);
-    ws.State.NoData = static_cast<int16_t>(c.NoData);
-    ws.Fit.NoRange = static_cast<int16_t>(c.NoRange);
-    ws.Fit.PeakCount = static_cast<int16_t>(c.Peaks);
+    ws.State.NoData = c.NoData;
+    ws.Fit.NoRange = c.NoRange;
+    ws.Fit.PeakCount = c.Peaks;
     ws.Fit.Peaks[0].Fwhm = c.Fwhm;
-    ws.State.PickingPeaks = static_cast<int16_t>(c.Picking);
+    ws.State.PickingPeaks = c.Picking;
     RefreshStatusPrompt(ws);
     EXPECT_EQ(ws.State.StatusText, PaddedStatus(c.After)) << c.Before;
   }

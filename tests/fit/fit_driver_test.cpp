@@ -150,7 +150,7 @@ TEST(FitDriver, PeakOutsideTheRangeIsHeldAndItsFlagsReturn) {
   Workspace ws;
   synthetic::Load(ws, synthetic::FiveOverlapping(), 6);
   ws.Fit.FitHigh = 46.0f;  // the fifth peak (47.3°) lies outside
-  ws.Fit.Peaks[4].RefineWhmLeft = 0;
+  ws.Fit.Peaks[4].RefineWhmLeft = false;
   const TPeak before = ws.Fit.Peaks[4];
   TRecorder recorder;
   ASSERT_EQ(FitHeadless(ws, recorder), TFitHeadlessStatus::Completed);
@@ -212,7 +212,7 @@ TEST_F(CommandFixture, NoPeaksOnlyComplains) {
 TEST_F(CommandFixture, ZeroWidthAbandonsWithBothMessages) {
   synthetic::Load(ws, synthetic::OneSplitPeak(), 1);
   ws.Fit.Peaks[0].WhmLeft = 0;
-  ws.Fit.Peaks[0].RefineExpoRight = 0;
+  ws.Fit.Peaks[0].RefineExpoRight = false;
   const TPeak before = ws.Fit.Peaks[0];
   CMStartFit(ws, platform, {dir.Path()});
   ASSERT_EQ(platform.Messages.size(), 2u);

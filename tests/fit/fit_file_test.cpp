@@ -22,7 +22,7 @@ void FillWorkspace(Workspace& ws, const TempDir& dir, int count = 500) {
   ws.Scan.Stem = "quartz";
   ws.Scan.Ext = ".raw";
   ws.Scan.Path = dir.File("quartz.raw");
-  ws.Scan.Count = static_cast<int16_t>(count);
+  ws.Scan.Count = count;
   for (int i = 0; i < count; ++i) {
     ws.Scan.Angles[i] = 20 + 0.02f * i;
     ws.Scan.Intensities[i] = 100.0f + i;
@@ -33,7 +33,7 @@ void FillWorkspace(Workspace& ws, const TempDir& dir, int count = 500) {
   ws.Fit.PeakCount = 3;
   ws.Fit.FitLow = 21;
   ws.Fit.FitHigh = 28;
-  ws.Fit.SeparateAlpha2 = 1;
+  ws.Fit.SeparateAlpha2 = true;
   ws.Fit.Background = {0.5f, -1, 2, 30};
   for (int p = 0; p < 3; ++p) {
     ws.Fit.Peaks[p].Position = 22.0f + 2 * p;
@@ -41,7 +41,7 @@ void FillWorkspace(Workspace& ws, const TempDir& dir, int count = 500) {
     ws.Fit.Peaks[p].WhmLeft = ws.Fit.Peaks[p].WhmRight = 0.05f;
     ws.Fit.Peaks[p].ExpoLeft = ws.Fit.Peaks[p].ExpoRight = 1.5f;
   }
-  ws.Fit.Peaks[1].RefinePosition = 0;
+  ws.Fit.Peaks[1].RefinePosition = false;
 }
 
 TEST(FitFile, SavesTwoIdenticalFilesWithTheDocumentedLayout) {
@@ -217,7 +217,7 @@ Workspace FittedPeaks() {
   ws.Fit.PeakCount = 2;
   ws.Fit.FitLow = 30.5f;
   ws.Fit.FitHigh = 32.5f;
-  ws.Fit.SeparateAlpha2 = 1;
+  ws.Fit.SeparateAlpha2 = true;
   ws.Fit.FitFileSpare = 1.5f;
   ws.Fit.Background = {0.25f, -2, 4, 12};
   for (int e = 0; e < kPeakEntries; ++e) {
@@ -233,12 +233,12 @@ Workspace FittedPeaks() {
     p.IntBreadth = 0.12f;
     p.BetaLeft = 0.05f;
     p.BetaRight = 0.07f;
-    p.RefinePosition = e % 2;
-    p.RefineIntensity = 1;
-    p.RefineWhmLeft = 0;
+    p.RefinePosition = e % 2 == 1;
+    p.RefineIntensity = true;
+    p.RefineWhmLeft = false;
     p.RefineWhmRight = e == 1;
     p.RefineExpoLeft = e == 0;
-    p.RefineExpoRight = 0;
+    p.RefineExpoRight = false;
     const int id = 200 + 20 * e;
     p.PositionEditId = static_cast<int16_t>(id);
     p.PositionButtonId = static_cast<int16_t>(id + 1);
