@@ -109,9 +109,8 @@ struct TFitModel {
   float FitLow = 6;
   float FitHigh = 9;
   bool NoRange = true;
-  std::array<bool, kMaxPeaks> PeakFlags{
-      true,  false, false, false, false,
-      false, false, false, false, false};      // the peaks that form the line of the single-line analysis
+  // The peaks that form the line of the single-line analysis.
+  std::array<bool, kMaxPeaks> PeakFlags{true, false, false, false, false, false, false, false, false, false};
   std::array<float, kMaxParams + 1> Params{};  // 1-based
   float Chisq = 0;
   float ChisqOld = 0;

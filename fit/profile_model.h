@@ -6,8 +6,6 @@
 // coefficients of x³, x², x and 1.
 #pragma once
 
-#include <cstdint>
-
 #include "core/workspace.h"
 #include "fit/param_layout.h"
 

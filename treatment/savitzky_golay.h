@@ -4,7 +4,6 @@
 // decomposition with implicit partial pivoting. All vectors and matrices are 1-based (element 0 unused).
 #pragma once
 
-#include <cstdint>
 #include <span>
 #include <vector>
 
