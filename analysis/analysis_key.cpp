@@ -47,7 +47,7 @@ std::string SingleLineInputKey(const Workspace& ws, const std::string& standardP
   const TLineAnalysisSettings& s = ws.LineAnalysis;
   key << s.DataPoints << s.Interval << s.ReflectionOrder << s.DerivOrder << s.DerivPoints;
   key << ws.Fit.PeakCount;
-  for (const int16_t flag : ws.Fit.PeakFlags) key << flag;
+  for (const bool flag : ws.Fit.PeakFlags) key << flag;
   for (const float p : ws.Fit.Params) key << p;
   for (const TPeak& p : ws.Fit.Peaks)
     key << p.Position << p.Intensity << p.WhmLeft << p.WhmRight << p.ExpoLeft << p.ExpoRight << p.BetaLeft

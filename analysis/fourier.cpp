@@ -35,7 +35,7 @@ inline void AdvanceTwiddle(double& wr, double& wi, double wpr, double wpi) {
 
 }  // namespace
 
-void ComplexFft(std::span<double> data, uint32_t nn, int16_t isign) {
+void ComplexFft(std::span<double> data, uint32_t nn, int isign) {
   const uint64_t n = 2ull * nn;
   RequirePowerOfTwo(nn, "ComplexFft: length not a power of two");
   RequireRange(data, n, "ComplexFft: data shorter than 2nn");
@@ -81,7 +81,7 @@ void ComplexFft(std::span<double> data, uint32_t nn, int16_t isign) {
   }
 }
 
-void RealFft(std::span<double> data, uint32_t n, int16_t isign) {
+void RealFft(std::span<double> data, uint32_t n, int isign) {
   RequirePowerOfTwo(n / 2, "RealFft: length not a power of two of at least 2");
   RequireRange(data, n, "RealFft: data shorter than n");
   double theta = kPi / static_cast<double>(n / 2);
@@ -159,7 +159,7 @@ void TwoRealFft(std::span<const double> data1, std::span<const double> data2, st
   }
 }
 
-void convlv(std::span<const double> data, uint32_t n, std::span<const double> response, int16_t isign,
+void convlv(std::span<const double> data, uint32_t n, std::span<const double> response, int isign,
             std::span<double> ans) {
   RequireRange(ans, 2ull * n, "convlv: ans shorter than 2n");
   std::vector<double> fft(2ull * n + 1, 0.0);

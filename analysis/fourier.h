@@ -16,12 +16,12 @@
 namespace oreval {
 
 // In place: data[1..2nn] (nn complex points) becomes its transform.
-void ComplexFft(std::span<double> data, uint32_t nn, int16_t isign);
+void ComplexFft(std::span<double> data, uint32_t nn, int isign);
 
 // isign = +1: data[1..n] (real) becomes its packed spectrum — data[1] harmonic 0, data[2] the real value of
 // harmonic n/2, then real/imaginary pairs of harmonics 1 … n/2−1. isign = −1: a packed spectrum becomes the real
 // sequence multiplied by n/2. n is a power of two, at least 4.
-void RealFft(std::span<double> data, uint32_t n, int16_t isign);
+void RealFft(std::span<double> data, uint32_t n, int isign);
 
 // Both real sequences data1[1..n] and data2[1..n] with one complex transform of length n; fft1 and fft2 [1..2n]
 // receive their full interleaved spectra.
@@ -31,7 +31,7 @@ void TwoRealFft(std::span<const double> data1, std::span<const double> data2, st
 // isign = +1: ans[1..n] = circular convolution of data with response; isign = −1: the circular deconvolution.
 // response is full length in wrap-around order (lag 0 at element 1). ans needs room for [1..2n]; it carries the
 // response's spectrum on the way. A harmonic where the response's spectrum vanishes gives 0 in a deconvolution.
-void convlv(std::span<const double> data, uint32_t n, std::span<const double> response, int16_t isign,
+void convlv(std::span<const double> data, uint32_t n, std::span<const double> response, int isign,
             std::span<double> ans);
 
 }  // namespace oreval

@@ -109,9 +109,9 @@ std::vector<std::string> FilesWithExtension(const std::string& directory, const 
   return names;
 }
 
-int16_t FirstDigitValue(const std::string& text) {
+int FirstDigitValue(const std::string& text) {
   if (text.empty() || text[0] < '0' || text[0] > '9') return 0;
-  return static_cast<int16_t>(text[0] - '0');
+  return text[0] - '0';
 }
 
 // ---- CLUSTER ----
@@ -145,7 +145,7 @@ void AcceptSingleLineDialog(Workspace& ws, const TSingleLineFields& fields) {
   TakeChoice(kIntervalChoices, fields.Interval, s.Interval);
   // The field holds an unsigned number: a sign reads as 0.
   const long order = AtoL(fields.ReflectionOrder);
-  s.ReflectionOrder = static_cast<int16_t>(std::clamp(order, 0L, 32767L));
+  s.ReflectionOrder = static_cast<int>(std::clamp(order, 0L, 32767L));
 }
 
 // ---- MULTIPLE ----

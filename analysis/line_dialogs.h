@@ -26,7 +26,7 @@ struct TLineDerivativeFields {
   std::string Points;  // "Points +/-"
 };
 // The numeric value of a derivative field: only its first character counts, a digit or else 0.
-int16_t FirstDigitValue(const std::string& text);
+int FirstDigitValue(const std::string& text);
 
 // ---- Dialog CLUSTER ----
 

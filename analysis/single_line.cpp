@@ -88,7 +88,7 @@ TSingleLineResult ComputeSingleLineAnalysis(const Workspace& ws, std::string_vie
   // 1. The cluster and its main peak: every flagged peak must be a fitted one.
   std::vector<int> cluster;
   for (int k = 1; k <= kMaxPeaks; ++k) {
-    if (ws.Fit.PeakFlags[k - 1] != 1) continue;
+    if (!ws.Fit.PeakFlags[k - 1]) continue;
     if (k > ws.Fit.PeakCount)
       return Refuse(
           CFormat("Peak %d is marked for the cluster, but only %d peaks are fitted!\n"

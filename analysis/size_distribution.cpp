@@ -17,8 +17,7 @@ TDerivativeFilter MakeDerivativeFilter(int derivOrder, int derivPoints) {
   f.Points = std::clamp(derivPoints, 0, 9);
   const int np = 2 * f.Points + 1;
   f.Coefficients.assign(np + 1, 0.0);
-  f.Valid = savgol(f.Coefficients, static_cast<int16_t>(np), static_cast<int16_t>(f.Points),
-                   static_cast<int16_t>(f.Points), 2, static_cast<int16_t>(derivOrder));
+  f.Valid = savgol(f.Coefficients, np, f.Points, f.Points, 2, derivOrder);
   return f;
 }
 

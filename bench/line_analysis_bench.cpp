@@ -26,7 +26,7 @@ std::unique_ptr<Workspace> TwoPeakCluster() {
     a[4] = a[6] = static_cast<float>(peaks[i][3]);
   }
   ws->Fit.PeakCount = 2;
-  ws->Fit.PeakFlags = {1, 1, 0, 0, 0, 0, 0, 0, 0, 0};
+  ws->Fit.PeakFlags = {true, true};
   ParamsToPeaks(*ws);
   ws->LineAnalysis.DataPoints = 1024;
   ws->LineAnalysis.Interval = 2.5f;

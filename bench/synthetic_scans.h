@@ -90,7 +90,7 @@ inline double TrueIntensity(const TCase& c, double x) {
 // doublet option, and starting peaks displaced from the truth the way a user's picks and estimates are.
 inline void Load(Workspace& ws, const TCase& c, unsigned seed) {
   std::mt19937 rng(seed);
-  ws.Scan.Count = static_cast<int16_t>(c.Count);
+  ws.Scan.Count = c.Count;
   for (int i = 0; i < c.Count; ++i) {
     const double x = c.First + c.Step * i;
     double y = TrueIntensity(c, x);
@@ -101,12 +101,12 @@ inline void Load(Workspace& ws, const TCase& c, unsigned seed) {
   ws.Scan.FirstAngle = ws.Scan.Angles[0];
   ws.Scan.LastAngle = ws.Scan.Angles[static_cast<std::size_t>(c.Count - 1)];
   ws.Scan.Step = static_cast<float>(c.Step);
-  ws.State.NoData = 0;
+  ws.State.NoData = false;
   ws.Fit.FitLow = ws.Scan.FirstAngle;
   ws.Fit.FitHigh = ws.Scan.LastAngle;
-  ws.Fit.NoRange = 0;
-  ws.Fit.SeparateAlpha2 = c.Doublet ? 1 : 0;
-  ws.Fit.PeakCount = static_cast<int16_t>(c.Peaks.size());
+  ws.Fit.NoRange = false;
+  ws.Fit.SeparateAlpha2 = c.Doublet;
+  ws.Fit.PeakCount = static_cast<int>(c.Peaks.size());
   for (std::size_t j = 0; j < c.Peaks.size(); ++j) {
     const TPeakTruth& p = c.Peaks[j];
     TPeak& s = ws.Fit.Peaks[j];

@@ -75,7 +75,7 @@ bool PrepareFit(Workspace& ws, HeadlessPlatform& platform, const TFitSetup& setu
     ws.Fit.FitHigh = static_cast<float>(setup.Range->second);
   }
   if (ws.Fit.FitHigh < ws.Fit.FitLow) std::swap(ws.Fit.FitLow, ws.Fit.FitHigh);
-  ws.Fit.NoRange = 0;
+  ws.Fit.NoRange = false;
 
   if (!setup.PeakAngles.empty()) {
     if (setup.PeakAngles.size() > static_cast<std::size_t>(kMaxPeaks)) {
@@ -99,10 +99,10 @@ bool PrepareFit(Workspace& ws, HeadlessPlatform& platform, const TFitSetup& setu
   if (setup.ProfileType == 1) CMPearson7(ws, platform);
   if (setup.ProfileType == 2) CMCauchy(ws, platform);
   if (setup.ProfileType == 3) CMGauss(ws, platform);
-  if (setup.Symmetric && ws.Fit.Symmetric == 0) CMAsymmetric(ws, platform);
-  if (setup.SameShape && ws.Fit.SameShape == 0) CMSameShape(ws, platform, {});
-  if (setup.Doublet && ws.Fit.SeparateAlpha2 == 0) CMSeparateAlpha2(ws, platform);
-  if (setup.Spacing) ws.Fit.DataSpacing = static_cast<int16_t>(*setup.Spacing);
+  if (setup.Symmetric && !ws.Fit.Symmetric) CMAsymmetric(ws, platform);
+  if (setup.SameShape && !ws.Fit.SameShape) CMSameShape(ws, platform, {});
+  if (setup.Doublet && !ws.Fit.SeparateAlpha2) CMSeparateAlpha2(ws, platform);
+  if (setup.Spacing) ws.Fit.DataSpacing = *setup.Spacing;
 
   // The fit takes the points inside the range, wherever it reaches; it needs at least one per free parameter.
   const int points = FitPointCount(ws), free = FreeParameterCount(ws);

@@ -43,7 +43,7 @@ bool ReadChoice(const TOptions& options, const char* name, std::initializer_list
   return false;
 }
 
-bool ReadRange(const TOptions& options, const char* name, int lo, int hi, int16_t& field, std::ostream& err) {
+bool ReadRange(const TOptions& options, const char* name, int lo, int hi, int& field, std::ostream& err) {
   const auto text = options.Value(name);
   if (!text) return true;
   const auto v = ParseInt(*text);
@@ -51,13 +51,13 @@ bool ReadRange(const TOptions& options, const char* name, int lo, int hi, int16_
     err << "oreval-batch: " << name << " takes a whole number from " << lo << " to " << hi << '\n';
     return false;
   }
-  field = static_cast<int16_t>(*v);
+  field = *v;
   return true;
 }
 
-bool ReadCluster(const TOptions& options, std::array<int16_t, kMaxPeaks>& flags, std::ostream& err) {
+bool ReadCluster(const TOptions& options, std::array<bool, kMaxPeaks>& flags, std::ostream& err) {
   const std::string text = options.Value("--cluster").value_or("1");
-  flags.fill(0);
+  flags.fill(false);
   std::size_t at = 0;
   while (at <= text.size()) {
     const auto comma = text.find(',', at);
@@ -67,7 +67,7 @@ bool ReadCluster(const TOptions& options, std::array<int16_t, kMaxPeaks>& flags,
       err << "oreval-batch: --cluster takes peak numbers 1 to " << kMaxPeaks << " separated by commas\n";
       return false;
     }
-    flags[*k - 1] = 1;
+    flags[*k - 1] = true;
     if (comma == std::string::npos) break;
     at = comma + 1;
   }
@@ -139,7 +139,7 @@ int RunLine(const std::vector<std::string>& args, TStreams io) {
       !ReadRange(options, "--deriv-order", 0, 9, settings.DerivOrder, io.Err) ||
       !ReadRange(options, "--deriv-points", 0, 9, settings.DerivPoints, io.Err))
     return kExitUsage;
-  std::array<int16_t, kMaxPeaks> flags{};
+  std::array<bool, kMaxPeaks> flags{};
   if (!ReadCluster(options, flags, io.Err)) return kExitUsage;
 
   HeadlessPlatform platform(io.Err);

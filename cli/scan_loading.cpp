@@ -69,7 +69,7 @@ bool PrepareBatchLoad(Workspace& ws, const TLoadOptions& options, std::ostream& 
     err << options.Scan << ": file not found\n";
     return false;
   }
-  ws.Scan.FileFormat = static_cast<int16_t>(options.Format.value_or(FormatForFile(options.Scan, ws.Scan.FileFormat)));
+  ws.Scan.FileFormat = options.Format.value_or(FormatForFile(options.Scan, ws.Scan.FileFormat));
   if (!FindScanFormat(ws.Scan.FileFormat)) {
     err << options.Scan << ": no reader for format " << ws.Scan.FileFormat << '\n';
     return false;
@@ -84,7 +84,7 @@ bool LoadScanForBatch(Workspace& ws, HeadlessPlatform& platform, const TLoadOpti
   ws.State.ScanBlock = options.Block;
   const TFormatDescriptor* format = FindScanFormat(ws.Scan.FileFormat);
   ws.Scan.Path = options.Scan;
-  ws.State.FileNameGiven = 1;
+  ws.State.FileNameGiven = true;
   platform.Files.push_back(options.Scan);
   // The display range matters to the batch tool too: peak estimates read it as a click would.
   const TDisplayAdjust adjust = [&] {

@@ -26,18 +26,18 @@ void CMAbandonFit(Workspace& ws, Platform& platform) {
   const TMsgResult answer = platform.MessageBox("This will erase all parameters...\nProceed?", "Warning!",
                                                 TMsgIcon::Question, TMsgButtons::YesNo, true);
   if (answer != TMsgResult::Yes) return;
-  ws.Fit.NoRange = 1;
+  ws.Fit.NoRange = true;
   ws.Fit.PeakCount = 0;
   ws.State.StatusText = PaddedStatus(kPromptDefineRange);
-  ws.Fit.PeakFlags.fill(0);
-  ws.Fit.PeakFlags[0] = 1;
+  ws.Fit.PeakFlags.fill(false);
+  ws.Fit.PeakFlags[0] = true;
   platform.UpdateStatus();
 }
 
 bool CMDataSpacing(Workspace& ws, int commandId) {
   const int index = commandId - cmd::kSpacing1;
   if (index < 0 || index >= static_cast<int>(std::size(kSpacings))) return false;
-  ws.Fit.DataSpacing = static_cast<int16_t>(kSpacings[index]);
+  ws.Fit.DataSpacing = kSpacings[index];
   return true;
 }
 
@@ -50,7 +50,7 @@ void ChooseWavelength(Workspace& ws, TWavelengthChoice choice) {
 }
 
 void AcceptFileOptionsDialog(Workspace& ws, std::optional<int> chosenFormat) {
-  ws.Scan.FileFormat = static_cast<int16_t>(chosenFormat.value_or(1));
+  ws.Scan.FileFormat = chosenFormat.value_or(1);
 }
 
 void CMHelpIndex(Platform& platform) { platform.OpenHelp(THelpRequest::Contents, 0); }
@@ -60,7 +60,7 @@ void CMHelpContext(Platform& platform) { platform.OpenHelp(THelpRequest::Context
 void CMCompanion(Platform& platform) { platform.StartProgram(kCompanionProgram); }
 
 void ReturnToScanView(Workspace& ws, Platform& platform) {
-  ws.State.FitShown = 0;
+  ws.State.FitShown = false;
   platform.ShowWindow(TChildWindow::FitGraphics, TWindowShow::Parked);
   platform.ShowWindow(TChildWindow::Results, TWindowShow::Hide);
   platform.ShowWindow(TChildWindow::SingleLinePlot, TWindowShow::Hide);
@@ -74,7 +74,7 @@ std::string ClockText(int hours, int minutes, int seconds) {
 void RunStartup(Workspace& ws, Platform& platform, const std::string& workingDir, const std::vector<std::string>& words,
                 const TStartupHooks& hooks) {
   ReadStartupDirectoryAndCommandLine(ws, workingDir, words);
-  ws.State.PaintHold = 0;
+  ws.State.PaintHold = false;
   if (hooks.FirstPaint) hooks.FirstPaint();
   // After the first paint, so the settings' wavelengths and format win over a restored fit.
   ReadSettings(ws);
@@ -82,7 +82,7 @@ void RunStartup(Workspace& ws, Platform& platform, const std::string& workingDir
   CheckSettingsVersion(ws, platform);
   if (hooks.ShowAbout) hooks.ShowAbout();
   ws.AllocateAnalysisArrays();
-  ws.Fit.RowToggle.fill(1);
+  ws.Fit.RowToggle.fill(true);
 }
 
 void RunExit(Workspace& ws, const std::function<void()>& saveFitFiles) {

@@ -28,7 +28,8 @@ float FloatValue(const TIniFile& ini, const char* key, const char* fallback) {
   return static_cast<float>(AtoF(Value(ini, kSettingsSection, key, fallback)));
 }
 
-int16_t IntValue(const TIniFile& ini, const char* key, const char* fallback) {
+// The stored text keeps the meaning it had for the old 16-bit fields: 65538 reads as 2.
+int IntValue(const TIniFile& ini, const char* key, const char* fallback) {
   return ToInt16(AtoL(Value(ini, kSettingsSection, key, fallback)));
 }
 

@@ -92,13 +92,13 @@ void ReadStartupDirectoryAndCommandLine(Workspace& ws, const std::string& workin
 }
 
 bool FirstPaintLoad(Workspace& ws, const std::function<void()>& loadLastFit, const std::function<void()>& loadNew) {
-  if (ws.State.PaintHold == 1) return false;
+  if (ws.State.PaintHold) return false;
   if (ws.State.StartupLoad == 0) {
     ws.State.StartupLoad = 1;
     if (loadLastFit) loadLastFit();
   } else if (ws.State.StartupLoad == 2) {
     ws.State.StartupLoad = 1;
-    ws.State.FileNameGiven = 1;
+    ws.State.FileNameGiven = true;
     ws.State.FormatByContent = !ws.State.FileFormatFromCommandLine;
     if (loadNew) loadNew();
   }
@@ -115,7 +115,7 @@ void FinishStartup(Workspace& ws, Platform& platform) {
   ws.Scan.LambdaMean = (2 * ws.Scan.Lambda1 + ws.Scan.Lambda2) / 3;
   CheckSettingsVersion(ws, platform);
   ws.AllocateAnalysisArrays();
-  ws.Fit.RowToggle.fill(1);
+  ws.Fit.RowToggle.fill(true);
 }
 
 }  // namespace oreval

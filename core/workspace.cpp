@@ -13,9 +13,9 @@ struct FloatField {
   std::size_t Offset;
   float TPeak::*Member;
 };
-struct Int16Field {
+struct FlagField {
   std::size_t Offset;
-  int16_t TPeak::*Member;
+  bool TPeak::*Member;
 };
 
 constexpr FloatField kFloatFields[] = {
@@ -23,7 +23,7 @@ constexpr FloatField kFloatFields[] = {
     {32, &TPeak::WhmLeft},    {42, &TPeak::WhmRight},  {52, &TPeak::ExpoLeft},  {62, &TPeak::ExpoRight},
     {72, &TPeak::IntBreadth}, {78, &TPeak::BetaLeft},  {82, &TPeak::BetaRight},
 };
-constexpr Int16Field kInt16Fields[] = {
+constexpr FlagField kFlagFields[] = {
     {4, &TPeak::RefinePosition},  {14, &TPeak::RefineIntensity}, {40, &TPeak::RefineWhmLeft},
     {46, &TPeak::RefineWhmRight}, {56, &TPeak::RefineExpoLeft},  {66, &TPeak::RefineExpoRight},
 };
@@ -46,7 +46,7 @@ constexpr TRowSlot kRowSlots[] = {
 TPeakRecord PeakToRecord(const TPeak& peak, int entry) {
   TPeakRecord record{};
   for (const auto& f : kFloatFields) PutFloatLE(record.data() + f.Offset, peak.*(f.Member));
-  for (const auto& f : kInt16Fields) PutInt16LE(record.data() + f.Offset, peak.*(f.Member));
+  for (const auto& f : kFlagFields) PutInt16LE(record.data() + f.Offset, peak.*(f.Member) ? 1 : 0);
   if (entry >= 0 && entry < kMaxPeaks)
     for (const auto& s : kRowSlots)
       PutInt16LE(record.data() + s.Offset, static_cast<int16_t>(s.First + s.Stride * entry));
@@ -56,7 +56,7 @@ TPeakRecord PeakToRecord(const TPeak& peak, int entry) {
 TPeak PeakFromRecord(const uint8_t* record) {
   TPeak peak;
   for (const auto& f : kFloatFields) peak.*(f.Member) = GetFloatLE(record + f.Offset);
-  for (const auto& f : kInt16Fields) peak.*(f.Member) = GetInt16LE(record + f.Offset);
+  for (const auto& f : kFlagFields) peak.*(f.Member) = GetInt16LE(record + f.Offset) == 1;
   return peak;
 }
 
@@ -97,8 +97,8 @@ Workspace::Workspace() {
   // The main window's constructor refines every parameter of every peak entry by default.
   for (int i = 0; i < kMaxPeaks; ++i) {
     TPeak& p = Fit.Peaks[i];
-    p.RefinePosition = p.RefineIntensity = p.RefineWhmLeft = p.RefineWhmRight = 1;
-    p.RefineExpoLeft = p.RefineExpoRight = 1;
+    p.RefinePosition = p.RefineIntensity = p.RefineWhmLeft = p.RefineWhmRight = true;
+    p.RefineExpoLeft = p.RefineExpoRight = true;
   }
 }
 

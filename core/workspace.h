@@ -22,7 +22,7 @@ inline constexpr std::size_t kStatusWidth = 54;  // status prompts are padded to
 struct TScan {
   std::vector<float> Angles = std::vector<float>(kScanCapacity, 0.0f);       // degrees 2θ, 0-based
   std::vector<float> Intensities = std::vector<float>(kScanCapacity, 0.0f);  // counts, same indexing
-  int16_t Count = 0;
+  int Count = 0;
   float FirstAngle = 0.0f;
   float LastAngle = 0.0f;
   float Step = 0.05f;
@@ -30,7 +30,7 @@ struct TScan {
   float Lambda2 = 1.544390f;  // Å
   float Lambda2Lambda1 = 0.5f;
   float LambdaMean = 1.541838f;
-  int16_t FileFormat = 2;
+  int FileFormat = 2;
   std::string Path;   // full POSIX path of the scan file
   std::string Drive;  // empty on POSIX
   std::string Dir;    // ends with '/'
@@ -52,19 +52,19 @@ TPointRange ScanPoints(const TScan& scan);
 
 struct TPeak {
   float Position = 0;
-  int16_t RefinePosition = 0;
+  bool RefinePosition = false;
   float Intensity = 0;
-  int16_t RefineIntensity = 0;
+  bool RefineIntensity = false;
   float Area = 0;
   float Fwhm = 0;
   float WhmLeft = 0;
-  int16_t RefineWhmLeft = 0;
+  bool RefineWhmLeft = false;
   float WhmRight = 0;
-  int16_t RefineWhmRight = 0;
+  bool RefineWhmRight = false;
   float ExpoLeft = 0;
-  int16_t RefineExpoLeft = 0;
+  bool RefineExpoLeft = false;
   float ExpoRight = 0;
-  int16_t RefineExpoRight = 0;
+  bool RefineExpoRight = false;
   float IntBreadth = 0;
   float BetaLeft = 0;
   float BetaRight = 0;
@@ -75,33 +75,35 @@ struct TPeak {
 inline constexpr std::size_t kPeakRecordSize = 86;
 using TPeakRecord = std::array<uint8_t, kPeakRecordSize>;
 
-// The little-endian record that fit files store for one peak, entry 0..10 of the peak table.
+// The little-endian record that fit files store for one peak, entry 0..10 of the peak table. A refine flag
+// is a 16-bit 1 or 0 there; only a stored 1 reads as set.
 TPeakRecord PeakToRecord(const TPeak& peak, int entry);
 TPeak PeakFromRecord(const uint8_t* record);
 
 struct TFitModel {
   std::array<TPeak, kPeakEntries> Peaks{};
-  int16_t PeakCount = 0;
+  int PeakCount = 0;
   std::array<float, 4> Background{0, 0, 0, 0};  // x³, x², x, 1 with x in degrees 2θ
-  std::array<int16_t, 4> BackgroundRefine{0, 0, 1, 1};
+  std::array<bool, 4> BackgroundRefine{false, false, true, true};
   float FitFileSpare = 0;
-  int16_t ProfileType = 1;  // 1 Pearson VII, 2 Cauchy, 3 Gauss
-  int16_t Symmetric = 0;
-  int16_t SameShape = 0;
-  uint8_t SeparateAlpha2 = 0;
-  int16_t DataSpacing = 1;
+  int ProfileType = 1;     // 1 Pearson VII, 2 Cauchy, 3 Gauss
+  bool Symmetric = false;  // the right half of each peak takes the left half's width and exponent
+  bool SameShape = false;  // every peak takes the shape of the first
+  bool SeparateAlpha2 = false;
+  int DataSpacing = 1;
   float FitLow = 6;
   float FitHigh = 9;
-  int16_t NoRange = 1;
-  std::array<int16_t, kMaxPeaks> PeakFlags{1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  bool NoRange = true;
+  // The peaks that form the line of the single-line analysis.
+  std::array<bool, kMaxPeaks> PeakFlags{true, false, false, false, false, false, false, false, false, false};
   std::array<float, kMaxParams + 1> Params{};  // 1-based
   float Chisq = 0;
   float ChisqOld = 0;
   float Reliability = 0;    // percent
   float ResidualError = 0;  // percent
-  int16_t TotalIterations = 0;
-  int16_t StopRequested = 0;
-  std::array<int16_t, kPeakEntries> RowToggle{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+  int TotalIterations = 0;
+  bool StopRequested = false;
+  std::array<bool, kPeakEntries> RowToggle{true, true, true, true, true, true, true, true, true, true, true};
   // The last fit's parameter covariance scaled by χ²/(n − p), (ma + 1)² entries in the order of Params, and
   // the Params it belongs to; the uncertainties are shown only while Params are unchanged (fit/fit_problem.h).
   std::vector<double> Covariance;
@@ -113,18 +115,18 @@ struct TSettings {
   std::string ConvertedTitle = "Oreval converted file";
   float MinimumFwhm = 0.030f;
   float MinimumPearsonExponent = 0.8f;
-  int16_t Iterations = 12;
-  int16_t MaxTotalIterations = 50;
+  int Iterations = 12;
+  int MaxTotalIterations = 50;
   float Convergence = 0.0005f;
   float MaxCountRate = 3000000.0f;
 };
 
 struct TWorkspaceState {
-  int16_t NoData = 1;
-  int16_t FileNameGiven = 0;
-  int16_t StartupLoad = 0;  // 0 last fit, 2 file from the command line, 1 done
-  int16_t PaintHold = 1;
-  int16_t FitShown = 0;
+  bool NoData = true;
+  bool FileNameGiven = false;  // Path names the file to load: no file dialog
+  int StartupLoad = 0;         // 0 last fit, 2 file from the command line, 1 done
+  bool PaintHold = true;       // no painting until the command line has been read
+  bool FitShown = false;
   std::string StatusText;
   float DispXMin = 2;
   float DispYMin = 0;
@@ -141,24 +143,24 @@ struct TWorkspaceState {
   float YTickStep = 10;  // counts between y grid lines
 
   // Derivative shown under the scan; not kept in the settings file.
-  int16_t PlotDerivPoints = 3;  // half window
-  int16_t PlotDerivDegree = 3;
-  int16_t PlotDerivOrder = 2;
+  int PlotDerivPoints = 3;  // half window
+  int PlotDerivDegree = 3;
+  int PlotDerivOrder = 2;
   float PlotDerivScale = 5.0f;
-  int16_t ShowDerivative = 0;
+  bool ShowDerivative = false;
 
   // Mouse modes of the scan plot.
-  int16_t PickingRange = 0;
-  int16_t RangeFirstPending = 0;
-  int16_t RangeSecondPending = 0;
-  int16_t PickingPeaks = 0;
+  bool PickingRange = false;
+  bool RangeFirstPending = false;
+  bool RangeSecondPending = false;
+  bool PickingPeaks = false;
 
   // Lorentz-polarization parameters of the last confirmed dialog; 0 until then.
   float SollerSlit1 = 0;       // degrees
   float SollerSlit2 = 0;       // degrees
   float OrientationSigma = 0;  // σ*, 0.01 perfect orientation to 45 random
   // Set only while a peak is subtracted: model evaluations leave out the background polynomial.
-  int16_t ExcludeBackground = 0;
+  bool ExcludeBackground = false;
 };
 
 // One level of undo for the intensity corrections: the data before the last correction and the intensities
@@ -168,22 +170,22 @@ struct TCorrectionUndo {
   bool RestoresPeaks = false;  // a peak subtraction also changed the peak table
   bool AdjustsDisplay = true;  // the correction ended with the display adjustment
   std::string Path;
-  int16_t Count = 0;
+  int Count = 0;
   std::vector<float> Before;  // Intensities[0..Count] before the correction
   std::vector<float> After;   // Intensities[0..Count] it left
   std::array<TPeak, kPeakEntries> Peaks{};
-  int16_t PeakCount = 0;
+  int PeakCount = 0;
 };
 
 inline constexpr int kMaxOrders = 6;  // reflection orders of the multiple-line analysis
 
 // In-memory settings of the line analyses (never written to the settings file).
 struct TLineAnalysisSettings {
-  float DataPoints = 512;       // N: 256, 512 or 1024 sampling points and transform length
-  float Interval = 5.0f;        // Δ in Å: 2.5, 5, 10 or 20
-  int16_t ReflectionOrder = 1;  // names the coefficient and distribution files
-  int16_t DerivOrder = 2;       // polynomial degree of the smoothed second derivative
-  int16_t DerivPoints = 2;      // half window of that filter, at most 9
+  float DataPoints = 512;   // N: 256, 512 or 1024 sampling points and transform length
+  float Interval = 5.0f;    // Δ in Å: 2.5, 5, 10 or 20
+  int ReflectionOrder = 1;  // names the coefficient and distribution files
+  int DerivOrder = 2;       // polynomial degree of the smoothed second derivative
+  int DerivPoints = 2;      // half window of that filter, at most 9
   std::array<bool, kMaxOrders> OrderUsed{true, true, true, true, true, true};
   std::array<std::string, kMaxOrders> OrderFile{};  // coefficient file per order 1 … 6
   std::string StepFileName;

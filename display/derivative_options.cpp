@@ -17,14 +17,14 @@ std::string_view Field(const std::string& text) { return std::string_view(text).
 
 TDerivativeFields DerivativeDialogFields(const Workspace& ws) {
   const TWorkspaceState& st = ws.State;
-  return {st.ShowDerivative != 0, CFormat("%d", st.PlotDerivPoints), CFormat("%d", st.PlotDerivDegree),
+  return {st.ShowDerivative, CFormat("%d", st.PlotDerivPoints), CFormat("%d", st.PlotDerivDegree),
           CFormat("%d", st.PlotDerivOrder), CFormat("%f", st.PlotDerivScale)};
 }
 
 std::string AcceptDerivativeDialog(Workspace& ws, const TDerivativeFields& fields) {
-  const int16_t points = ToInt16(AtoL(Field(fields.Points)));
-  const int16_t degree = ToInt16(AtoL(Field(fields.Degree)));
-  const int16_t order = ToInt16(AtoL(Field(fields.Order)));
+  const int points = ToInt16(AtoL(Field(fields.Points)));
+  const int degree = ToInt16(AtoL(Field(fields.Degree)));
+  const int order = ToInt16(AtoL(Field(fields.Order)));
   const double scale = AtoF(Field(fields.Scale));
   std::string problem = DerivativeSettingsProblem(points, degree, order);
   if (problem.empty() && !std::isfinite(static_cast<float>(scale))) problem = "Scaling factor must be a finite number!";
@@ -35,7 +35,7 @@ std::string AcceptDerivativeDialog(Workspace& ws, const TDerivativeFields& field
   st.PlotDerivDegree = degree;
   st.PlotDerivOrder = order;
   st.PlotDerivScale = static_cast<float>(scale);
-  st.ShowDerivative = fields.Show ? 1 : 0;
+  st.ShowDerivative = fields.Show;
   return {};
 }
 

@@ -123,7 +123,7 @@ TColor FitCurveColor(int entry) {
   return kCurveColors[static_cast<std::size_t>(entry)];
 }
 
-bool FitGraphicsVisible(const Workspace& ws) { return ws.State.FitShown == 1 && ws.State.NoData == 0; }
+bool FitGraphicsVisible(const Workspace& ws) { return ws.State.FitShown && !ws.State.NoData; }
 
 void DrawFitGraphics(Surface& surface, const Workspace& ws) {
   const TScan& scan = ws.Scan;
@@ -192,7 +192,7 @@ void DrawFitGraphics(Surface& surface, const Workspace& ws) {
     // The peak's own six entries; a shared shape is the first peak's, as the model takes it.
     std::vector<double> one(11, 0.0);
     for (int e = 1; e <= 6; ++e) one[static_cast<std::size_t>(e)] = all[static_cast<std::size_t>(6 * (p - 1) + e)];
-    if (options.SameShape == 1)
+    if (options.SameShape)
       for (int e = 3; e <= 6; ++e) one[static_cast<std::size_t>(e)] = all[static_cast<std::size_t>(e)];
     for (int b = 1; b <= 4; ++b) one[static_cast<std::size_t>(6 + b)] = all[static_cast<std::size_t>(6 * n + b)];
     const std::vector<double> m = ModelValues(options, one, 10, angles);

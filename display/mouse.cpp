@@ -34,7 +34,7 @@ void EndSelection(Platform& platform) {
 }  // namespace
 
 void RestoreMainView(Workspace& ws, Platform& platform) {
-  ws.State.FitShown = 0;
+  ws.State.FitShown = false;
   platform.ShowWindow(TChildWindow::FitGraphics, TWindowShow::Parked);
   platform.ShowWindow(TChildWindow::Results, TWindowShow::Hide);
   platform.ShowWindow(TChildWindow::SingleLinePlot, TWindowShow::Hide);
@@ -56,8 +56,8 @@ TLeftAction LeftButtonDown(Workspace& ws, Platform& platform, TPoint at) {
   }
   if (st.PickingRange && st.RangeFirstPending) {
     ws.Fit.FitLow = static_cast<float>(PlotToAngle(ws, at.X / kPlotToPage));
-    st.RangeFirstPending = 0;
-    st.RangeSecondPending = 1;
+    st.RangeFirstPending = false;
+    st.RangeSecondPending = true;
     platform.SetCursor(TCursor::Cursor4);
     platform.Repaint();  // the range's first line
     return TLeftAction::RangeStarted;
@@ -66,14 +66,14 @@ TLeftAction LeftButtonDown(Workspace& ws, Platform& platform, TPoint at) {
     ws.Fit.FitHigh = static_cast<float>(PlotToAngle(ws, at.X / kPlotToPage));
     // A second click left of the first still means the range between them.
     if (ws.Fit.FitHigh < ws.Fit.FitLow) std::swap(ws.Fit.FitLow, ws.Fit.FitHigh);
-    st.RangeSecondPending = 0;
-    st.PickingRange = 0;
+    st.RangeSecondPending = false;
+    st.PickingRange = false;
     EndSelection(platform);
     SetStatus(ws, platform, kPromptSelectPeaks);
-    ws.Fit.NoRange = 0;
+    ws.Fit.NoRange = false;
     if (ws.Scan.FirstAngle >= ws.Fit.FitLow || ws.Scan.LastAngle < ws.Fit.FitHigh) {
       platform.Message(kRangeTooLargeText, "Error!", TMsgIcon::Stop, true);
-      ws.Fit.NoRange = 1;
+      ws.Fit.NoRange = true;
     }
     platform.Repaint();
     return TLeftAction::RangeEnded;
@@ -107,7 +107,7 @@ void RightButtonDown(Workspace& ws, Platform& platform) {
     CMAdjustDisplay(ws, platform);
     return;
   }
-  st.PickingPeaks = st.PickingRange = st.RangeFirstPending = st.RangeSecondPending = 0;
+  st.PickingPeaks = st.PickingRange = st.RangeFirstPending = st.RangeSecondPending = false;
   EndSelection(platform);
   SetStatus(ws, platform, kPromptStartFit);
 }
@@ -115,8 +115,8 @@ void RightButtonDown(Workspace& ws, Platform& platform) {
 void CMRangeByMouse(Workspace& ws, Platform& platform) {
   if (!RequireData(ws, platform)) return;
   platform.SetCursor(TCursor::Cursor3);
-  ws.State.PickingRange = 1;
-  ws.State.RangeFirstPending = 1;
+  ws.State.PickingRange = true;
+  ws.State.RangeFirstPending = true;
   platform.ShowWindow(TChildWindow::Toolbar, TWindowShow::Hide);
 }
 
@@ -129,7 +129,7 @@ void CMSelectPeaks(Workspace& ws, Platform& platform) {
   platform.SetCursor(TCursor::Cursor2);
   PickPrompt(ws, platform);
   platform.ShowWindow(TChildWindow::Toolbar, TWindowShow::Hide);
-  ws.State.PickingPeaks = 1;
+  ws.State.PickingPeaks = true;
 }
 
 TRangeFields RangeDialogFields(const Workspace& ws) {
@@ -146,10 +146,10 @@ void CMRangeByInput(Workspace& ws, Platform& platform, const TRangeDialogRunner&
   // Checked against what is shown, so after a zoom the range must lie within the zoomed part.
   if (ws.Fit.FitLow <= ws.State.DispXMin || ws.Fit.FitHigh > ws.State.DispXMax) {
     platform.Message(kRangeTooLargeText, "Error!", TMsgIcon::Stop, true);
-    ws.Fit.NoRange = 1;
+    ws.Fit.NoRange = true;
     return;
   }
-  ws.Fit.NoRange = 0;
+  ws.Fit.NoRange = false;
   SetStatus(ws, platform, kPromptSelectPeaks);
   platform.Beep();
 }

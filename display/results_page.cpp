@@ -177,7 +177,7 @@ void DrawResultsPage(Surface& surface, const Workspace& ws, const std::tm& now) 
            "%",
        kTextHeight);
   line(-1160,
-       ws.Fit.SeparateAlpha2 == 1
+       ws.Fit.SeparateAlpha2
            ? "Alpha2-correction; positions and breadths refer to the alpha1-component!"
            : "No Alpha2-correction; positions and breadths refer to the alpha1- and alpha2-component!",
        kTextHeight);

@@ -89,7 +89,7 @@ void DrawDerivative(Surface& surface, const Workspace& ws, const std::vector<dou
 void DrawRangeLines(Surface& surface, const Workspace& ws) {
   const TWorkspaceState& st = ws.State;
   std::vector<float> ends;
-  if (ws.Fit.NoRange == 0 && !st.RangeFirstPending && !st.RangeSecondPending)
+  if (!ws.Fit.NoRange && !st.RangeFirstPending && !st.RangeSecondPending)
     ends = {ws.Fit.FitLow, ws.Fit.FitHigh};
   else if (st.PickingRange && st.RangeSecondPending)
     ends = {ws.Fit.FitLow};

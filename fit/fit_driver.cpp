@@ -22,7 +22,7 @@ TFitProgress ProgressOf(const TFitModel& fit) {
   return {fit.TotalIterations, fit.Chisq, fit.ChisqOld, fit.Reliability};
 }
 
-std::array<int16_t*, 6> RefineFlagsOf(TPeak& p) {
+std::array<bool*, 6> RefineFlagsOf(TPeak& p) {
   return {&p.RefinePosition, &p.RefineIntensity, &p.RefineWhmLeft,
           &p.RefineWhmRight, &p.RefineExpoLeft,  &p.RefineExpoRight};
 }
@@ -74,15 +74,15 @@ void RestoreRefineFlags(Workspace& ws, const TFitSession& session) {
 }
 
 bool StopNow(TFitModel& fit, std::atomic<bool>* stop) {
-  if (stop && stop->load(std::memory_order_relaxed)) fit.StopRequested = 1;
-  return fit.StopRequested != 0;
+  if (stop && stop->load(std::memory_order_relaxed)) fit.StopRequested = true;
+  return fit.StopRequested;
 }
 
 }  // namespace
 
 TFitSummary RunFitPasses(Workspace& ws, const TFitOptions& options, TFitReporter& dialog, std::atomic<bool>* stop) {
   TFitModel& fit = ws.Fit;
-  fit.StopRequested = 0;
+  fit.StopRequested = false;
   fit.Chisq = 0;
   fit.Reliability = 0;
   fit.TotalIterations = 0;
@@ -135,7 +135,7 @@ TFitSummary RunFitPasses(Workspace& ws, const TFitOptions& options, TFitReporter
       fit.Reliability = std::max(state.Quality.Reliability, reliability);
       fit.ResidualError = state.Quality.ResidualError;
       dialog.State(ProgressOf(fit));
-      if (options.Progress && options.Progress(ProgressOf(fit))) fit.StopRequested = 1;
+      if (options.Progress && options.Progress(ProgressOf(fit))) fit.StopRequested = true;
       const float gain = fit.ChisqOld - fit.Chisq;
       if (fit.Chisq > fit.ChisqOld)
         failed = 0;
@@ -170,15 +170,15 @@ bool BeginFit(Workspace& ws, Platform* platform, TFitSession& session) {
     return false;
   }
   const int peaks = PeaksInUse(ws);
-  if (fit.SameShape == 1 && peaks > 1)
+  if (fit.SameShape && peaks > 1)
     for (int j = 1; j < peaks; ++j) {
       TPeak& p = fit.Peaks[static_cast<std::size_t>(j)];
-      p.RefineWhmLeft = p.RefineWhmRight = p.RefineExpoLeft = p.RefineExpoRight = 0;
+      p.RefineWhmLeft = p.RefineWhmRight = p.RefineExpoLeft = p.RefineExpoRight = false;
     }
-  if (fit.Symmetric == 1)
+  if (fit.Symmetric)
     for (int j = 0; j < kMaxPeaks; ++j) {
       TPeak& p = fit.Peaks[static_cast<std::size_t>(j)];
-      p.RefineWhmRight = p.RefineExpoRight = 0;
+      p.RefineWhmRight = p.RefineExpoRight = false;
     }
   session.PeakCount = peaks;
   for (int j = 0; j < peaks; ++j) {
@@ -187,7 +187,7 @@ bool BeginFit(Workspace& ws, Platform* platform, TFitSession& session) {
     const bool outside = !(fit.FitLow <= p.Position && p.Position <= fit.FitHigh);
     for (std::size_t f = 0; f < flags.size(); ++f) {
       session.RefineFlags[static_cast<std::size_t>(j)][f] = *flags[f];
-      if (outside) *flags[f] = 0;
+      if (outside) *flags[f] = false;
     }
   }
   if (platform) platform->EnableMenus(false);
@@ -257,7 +257,7 @@ void ReportFitFailure(Platform& platform, const TFitRunResult& result) {
 
 void EndFit(Workspace& ws, Platform& platform, const TFitSession& session, bool completed, const TFitHooks& hooks) {
   if (completed) {
-    ws.State.FitShown = 1;
+    ws.State.FitShown = true;
     SaveFitFiles(ws);
     platform.ShowWindow(TChildWindow::FitGraphics, TWindowShow::Show);
     WriteFitTempFile(ws, hooks.TempFileDirectory);

@@ -22,7 +22,6 @@
 
 #include <array>
 #include <atomic>
-#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -53,7 +52,7 @@ struct TFitRunResult {
 
 // What BeginFit saved and EndFit restores.
 struct TFitSession {
-  std::array<std::array<int16_t, 6>, kMaxPeaks> RefineFlags{};  // of the peaks in use
+  std::array<std::array<bool, 6>, kMaxPeaks> RefineFlags{};  // of the peaks in use
   int PeakCount = 0;
 };
 

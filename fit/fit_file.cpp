@@ -54,7 +54,7 @@ std::vector<uint8_t> EncodeFitFile(const Workspace& ws) {
   PutFloatLE(b + kLambda2At, ws.Scan.Lambda2);
   PutFloatLE(b + kLambdaMeanAt, ws.Scan.LambdaMean);
   PutInt16LE(b + kFileFormatAt, ws.Scan.FileFormat);
-  b[kSeparateAlpha2At] = ws.Fit.SeparateAlpha2;
+  b[kSeparateAlpha2At] = ws.Fit.SeparateAlpha2 ? 1 : 0;
   PutFloatLE(b + kSpareAt, ws.Fit.FitFileSpare);
   for (int i = 0; i < 4; ++i) PutFloatLE(b + kBackgroundAt + 4 * i, ws.Fit.Background[i]);
   for (int i = 0; i < kPeakEntries; ++i) {
@@ -122,8 +122,8 @@ TFitLoadResult LoadFitFile(Workspace& ws, Platform& platform, const std::string&
 
   const char* field = reinterpret_cast<const char*>(b + kFitPathOffset);
   ws.Scan.Path.assign(field, strnlen(field, kFitPathField));
-  ws.Scan.Count = static_cast<int16_t>(count);
-  ws.Fit.PeakCount = static_cast<int16_t>(peakCount);
+  ws.Scan.Count = count;
+  ws.Fit.PeakCount = peakCount;
   ws.Scan.FirstAngle = GetFloatLE(b + kFirstAngleAt);
   ws.Scan.LastAngle = GetFloatLE(b + kLastAngleAt);
   ws.Scan.Step = GetFloatLE(b + kStepAt);
@@ -133,7 +133,7 @@ TFitLoadResult LoadFitFile(Workspace& ws, Platform& platform, const std::string&
   ws.Scan.Lambda2 = GetFloatLE(b + kLambda2At);
   ws.Scan.LambdaMean = GetFloatLE(b + kLambdaMeanAt);
   ws.Scan.FileFormat = GetInt16LE(b + kFileFormatAt);
-  ws.Fit.SeparateAlpha2 = b[kSeparateAlpha2At];
+  ws.Fit.SeparateAlpha2 = b[kSeparateAlpha2At] == 1;
   ws.Fit.FitFileSpare = GetFloatLE(b + kSpareAt);
   for (int i = 0; i < 4; ++i) ws.Fit.Background[i] = GetFloatLE(b + kBackgroundAt + 4 * i);
   for (int i = 0; i < kPeakEntries; ++i) ws.Fit.Peaks[i] = PeakFromRecord(b + kPeaksAt + kPeakRecordSize * i);
@@ -143,7 +143,7 @@ TFitLoadResult LoadFitFile(Workspace& ws, Platform& platform, const std::string&
   }
   if (count <= 10) return TFitLoadResult::Partial;
 
-  platform.SetMenuCheck(cmd::kSeparateAlpha2, ws.Fit.SeparateAlpha2 != 0);
+  platform.SetMenuCheck(cmd::kSeparateAlpha2, ws.Fit.SeparateAlpha2);
   SplitPath(ws.Scan);
   // A path stored on another system names a directory this one does not have; the fit's own directory
   // stands in for it, so later saves land beside the fit file.
@@ -156,8 +156,8 @@ TFitLoadResult LoadFitFile(Workspace& ws, Platform& platform, const std::string&
   ws.State.DispXMax = ws.Scan.LastAngle;
   ws.State.DispYMin = 1.0f;
   ws.State.DispYMax = 10.0f;
-  ws.State.NoData = 0;
-  ws.Fit.NoRange = 0;
+  ws.State.NoData = false;
+  ws.Fit.NoRange = false;
   PeaksToParams(ws);
   if (adjustDisplay) adjustDisplay();
   platform.Repaint();

@@ -15,7 +15,7 @@ namespace {
 struct TEntrySpec {
   TPeakParam Which;
   const char* Name;
-  int16_t TPeak::*Flag;
+  bool TPeak::*Flag;
   bool HeldInFirstPass;
 };
 constexpr std::array<TEntrySpec, kParamsPerPeak> kEntries{{
@@ -48,12 +48,12 @@ TFitProblem BuildFitProblem(const Workspace& ws) {
       p.Name = std::string(e.Name) + " " + std::to_string(j + 1);
       p.Index = index;
       p.Peak = j;
-      p.Refine = peak.*e.Flag != 0;
+      p.Refine = peak.*e.Flag;
       p.HeldInFirstPass = e.HeldInFirstPass;
       // The ties of the profile options: the right half follows the left, every shape follows the first peak's.
-      if (fit.Symmetric == 1 && (e.Which == TPeakParam::KRight || e.Which == TPeakParam::ExpoRight))
+      if (fit.Symmetric && (e.Which == TPeakParam::KRight || e.Which == TPeakParam::ExpoRight))
         p.TiedTo = index - 2;
-      else if (fit.SameShape == 1 && j > 0 && IsShape(e.Which))
+      else if (fit.SameShape && j > 0 && IsShape(e.Which))
         p.TiedTo = PeakParamIndex(0, e.Which);
       if (e.Which == TPeakParam::ExpoLeft || e.Which == TPeakParam::ExpoRight) {
         p.Minimum = problem.MinimumPearsonExponent;
@@ -68,7 +68,7 @@ TFitProblem BuildFitProblem(const Workspace& ws) {
     TFitParameter& p = problem.Parameters[static_cast<std::size_t>(index - 1)];
     p.Name = kBackgroundNames[b];
     p.Index = index;
-    p.Refine = fit.BackgroundRefine[static_cast<std::size_t>(b)] != 0;
+    p.Refine = fit.BackgroundRefine[static_cast<std::size_t>(b)];
   }
   return problem;
 }
@@ -92,7 +92,7 @@ TFitOptions FitOptionsOf(const Workspace& ws) {
   o.Convergence = ws.Settings.Convergence;
   o.MinimumPearsonExponent = ws.Settings.MinimumPearsonExponent;
   o.DataSpacing = std::max<int>(1, ws.Fit.DataSpacing);
-  o.Doublet = ws.Fit.SeparateAlpha2 == 1;
+  o.Doublet = ws.Fit.SeparateAlpha2;
   return o;
 }
 

@@ -291,7 +291,7 @@ void MarquardtStep(TMarquardtState& st, TFitReporter& dialog, const TFitData& da
     int mfit = 0;
     for (int j = 1; j <= ma; ++j)
       if (ia[j]) ++mfit;
-    st.mfit = static_cast<int16_t>(mfit);
+    st.mfit = mfit;
     st.rhs = nr::dmatrix(1, std::max(mfit, 1), 1, 1);
     nr::Require(st.rhs);
     lambda = kInitialLambda;

@@ -21,7 +21,7 @@ inline constexpr const char* kCaptionFitting = "Fitting State";
 
 // What the fitting-state dialog shows.
 struct TFitProgress {
-  int16_t TotalIterations = 0;
+  int TotalIterations = 0;
   float Chisq = 0;
   float ChisqOld = 0;
   float Reliability = 0;
@@ -72,7 +72,7 @@ struct TMarquardtState {
   nr::TNrVector<double> beta;   // 1..ma, first mfit used
   nr::TNrVector<double> delta;  // 1..ma
   nr::TNrMatrix<double> rhs;    // 1..mfit × 1..1
-  int16_t mfit = 0;
+  int mfit = 0;
   float chisqOld = 0;
   TFitQuality Quality;  // of the last evaluation, accepted or not
   int Evaluations = 0;  // of χ² and the curvature, trials that failed the limits not counted

@@ -154,9 +154,9 @@ void TPeakEditor::DeletePeak(int p) {
       fit.Peaks[static_cast<std::size_t>(k)] = TPeak{};
       EntryRows_[static_cast<std::size_t>(k)] = 0;
     }
-    fit.PeakCount = static_cast<int16_t>(count - 1);
+    fit.PeakCount = count - 1;
   } else if (p == count) {
-    fit.PeakCount = static_cast<int16_t>(count - 1);
+    fit.PeakCount = count - 1;
   }
 }
 

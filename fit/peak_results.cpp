@@ -109,7 +109,7 @@ bool WriteFitTempFile(const Workspace& ws, const std::string& directory) {
 void CMShowResults(Platform& platform) { platform.ShowWindow(TChildWindow::Results, TWindowShow::Show); }
 
 void CMShowFitGraphics(Workspace& ws, Platform& platform) {
-  ws.State.FitShown = 1;
+  ws.State.FitShown = true;
   platform.ShowWindow(TChildWindow::FitGraphics, TWindowShow::Show);
 }
 

@@ -78,7 +78,7 @@ void EstimatePeakStart(Workspace& ws, double angle) {
 bool AddPickedPeak(Workspace& ws, double angle) {
   const int entry = std::max<int>(ws.Fit.PeakCount, 0);
   if (entry >= kMaxPeaks) return false;
-  ws.Fit.PeakCount = static_cast<int16_t>(entry + 1);
+  ws.Fit.PeakCount = entry + 1;
   SetNewPeakFlags(ws.Fit, entry);
   EstimatePeakStart(ws, angle);
   return true;

@@ -23,7 +23,7 @@ struct THalf {
 };
 
 THalf ChooseHalf(const TProfileOptions& o, const float* shape, double d) {
-  const bool left = d < 0 || o.Symmetric == 1;
+  const bool left = d < 0 || o.Symmetric;
   return left ? THalf{shape[0], shape[1], true} : THalf{shape[2], shape[3], false};
 }
 
@@ -50,7 +50,7 @@ void PointModel(const TProfileOptions& o, bool doublet, float xf, const float* a
   double sum = 0;
   for (int j = 0; j < n; ++j) {
     const float* p = PeakEntries(a, j);  // p[1..6]
-    const float* shape = (o.SameShape == 1 ? PeakEntries(a, 0) : p) + static_cast<int>(TPeakParam::KLeft);
+    const float* shape = (o.SameShape ? PeakEntries(a, 0) : p) + static_cast<int>(TPeakParam::KLeft);
     double d6[6] = {0, 0, 0, 0, 0, 0};
     const double x0 = p[2];
     AddComponent(o, shape, p[1], x0, 1.0, 1.0, x, sum, d6);
@@ -130,7 +130,7 @@ TProfileOptions ProfileOptionsOf(const Workspace& ws) {
   TProfileOptions o;
   o.Symmetric = ws.Fit.Symmetric;
   o.SameShape = ws.Fit.SameShape;
-  o.Doublet = ws.Fit.SeparateAlpha2 == 1;
+  o.Doublet = ws.Fit.SeparateAlpha2;
   o.Lambda1 = ws.Scan.Lambda1;
   o.Lambda2 = ws.Scan.Lambda2;
   return o;
@@ -171,10 +171,10 @@ void ApplyTies(const TProfileOptions& options, float* v, const float* s, int ma)
   const int peaks = PeaksOfParamCount(ma);
   constexpr int kL = static_cast<int>(TPeakParam::KLeft), mL = static_cast<int>(TPeakParam::ExpoLeft);
   constexpr int kR = static_cast<int>(TPeakParam::KRight), mR = static_cast<int>(TPeakParam::ExpoRight);
-  if (options.SameShape == 1)
+  if (options.SameShape)
     for (int j = 0; j < peaks; ++j)
       for (int e = kL; e <= mR; ++e) PeakEntries(v, j)[e] = PeakEntries(s, 0)[e];
-  if (options.Symmetric == 1)
+  if (options.Symmetric)
     for (int j = 0; j < peaks; ++j) {
       PeakEntries(v, j)[kR] = PeakEntries(s, j)[kL];
       PeakEntries(v, j)[mR] = PeakEntries(s, j)[mL];
@@ -184,7 +184,7 @@ void ApplyTies(const TProfileOptions& options, float* v, const float* s, int ma)
 void EvaluateModelBlock(const TProfileOptions& o, const double* a, int ma, const TModelBlock& block) {
   const int peaks = PeakCountOf(ma);
   const int bg = BackgroundParamIndex(peaks, 0) - 1;
-  const bool symmetric = o.Symmetric == 1;
+  const bool symmetric = o.Symmetric;
   TChunkScratch scratch;
   TChunkRows d6;
   for (int start = 0; start < block.N; start += kBlockChunk) {
@@ -195,7 +195,7 @@ void EvaluateModelBlock(const TProfileOptions& o, const double* a, int ma, const
     std::fill(y, y + n, 0.0);
     for (int j = 0; j < peaks; ++j) {
       const double* p = PeakEntries(a, j);
-      const double* shape = (o.SameShape == 1 ? PeakEntries(a, 0) : p) + static_cast<int>(TPeakParam::KLeft);
+      const double* shape = (o.SameShape ? PeakEntries(a, 0) : p) + static_cast<int>(TPeakParam::KLeft);
       ChunkComponent<false>(x, n, p[1], p[2], 1.0, 1.0, shape, symmetric, y, d6, scratch);
       if (o.Doublet) {
         const double rho = Alpha2PositionFactor(o, p[2]);

@@ -6,8 +6,6 @@
 // coefficients of x³, x², x and 1.
 #pragma once
 
-#include <cstdint>
-
 #include "core/workspace.h"
 #include "fit/param_layout.h"
 
@@ -17,8 +15,8 @@ inline constexpr double kAlpha2HeightRatio = 0.5;
 
 // The workspace options that shape the model.
 struct TProfileOptions {
-  int16_t Symmetric = 0;
-  int16_t SameShape = 0;
+  bool Symmetric = false;
+  bool SameShape = false;
   bool Doublet = false;       // SeparateAlpha2
   double Lambda1 = 1.540562;  // Å
   double Lambda2 = 1.544390;  // Å

@@ -7,7 +7,7 @@ namespace oreval {
 
 namespace {
 
-void SetType(Workspace& ws, Platform& platform, int16_t type) {
+void SetType(Workspace& ws, Platform& platform, int type) {
   ws.Fit.ProfileType = type;
   platform.SetMenuCheck(cmd::kPearson7, type == 1);
   platform.SetMenuCheck(cmd::kCauchy, type == 2);
@@ -18,7 +18,7 @@ void FixExponents(Workspace& ws, float exponent) {
   for (int j = 0; j < kMaxPeaks; ++j) {
     TPeak& p = ws.Fit.Peaks[static_cast<std::size_t>(j)];
     p.ExpoLeft = p.ExpoRight = exponent;
-    p.RefineExpoLeft = p.RefineExpoRight = 0;
+    p.RefineExpoLeft = p.RefineExpoRight = false;
   }
 }
 
@@ -26,14 +26,14 @@ void FixExponents(Workspace& ws, float exponent) {
 // asymmetric peaks) and, for Pearson VII, its exponents.
 void SetSameShapeFlags(TFitModel& fit, int entry) {
   TPeak& p = fit.Peaks[static_cast<std::size_t>(entry)];
-  p.RefineWhmLeft = p.RefineWhmRight = p.RefineExpoLeft = p.RefineExpoRight = 0;
+  p.RefineWhmLeft = p.RefineWhmRight = p.RefineExpoLeft = p.RefineExpoRight = false;
   if (entry != 0) return;
-  const bool asymmetric = fit.Symmetric == 0;
-  p.RefineWhmLeft = 1;
-  if (asymmetric) p.RefineWhmRight = 1;
+  const bool asymmetric = !fit.Symmetric;
+  p.RefineWhmLeft = true;
+  if (asymmetric) p.RefineWhmRight = true;
   if (fit.ProfileType == 1) {
-    p.RefineExpoLeft = 1;
-    if (asymmetric) p.RefineExpoRight = 1;
+    p.RefineExpoLeft = true;
+    if (asymmetric) p.RefineExpoRight = true;
   }
 }
 
@@ -41,21 +41,21 @@ void SetSameShapeFlags(TFitModel& fit, int entry) {
 
 void SetNewPeakFlags(TFitModel& fit, int entry) {
   TPeak& p = fit.Peaks[static_cast<std::size_t>(entry)];
-  p.RefinePosition = p.RefineIntensity = p.RefineWhmLeft = p.RefineWhmRight = 1;
-  p.RefineExpoLeft = p.RefineExpoRight = 1;
+  p.RefinePosition = p.RefineIntensity = p.RefineWhmLeft = p.RefineWhmRight = true;
+  p.RefineExpoLeft = p.RefineExpoRight = true;
   // As if the options in force had been chosen after the pick: profile type, symmetry, shared shape.
-  if (fit.ProfileType == 2 || fit.ProfileType == 3) p.RefineExpoLeft = p.RefineExpoRight = 0;
-  if (fit.Symmetric == 1) p.RefineWhmRight = p.RefineExpoRight = 0;
-  if (fit.SameShape == 1) SetSameShapeFlags(fit, entry);
+  if (fit.ProfileType == 2 || fit.ProfileType == 3) p.RefineExpoLeft = p.RefineExpoRight = false;
+  if (fit.Symmetric) p.RefineWhmRight = p.RefineExpoRight = false;
+  if (fit.SameShape) SetSameShapeFlags(fit, entry);
 }
 
 void CMPearson7(Workspace& ws, Platform& platform) {
   SetType(ws, platform, 1);
-  const bool right = ws.Fit.Symmetric == 0 && ws.Fit.SameShape == 0;
+  const bool right = !ws.Fit.Symmetric && !ws.Fit.SameShape;
   for (int j = 0; j < kMaxPeaks; ++j) {
     TPeak& p = ws.Fit.Peaks[static_cast<std::size_t>(j)];
-    p.RefineExpoLeft = 1;
-    if (right) p.RefineExpoRight = 1;
+    p.RefineExpoLeft = true;
+    if (right) p.RefineExpoRight = true;
   }
 }
 
@@ -70,24 +70,24 @@ void CMGauss(Workspace& ws, Platform& platform) {
 }
 
 void CMAsymmetric(Workspace& ws, Platform& platform) {
-  ws.Fit.Symmetric = ws.Fit.Symmetric == 1 ? 0 : 1;
-  const int16_t refine = ws.Fit.Symmetric == 0 ? 1 : 0;
+  ws.Fit.Symmetric = !ws.Fit.Symmetric;
+  const bool refine = !ws.Fit.Symmetric;
   for (int j = 0; j < kMaxPeaks; ++j) {
     TPeak& p = ws.Fit.Peaks[static_cast<std::size_t>(j)];
     p.RefineWhmRight = p.RefineExpoRight = refine;
   }
-  platform.SetMenuCheck(cmd::kAsymmetric, ws.Fit.Symmetric == 0);
+  platform.SetMenuCheck(cmd::kAsymmetric, !ws.Fit.Symmetric);
 }
 
 void CMSameShape(Workspace& ws, Platform& platform, const std::function<void()>& editPeaks) {
   TFitModel& fit = ws.Fit;
-  if (fit.SameShape != 1) {
-    fit.SameShape = 1;
+  if (!fit.SameShape) {
+    fit.SameShape = true;
     for (int j = 0; j < kMaxPeaks; ++j) SetSameShapeFlags(fit, j);
     platform.SetMenuCheck(cmd::kSameShape, true);
     return;
   }
-  fit.SameShape = 0;
+  fit.SameShape = false;
   platform.SetMenuCheck(cmd::kSameShape, false);
   platform.SetMenuEnabled(cmd::kAsymmetric, true);
   platform.Message(kSymmetryOffText, kSymmetryOffCaption, TMsgIcon::Information);
@@ -95,17 +95,17 @@ void CMSameShape(Workspace& ws, Platform& platform, const std::function<void()>&
 }
 
 void CMSeparateAlpha2(Workspace& ws, Platform& platform) {
-  ws.Fit.SeparateAlpha2 = ws.Fit.SeparateAlpha2 == 1 ? 0 : 1;
-  platform.SetMenuCheck(cmd::kSeparateAlpha2, ws.Fit.SeparateAlpha2 == 1);
+  ws.Fit.SeparateAlpha2 = !ws.Fit.SeparateAlpha2;
+  platform.SetMenuCheck(cmd::kSeparateAlpha2, ws.Fit.SeparateAlpha2);
 }
 
 void ShowProfileMarks(const Workspace& ws, Platform& platform) {
   platform.SetMenuCheck(cmd::kPearson7, ws.Fit.ProfileType == 1);
   platform.SetMenuCheck(cmd::kCauchy, ws.Fit.ProfileType == 2);
   platform.SetMenuCheck(cmd::kGauss, ws.Fit.ProfileType == 3);
-  platform.SetMenuCheck(cmd::kAsymmetric, ws.Fit.Symmetric == 0);
-  platform.SetMenuCheck(cmd::kSameShape, ws.Fit.SameShape == 1);
-  platform.SetMenuCheck(cmd::kSeparateAlpha2, ws.Fit.SeparateAlpha2 == 1);
+  platform.SetMenuCheck(cmd::kAsymmetric, !ws.Fit.Symmetric);
+  platform.SetMenuCheck(cmd::kSameShape, ws.Fit.SameShape);
+  platform.SetMenuCheck(cmd::kSeparateAlpha2, ws.Fit.SeparateAlpha2);
 }
 
 }  // namespace oreval

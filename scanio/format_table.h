@@ -18,7 +18,7 @@ using TScanReader = TReadResult (*)(const std::vector<uint8_t>& bytes, const TRe
 using TScanSniffer = bool (*)(const std::vector<uint8_t>& bytes);
 
 struct TFormatDescriptor {
-  int16_t Code;
+  int Code;
   const char* Name;       // shown in messages, status lines and by the batch tool
   const char* Extension;  // pattern of the file dialog; "*" for any
   bool Binary;

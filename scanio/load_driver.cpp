@@ -13,9 +13,9 @@ namespace oreval {
 namespace {
 
 void ResetForNewFit(Workspace& ws) {
-  ws.Fit.PeakFlags.fill(0);
-  ws.Fit.PeakFlags[0] = 1;
-  ws.State.FitShown = 0;
+  ws.Fit.PeakFlags.fill(false);
+  ws.Fit.PeakFlags[0] = true;
+  ws.State.FitShown = false;
   ws.Fit.PeakCount = 0;
   ws.Fit.FitLow = ws.Fit.FitHigh = 0;
   ws.State.DispXMax = ws.State.DispXMin = 0;
@@ -60,11 +60,11 @@ std::string RefusedLoadText(const std::string& path, const std::string& reason) 
 
 std::optional<std::string> ChooseScanFile(Workspace& ws, Platform& platform) {
   std::optional<std::string> chosen = ws.Scan.Path;
-  if (ws.State.FileNameGiven == 0) {
+  if (!ws.State.FileNameGiven) {
     const std::string pattern = ws.Scan.Ext == "*" ? "*" : "*." + ws.Scan.Ext;
     chosen = platform.OpenFileDialog(kLoadDialogCaption, ws.Scan.Drive + ws.Scan.Dir, pattern);
   }
-  ws.State.FileNameGiven = 0;
+  ws.State.FileNameGiven = false;
   return chosen;
 }
 
@@ -127,7 +127,7 @@ void CommitScanLoad(Workspace& ws, Platform& platform, const std::string& path, 
   const int count = std::min({data.Count(), kMaxScanPoints, capacity});
   std::copy_n(data.Angles.begin(), count, scan.Angles.begin());
   std::copy_n(data.Intensities.begin(), count, scan.Intensities.begin());
-  scan.Count = static_cast<int16_t>(count);
+  scan.Count = count;
   scan.FirstAngle = data.FirstAngle;
   scan.LastAngle = data.LastAngle;
   scan.Step = data.Step;
@@ -155,9 +155,9 @@ bool ReadScanFile(Workspace& ws, Platform& platform) {
 void FinishScanLoad(Workspace& ws, Platform& platform, bool success) {
   if (success) {
     ws.State.StatusText = PaddedStatus(kPromptDefineRange);
-    ws.State.NoData = 0;
+    ws.State.NoData = false;
   }
-  ws.Fit.NoRange = 1;
+  ws.Fit.NoRange = true;
   // Re-arms the recovery point: a later command starts from clear floating-point flags.
   ClearFloatingPointFlags();
   platform.SetCaption(MainCaption(ws));
@@ -174,14 +174,14 @@ void CMLoadNew(Workspace& ws, Platform& platform, const TDisplayAdjust& adjust) 
   const TPointRange points = ScanPoints(ws.Scan);
   ws.Fit.FitLow = ws.Scan.Angles[points.First];
   ws.Fit.FitHigh = ws.Scan.Angles[points.Last()];
-  ws.Fit.NoRange = 1;
+  ws.Fit.NoRange = true;
   ShowLoadedRange(ws, platform, adjust);
 }
 
 void CMLoadRetain(Workspace& ws, Platform& platform, const TDisplayAdjust& adjust) {
   const auto read = ChooseAndRead(ws, platform);
   if (!read) return;
-  ws.State.FitShown = 0;
+  ws.State.FitShown = false;
   CommitScanLoad(ws, platform, read->first, read->second);
   ShowLoadedRange(ws, platform, adjust);
 }
@@ -189,7 +189,7 @@ void CMLoadRetain(Workspace& ws, Platform& platform, const TDisplayAdjust& adjus
 void LoadDroppedFile(Workspace& ws, Platform& platform, const std::string& path, const TDisplayAdjust& adjust) {
   const std::string previous = ws.Scan.Path;
   ws.Scan.Path = path;
-  ws.State.FileNameGiven = 1;
+  ws.State.FileNameGiven = true;
   CMLoadNew(ws, platform, adjust);
   // A refused file leaves the loaded scan and its name as they were.
   if (ws.Scan.DialogName != path) ws.Scan.Path = previous;

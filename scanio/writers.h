@@ -50,7 +50,7 @@ std::string XdaScanText(const TScanData& scan);
 struct TScanWriter {
   const char* Name;
   const char* Extension;
-  int16_t ReadBackFormat;
+  int ReadBackFormat;
   std::vector<uint8_t> (*Encode)(const TScanData& scan, const TSettings& settings);
 };
 std::span<const TScanWriter> ScanWriters();

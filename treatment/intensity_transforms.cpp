@@ -106,17 +106,17 @@ void CMRachinger(Workspace& ws, Platform& platform, const TDisplayAdjust& adjust
 }
 
 void CMSubtractPeak(Workspace& ws, Platform& platform) {
-  ws.State.ExcludeBackground = 1;
+  ws.State.ExcludeBackground = true;
   const int peakCount = ws.Fit.PeakCount;
   const auto text =
       platform.InputDialog(kSubtractCaption, CFormat(kSubtractPrompt, peakCount), "", kTransformInputLength);
   if (!text) {
-    ws.State.ExcludeBackground = 0;
+    ws.State.ExcludeBackground = false;
     return;
   }
   const long n = AtoL(*text);
   if (n < 1 || n > peakCount || peakCount > kMaxPeaks) {
-    ws.State.ExcludeBackground = 0;
+    ws.State.ExcludeBackground = false;
     platform.Message(CFormat(kPeakNumberRefusedText, static_cast<int>(n), peakCount), kRefusalCaption, TMsgIcon::Stop,
                      true);
     return;
@@ -151,10 +151,10 @@ void CMSubtractPeak(Workspace& ws, Platform& platform) {
     for (int k = static_cast<int>(n); k <= peakCount && k < kPeakEntries; ++k) peaks[k - 1] = peaks[k];
     for (int k = peakCount + 1; k <= kMaxPeaks; ++k) peaks[k - 1] = TPeak{};
   }
-  ws.Fit.PeakCount = static_cast<int16_t>(std::max(peakCount - 1, 0));
+  ws.Fit.PeakCount = std::max(peakCount - 1, 0);
 
   platform.Repaint();
-  ws.State.ExcludeBackground = 0;
+  ws.State.ExcludeBackground = false;
   if (hasData) EndCorrection(ws, platform);
 }
 

@@ -82,7 +82,7 @@ void LuBackSubstitute(const TLuMatrix& a, int n, std::span<const int> indx, std:
   }
 }
 
-bool savgol(std::span<double> c, int16_t np, int16_t nl, int16_t nr, int16_t ld, int16_t m) {
+bool savgol(std::span<double> c, int np, int nl, int nr, int ld, int m) {
   if (np < 1 || c.size() < static_cast<std::size_t>(np) + 1) {
     nr::NumericalError("bad args in savgol");
     return false;

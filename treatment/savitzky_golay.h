@@ -4,7 +4,6 @@
 // decomposition with implicit partial pivoting. All vectors and matrices are 1-based (element 0 unused).
 #pragma once
 
-#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -20,7 +19,7 @@ TLuMatrix MakeLuMatrix(int n);
 // (ld! times smaller than the derivative). Returns false, with c[1..np] all zero, for arguments that do not
 // define a filter (np < nl + nr + 1, nl < 0, nr < 0, ld < 0, ld > m, nl + nr < m, or c shorter than np + 1);
 // those are also handed to the numerical error reporter.
-bool savgol(std::span<double> c, int16_t np, int16_t nl, int16_t nr, int16_t ld, int16_t m);
+bool savgol(std::span<double> c, int np, int nl, int nr, int ld, int m);
 
 // Replaces a[1..n][1..n] by its LU decomposition with row interchanges recorded in indx[1..n]; d becomes ±1 by
 // the parity of the interchanges. A zero pivot is replaced by 1e-20. Returns false, leaving a unchanged, when a

@@ -137,16 +137,15 @@ TCommandTable MainWindowCommands(TFitWindow& main) {
       {cmd::kPearson7, {[&ws, &platform] { CMPearson7(ws, platform); }, {}, [&ws] { return ws.Fit.ProfileType == 1; }}},
       {cmd::kCauchy, {[&ws, &platform] { CMCauchy(ws, platform); }, {}, [&ws] { return ws.Fit.ProfileType == 2; }}},
       {cmd::kGauss, {[&ws, &platform] { CMGauss(ws, platform); }, {}, [&ws] { return ws.Fit.ProfileType == 3; }}},
-      {cmd::kAsymmetric,
-       {[&ws, &platform] { CMAsymmetric(ws, platform); }, {}, [&ws] { return ws.Fit.Symmetric == 0; }}},
+      {cmd::kAsymmetric, {[&ws, &platform] { CMAsymmetric(ws, platform); }, {}, [&ws] { return !ws.Fit.Symmetric; }}},
       {cmd::kSameShape,
        {[&ws, &platform, window] {
           CMSameShape(ws, platform, [window] { window->Commands().Dispatch(cmd::kEditPeaks); });
         },
         {},
-        [&ws] { return ws.Fit.SameShape == 1; }}},
+        [&ws] { return ws.Fit.SameShape; }}},
       {cmd::kSeparateAlpha2,
-       {[&ws, &platform] { CMSeparateAlpha2(ws, platform); }, {}, [&ws] { return ws.Fit.SeparateAlpha2 == 1; }}},
+       {[&ws, &platform] { CMSeparateAlpha2(ws, platform); }, {}, [&ws] { return ws.Fit.SeparateAlpha2; }}},
       {cmd::kWavelength, {[window] { window->CMWavelength(); }}},
 
       // General options: display, corrections and their undo, views.

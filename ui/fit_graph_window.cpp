@@ -56,9 +56,7 @@ struct TMenuItem {
 TFilterCoefficients DerivativeCoefficients() {
   return [](int np, int nl, int nr, int ld, int m) {
     std::vector<double> c(static_cast<std::size_t>(np) + 1, 0.0);
-    if (!savgol(c, static_cast<int16_t>(np), static_cast<int16_t>(nl), static_cast<int16_t>(nr),
-                static_cast<int16_t>(ld), static_cast<int16_t>(m)))
-      return std::vector<double>{};
+    if (!savgol(c, np, nl, nr, ld, m)) return std::vector<double>{};
     return c;
   };
 }
@@ -112,7 +110,7 @@ TFitGraphWindow::TFitGraphWindow(Workspace& ws, Platform& platform, QWidget* own
 }
 
 void TFitGraphWindow::ReturnToScan() {
-  Ws_.State.FitShown = 0;
+  Ws_.State.FitShown = false;
   Park();
   if (QWidget* owner = parentWidget()) owner->activateWindow();
 }
@@ -155,14 +153,14 @@ void TFitGraphWindow::RunCommand(int id) {
       break;
     case fitwin::kMaximize:
       // Fills the screen without entering the desktop's maximized state.
-      Ws_.State.FitShown = 1;
+      Ws_.State.FitShown = true;
       ShownFromParked_ = false;
       showNormal();
       setGeometry(screen);
       raise();
       break;
     case fitwin::kNormal: {
-      Ws_.State.FitShown = 1;
+      Ws_.State.FitShown = true;
       ShownFromParked_ = false;
       showNormal();
       const QRect area = OwnerAreaOf(this);
@@ -171,7 +169,7 @@ void TFitGraphWindow::RunCommand(int id) {
       break;
     }
     case fitwin::kMinimize:
-      Ws_.State.FitShown = 1;
+      Ws_.State.FitShown = true;
       Park();
       break;
     default:
@@ -202,7 +200,7 @@ void TFitGraphWindow::showEvent(QShowEvent* event) {
 // The desktop's own minimize, maximize and restore show the fit.
 void TFitGraphWindow::changeEvent(QEvent* event) {
   if (event->type() == QEvent::WindowStateChange) {
-    Ws_.State.FitShown = 1;
+    Ws_.State.FitShown = true;
     View_->update();
   }
   QMainWindow::changeEvent(event);

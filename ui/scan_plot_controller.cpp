@@ -66,9 +66,7 @@ void TZoomOverlay::paintEvent(QPaintEvent*) {
 
 std::vector<double> SavgolCoefficients(int np, int nl, int nr, int ld, int m) {
   std::vector<double> c(static_cast<std::size_t>(std::max(np, 0)) + 1, 0.0);
-  if (!savgol(c, static_cast<int16_t>(np), static_cast<int16_t>(nl), static_cast<int16_t>(nr), static_cast<int16_t>(ld),
-              static_cast<int16_t>(m)))
-    return {};
+  if (!savgol(c, np, nl, nr, ld, m)) return {};
   return c;
 }
 

@@ -36,7 +36,7 @@ std::unique_ptr<Workspace> Fitted(std::initializer_list<TPeakShape> peaks) {
     a[4] = a[6] = static_cast<float>(p.M);
     ++i;
   }
-  ws->Fit.PeakCount = static_cast<int16_t>(i);
+  ws->Fit.PeakCount = i;
   ParamsToPeaks(*ws);
   ws->Scan.Stem = "sample";
   return ws;
@@ -108,7 +108,7 @@ TEST(SingleLine, MainPeakIsTheHighestFlaggedPeakAndTheLowerNumberOnATie) {
 TEST(SingleLine, RefusesWhatCannotBeAnalysedWithAMessage) {
   struct TCase {
     const char* What;
-    std::array<int16_t, kMaxPeaks> Flags;
+    std::array<bool, kMaxPeaks> Flags;
     const char* Standard;
     double Position;
     float Interval;

@@ -68,7 +68,7 @@ TEST(Startup, SettingsReadAfterTheFirstPaintWinOverTheRestoredFit) {
   dir.Write("oreval.ini", "[Oreval]\nLambda1=1.5\nFileFormat=9\n");
   Workspace ws;
   ReadStartupDirectoryAndCommandLine(ws, dir.Path(), {});
-  ws.State.PaintHold = 0;
+  ws.State.PaintHold = false;
   bool restored = false;
   // The restore of the last fit brings other wavelengths; the settings read afterwards replace them.
   EXPECT_TRUE(FirstPaintLoad(
@@ -93,7 +93,7 @@ TEST(Startup, FirstPaintLoadsTheNamedFileOnceAndNotWhileHeld) {
   ParseCommandLine(ws, std::string("scan.xy"));
   int loads = 0;
   EXPECT_FALSE(FirstPaintLoad(ws, nullptr, [&] { ++loads; }));
-  ws.State.PaintHold = 0;
+  ws.State.PaintHold = false;
   FirstPaintLoad(ws, nullptr, [&] { ++loads; });
   FirstPaintLoad(ws, nullptr, [&] { ++loads; });
   EXPECT_EQ(loads, 1);

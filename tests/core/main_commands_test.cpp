@@ -41,7 +41,7 @@ TEST(AbandonFit, YesClearsThePeakSetButKeepsScanAndEntries) {
   EXPECT_EQ(ws.Fit.NoRange, 1);
   EXPECT_EQ(ws.Fit.PeakCount, 0);
   EXPECT_EQ(ws.State.StatusText, PaddedStatus(kPromptDefineRange));
-  EXPECT_EQ(ws.Fit.PeakFlags, (std::array<int16_t, kMaxPeaks>{1, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(ws.Fit.PeakFlags, (std::array<bool, kMaxPeaks>{true}));
   EXPECT_EQ(ws.Scan.Count, 300);
   EXPECT_EQ(ws.Fit.Peaks[1].Position, 42.5f);
 }

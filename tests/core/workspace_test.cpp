@@ -27,7 +27,7 @@ TEST(Workspace, StartsWithTheDocumentedValues) {
               6)
         << "peak entry " << i;
   }
-  EXPECT_EQ(ws.Fit.BackgroundRefine, (std::array<int16_t, 4>{0, 0, 1, 1}));
+  EXPECT_EQ(ws.Fit.BackgroundRefine, (std::array<bool, 4>{false, false, true, true}));
 }
 
 TEST(Workspace, AnalysisArraysHoldTheirIndexInFiveOfSeven) {
@@ -43,9 +43,9 @@ TEST(Workspace, AnalysisArraysHoldTheirIndexInFiveOfSeven) {
 TEST(PeakRecord, FieldsSitAtTheirOffsetsAndRoundTrip) {
   TPeak peak;
   peak.Position = 28.44f;
-  peak.RefinePosition = 1;
+  peak.RefinePosition = true;
   peak.Intensity = 1234.5f;
-  peak.RefineWhmLeft = 1;
+  peak.RefineWhmLeft = true;
   peak.WhmRight = 0.07f;
   peak.IntBreadth = 0.2f;
   peak.BetaRight = 0.11f;
@@ -82,6 +82,21 @@ TEST(PeakRecord, RowSlotsFollowTheEntryAndAreIgnoredOnRead) {
   EXPECT_EQ(PeakFromRecord(record.data()), peak);
 }
 
+// Files from elsewhere may hold any 16-bit value in a refine flag: only 1 means refined, as the editor shows it.
+TEST(PeakRecord, OnlyAStoredOneSetsARefineFlag) {
+  const std::pair<int16_t, bool> cases[] = {{1, true}, {0, false}, {2, false}, {-1, false}, {257, false}};
+  for (const auto& [stored, refined] : cases) {
+    TPeakRecord record{};
+    for (const std::size_t offset : {4, 14, 40, 46, 56, 66}) PutInt16LE(&record[offset], stored);
+    const TPeak peak = PeakFromRecord(record.data());
+    for (const bool flag : {peak.RefinePosition, peak.RefineIntensity, peak.RefineWhmLeft, peak.RefineWhmRight,
+                            peak.RefineExpoLeft, peak.RefineExpoRight})
+      EXPECT_EQ(flag, refined) << stored;
+    // Written back as the 1 or 0 the program always writes.
+    EXPECT_EQ(GetInt16LE(&PeakToRecord(peak, 0)[4]), refined ? 1 : 0) << stored;
+  }
+}
+
 }  // namespace
 }  // namespace oreval
 
@@ -92,9 +107,10 @@ namespace {
 TEST(StatusPrompt, FollowsTheStateAfterACommand) {
   struct TCase {
     const char* Before;
-    int NoData, NoRange, Peaks;
+    bool NoData, NoRange;
+    int Peaks;
     float Fwhm;
-    int Picking;
+    bool Picking;
     const char* After;
   } cases[] = {
       {kPromptUnzoom, 0, 1, 0, 0, 0, kPromptDefineRange},    // a correction after a zoom
@@ -112,11 +128,11 @@ TEST(StatusPrompt, FollowsTheStateAfterACommand) {
   for (const TCase& c : cases) {
     Workspace ws;
     ws.State.StatusText = PaddedStatus(c.Before);
-    ws.State.NoData = static_cast<int16_t>(c.NoData);
-    ws.Fit.NoRange = static_cast<int16_t>(c.NoRange);
-    ws.Fit.PeakCount = static_cast<int16_t>(c.Peaks);
+    ws.State.NoData = c.NoData;
+    ws.Fit.NoRange = c.NoRange;
+    ws.Fit.PeakCount = c.Peaks;
     ws.Fit.Peaks[0].Fwhm = c.Fwhm;
-    ws.State.PickingPeaks = static_cast<int16_t>(c.Picking);
+    ws.State.PickingPeaks = c.Picking;
     RefreshStatusPrompt(ws);
     EXPECT_EQ(ws.State.StatusText, PaddedStatus(c.After)) << c.Before;
   }

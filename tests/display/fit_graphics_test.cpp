@@ -33,7 +33,7 @@ class FitGraphicsTest : public ::testing::Test {
   void Build(int peaks) {
     MakeScan(ws, 161, 10, 0.25f, [](double) { return 0.0; });
     ws.Scan.Path = "/data/quartz.dfa";
-    ws.Fit.PeakCount = static_cast<int16_t>(peaks);
+    ws.Fit.PeakCount = peaks;
     for (int p = 0; p < peaks; ++p) {
       TPeak& peak = ws.Fit.Peaks[p];
       peak.Position = 22.0f + p;
@@ -277,12 +277,12 @@ TEST_F(FitGraphicsTest, EveryEntryOfALongRangeIsDrawn) {
 
 TEST(FitGraphicsVisible, OnlyWhileShownWithData) {
   Workspace ws;
-  ws.State.FitShown = 1;
-  ws.State.NoData = 1;
+  ws.State.FitShown = true;
+  ws.State.NoData = true;
   EXPECT_FALSE(FitGraphicsVisible(ws));
-  ws.State.NoData = 0;
+  ws.State.NoData = false;
   EXPECT_TRUE(FitGraphicsVisible(ws));
-  ws.State.FitShown = 0;
+  ws.State.FitShown = false;
   EXPECT_FALSE(FitGraphicsVisible(ws));
 }
 

@@ -25,7 +25,7 @@ class MouseTest : public ::testing::Test {
  protected:
   void SetUp() override {
     MakeScan(ws, 501, 20, 0.02f, [](double a) { return 100 + 10 * (a - 20) + Gaussian(a, 25, 1000, 0.1); });
-    ws.Fit.NoRange = 1;
+    ws.Fit.NoRange = true;
   }
   void Reset() {
     ws = Workspace();
@@ -115,7 +115,7 @@ TEST_F(MouseTest, PeakClicksEstimateProfilesAndTheBackground) {
   EXPECT_EQ(ws.Fit.Background[1], 0);
 
   ws.Fit.Background = {1, 2, 3, 4};
-  ws.Fit.Peaks[1].RefineExpoLeft = 0;
+  ws.Fit.Peaks[1].RefineExpoLeft = false;
   Click(26.5);
   EXPECT_EQ(ws.Fit.PeakCount, 2);
   EXPECT_NEAR(ws.Fit.Background[2], slope, 1e-3);
@@ -128,10 +128,11 @@ TEST_F(MouseTest, PeakClicksEstimateProfilesAndTheBackground) {
 TEST_F(MouseTest, PeaksPickedUnderProfileOptionsTakeTheirExponentsAndFlags) {
   struct TCase {
     const char* Name;
-    int16_t ProfileType, Symmetric, SameShape;
+    int ProfileType;
+    bool Symmetric, SameShape;
     float Expo;
     // Refine flags of the first and the second peak: position, height, wL, wR, mL, mR.
-    std::array<int16_t, 6> First, Second;
+    std::array<bool, 6> First, Second;
   };
   const TCase cases[] = {
       {"Pearson VII", 1, 0, 0, 2, {1, 1, 1, 1, 1, 1}, {1, 1, 1, 1, 1, 1}},
@@ -184,7 +185,7 @@ TEST_F(MouseTest, PeakStartValueExamples) {
     const char* Name;
     std::function<double(double)> Scan;
     double ClickAt;
-    int16_t ProfileType;
+    int ProfileType;
     float Intensity, WhmLeft, WhmRight, Expo;
   };
   const TCase cases[] = {
@@ -278,7 +279,7 @@ TEST_F(MouseTest, RightClickEndsSelectionsFirstAndUnzoomsOtherwise) {
   EXPECT_NEAR(ws.State.DispXMin, 24, 1e-4);
 
   // Picking peaks: ends the picking without zooming out.
-  ws.Fit.NoRange = 0;
+  ws.Fit.NoRange = false;
   CMSelectPeaks(ws, platform);
   RightButtonDown(ws, platform);
   EXPECT_FALSE(ws.State.PickingPeaks);
@@ -292,7 +293,7 @@ TEST_F(MouseTest, RightClickEndsSelectionsFirstAndUnzoomsOtherwise) {
 }
 
 TEST_F(MouseTest, PickingPeaksWinsOverAStartedRange) {
-  ws.Fit.NoRange = 0;
+  ws.Fit.NoRange = false;
   ws.Fit.FitLow = 22;
   ws.Fit.FitHigh = 28;
   CMRangeByMouse(ws, platform);
@@ -306,7 +307,7 @@ TEST_F(MouseTest, RangeDialogChecksAgainstTheDisplayedRange) {
     const char* Name;
     std::optional<TRangeFields> Answer;
     bool Zoomed;
-    int16_t NoRange;
+    bool NoRange;
     float FitLow;
   };
   const TCase cases[] = {
@@ -339,7 +340,7 @@ TEST_F(MouseTest, RangeDialogChecksAgainstTheDisplayedRange) {
 }
 
 TEST_F(MouseTest, CommandsRefuseWithoutDataOrRange) {
-  ws.State.NoData = 1;
+  ws.State.NoData = true;
   CMRangeByMouse(ws, platform);
   CMSelectPeaks(ws, platform);
   CMRangeByInput(ws, platform, [](const TRangeFields&) -> std::optional<TRangeFields> {
@@ -350,7 +351,7 @@ TEST_F(MouseTest, CommandsRefuseWithoutDataOrRange) {
   for (const auto& m : platform.Messages) EXPECT_EQ(m.Text, kNoData);
   EXPECT_FALSE(ws.State.PickingRange || ws.State.PickingPeaks);
 
-  ws.State.NoData = 0;
+  ws.State.NoData = false;
   CMSelectPeaks(ws, platform);
   ASSERT_EQ(platform.Messages.size(), 4u);
   EXPECT_EQ(platform.Messages[3].Text, "No range defined for fit\nUse <F8>!");
@@ -359,7 +360,7 @@ TEST_F(MouseTest, CommandsRefuseWithoutDataOrRange) {
 }
 
 TEST_F(MouseTest, HousekeepingTucksAwayTheSideWindows) {
-  ws.State.FitShown = 1;
+  ws.State.FitShown = true;
   RestoreMainView(ws, platform);
   EXPECT_EQ(ws.State.FitShown, 0);
   const std::vector<std::pair<TChildWindow, TWindowShow>> expected = {

@@ -17,11 +17,11 @@ inline void MakeScan(Workspace& ws, int count, float first, float step,
     s.Angles[i] = first + i * step;
     s.Intensities[i] = static_cast<float>(intensity(s.Angles[i]));
   }
-  s.Count = static_cast<int16_t>(count);
+  s.Count = count;
   s.FirstAngle = s.Angles[0];
   s.LastAngle = s.Angles[count - 1];
   s.Step = step;
-  ws.State.NoData = 0;
+  ws.State.NoData = false;
   ws.State.DispXMin = s.FirstAngle;
   ws.State.DispXMax = s.LastAngle;
   ComputeAxisScales(ws);

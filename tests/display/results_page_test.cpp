@@ -105,7 +105,7 @@ TEST(ResultsPage, HeaderTableAndFooter) {
 TEST(ResultsPage, GridHasTenColumnsWithoutPeaks) {
   Workspace ws;
   ws.Fit.PeakCount = 0;
-  ws.Fit.SeparateAlpha2 = 1;
+  ws.Fit.SeparateAlpha2 = true;
   TNarrowSurface s;
   DrawResultsPage(s, ws, Noon());
   const auto lines = s.OfKind(TPrimitiveKind::Line);
@@ -132,7 +132,7 @@ TEST(ResultsPage, GridHasTenColumnsWithoutPeaks) {
 TEST(ResultsPage, UncertaintiesOfTheLastFitBelowTheTable) {
   Workspace ws;
   synthetic::Load(ws, synthetic::FiveOverlapping(), 7);
-  ws.Fit.Peaks[1].RefinePosition = 0;
+  ws.Fit.Peaks[1].RefinePosition = false;
   TFitReporter quiet;
   ASSERT_EQ(FitHeadless(ws, quiet), TFitHeadlessStatus::Completed);
   RecordingSurface s;

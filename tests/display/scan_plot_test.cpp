@@ -149,7 +149,7 @@ TEST_F(ScanPlotTest, CurveDrawsEveryPointAndHoldsLongScansWhole) {
 }
 
 TEST_F(ScanPlotTest, DerivativeStartsAndEndsWhereTheFilterReaches) {
-  ws.State.ShowDerivative = 1;
+  ws.State.ShowDerivative = true;
   int calls = 0;
   // A filter that picks the right neighbour: c(+1) = 1 lives in c[np].
   auto source = [&](int np, int nl, int nr, int ld, int m) {
@@ -188,7 +188,7 @@ TEST_F(ScanPlotTest, CoefficientsAreComputedEvenWhenHiddenButInvalidSettingsNeve
   EXPECT_EQ(calls, 1);
   EXPECT_TRUE(Polylines(s, kBlue).empty());
 
-  ws.State.ShowDerivative = 1;
+  ws.State.ShowDerivative = true;
   ws.State.PlotDerivPoints = 1;  // degree 3 over three points: a singular fit
   s = Draw(source);
   EXPECT_EQ(calls, 1);
@@ -216,17 +216,17 @@ TEST_F(ScanPlotTest, FittingRangeShowsAsTwoLinesOnceSet) {
   EXPECT_TRUE(Lines(Draw(), kRangeLineColor).empty());  // no range yet
 
   ws.Fit.FitLow = 12.5f;
-  ws.State.PickingRange = 1;
-  ws.State.RangeSecondPending = 1;  // the first click of F8 is in
+  ws.State.PickingRange = true;
+  ws.State.RangeSecondPending = true;  // the first click of F8 is in
   auto lines = Lines(Draw(), kRangeLineColor);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_TRUE(At(lines[0].Points[0], 555, 60) && At(lines[0].Points[1], 555, 1143));
   EXPECT_EQ(lines[0].Pen.Width, 0);
 
-  ws.State.PickingRange = 0;
-  ws.State.RangeSecondPending = 0;
+  ws.State.PickingRange = false;
+  ws.State.RangeSecondPending = false;
   ws.Fit.FitHigh = 25;  // beyond the shown angles: no line there
-  ws.Fit.NoRange = 0;
+  ws.Fit.NoRange = false;
   lines = Lines(Draw(), kRangeLineColor);
   ASSERT_EQ(lines.size(), 1u);
   ws.Fit.FitHigh = 17;
@@ -234,8 +234,8 @@ TEST_F(ScanPlotTest, FittingRangeShowsAsTwoLinesOnceSet) {
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[1].Points[0].X, std::trunc(3 * AngleToPlotX(ws, 17)));
 
-  ws.State.PickingRange = 1;
-  ws.State.RangeFirstPending = 1;  // F8 again: the old range no longer shows
+  ws.State.PickingRange = true;
+  ws.State.RangeFirstPending = true;  // F8 again: the old range no longer shows
   EXPECT_TRUE(Lines(Draw(), kRangeLineColor).empty());
 }
 

@@ -150,7 +150,7 @@ TEST(FitDriver, PeakOutsideTheRangeIsHeldAndItsFlagsReturn) {
   Workspace ws;
   synthetic::Load(ws, synthetic::FiveOverlapping(), 6);
   ws.Fit.FitHigh = 46.0f;  // the fifth peak (47.3°) lies outside
-  ws.Fit.Peaks[4].RefineWhmLeft = 0;
+  ws.Fit.Peaks[4].RefineWhmLeft = false;
   const TPeak before = ws.Fit.Peaks[4];
   TRecorder recorder;
   ASSERT_EQ(FitHeadless(ws, recorder), TFitHeadlessStatus::Completed);
@@ -161,7 +161,7 @@ TEST(FitDriver, PeakOutsideTheRangeIsHeldAndItsFlagsReturn) {
   EXPECT_EQ(after.ExpoLeft, before.ExpoLeft);
   EXPECT_EQ((std::array{after.RefinePosition, after.RefineIntensity, after.RefineWhmLeft, after.RefineWhmRight,
                         after.RefineExpoLeft, after.RefineExpoRight}),
-            (std::array<int16_t, 6>{1, 1, 0, 1, 1, 1}));
+            (std::array{true, true, false, true, true, true}));
   EXPECT_NE(ws.Fit.Peaks[0].Position, synthetic::FiveOverlapping().Peaks[0].Position + 0.0f);
 }
 
@@ -212,7 +212,7 @@ TEST_F(CommandFixture, NoPeaksOnlyComplains) {
 TEST_F(CommandFixture, ZeroWidthAbandonsWithBothMessages) {
   synthetic::Load(ws, synthetic::OneSplitPeak(), 1);
   ws.Fit.Peaks[0].WhmLeft = 0;
-  ws.Fit.Peaks[0].RefineExpoRight = 0;
+  ws.Fit.Peaks[0].RefineExpoRight = false;
   const TPeak before = ws.Fit.Peaks[0];
   CMStartFit(ws, platform, {dir.Path()});
   ASSERT_EQ(platform.Messages.size(), 2u);

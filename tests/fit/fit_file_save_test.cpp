@@ -25,7 +25,7 @@ void LoadScan(Workspace& ws, const TempDir& dir, const std::string& stem, const 
     ws.Scan.Angles[i] = 20 + 0.02f * i;
     ws.Scan.Intensities[i] = 100.0f + i;
   }
-  ws.State.NoData = 0;
+  ws.State.NoData = false;
 }
 
 TEST(FitFileBesideTheScan, AScanWithoutPeaksNeverReplacesAFit) {

@@ -22,7 +22,7 @@ void FillWorkspace(Workspace& ws, const TempDir& dir, int count = 500) {
   ws.Scan.Stem = "quartz";
   ws.Scan.Ext = ".raw";
   ws.Scan.Path = dir.File("quartz.raw");
-  ws.Scan.Count = static_cast<int16_t>(count);
+  ws.Scan.Count = count;
   for (int i = 0; i < count; ++i) {
     ws.Scan.Angles[i] = 20 + 0.02f * i;
     ws.Scan.Intensities[i] = 100.0f + i;
@@ -33,7 +33,7 @@ void FillWorkspace(Workspace& ws, const TempDir& dir, int count = 500) {
   ws.Fit.PeakCount = 3;
   ws.Fit.FitLow = 21;
   ws.Fit.FitHigh = 28;
-  ws.Fit.SeparateAlpha2 = 1;
+  ws.Fit.SeparateAlpha2 = true;
   ws.Fit.Background = {0.5f, -1, 2, 30};
   for (int p = 0; p < 3; ++p) {
     ws.Fit.Peaks[p].Position = 22.0f + 2 * p;
@@ -41,7 +41,7 @@ void FillWorkspace(Workspace& ws, const TempDir& dir, int count = 500) {
     ws.Fit.Peaks[p].WhmLeft = ws.Fit.Peaks[p].WhmRight = 0.05f;
     ws.Fit.Peaks[p].ExpoLeft = ws.Fit.Peaks[p].ExpoRight = 1.5f;
   }
-  ws.Fit.Peaks[1].RefinePosition = 0;
+  ws.Fit.Peaks[1].RefinePosition = false;
 }
 
 TEST(FitFile, SavesTwoIdenticalFilesWithTheDocumentedLayout) {
@@ -189,6 +189,99 @@ INSTANTIATE_TEST_SUITE_P(Cases, DamagedFitFile,
                                            DamageCase{"ElevenPeaks", 252, 11}, DamageCase{"NegativePeaks", 252, -1},
                                            DamageCase{"ShortData", 5000, -1}, DamageCase{"ShortHeader", 1000, -1}),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// Workspaces whose fit files are stored in tests/data: a fresh one with a scan, and one with a fit's peak table
+// (held parameters, the doublet, the editor's control ids in every entry).
+void TwelvePoints(Workspace& ws) {
+  ws.Scan.DialogName = "/data/quartz.raw";
+  ws.Scan.Count = 12;
+  for (int i = 0; i < 12; ++i) {
+    ws.Scan.Angles[i] = 30 + 0.25f * i;
+    ws.Scan.Intensities[i] = 50.0f * (i % 5) + 7;
+  }
+  ws.Scan.FirstAngle = 30;
+  ws.Scan.LastAngle = 32.75f;
+  ws.Scan.Step = 0.25f;
+}
+
+Workspace FreshWithScan() {
+  Workspace ws;
+  TwelvePoints(ws);
+  return ws;
+}
+
+Workspace FittedPeaks() {
+  Workspace ws;
+  TwelvePoints(ws);
+  ws.Scan.FileFormat = 7;
+  ws.Fit.PeakCount = 2;
+  ws.Fit.FitLow = 30.5f;
+  ws.Fit.FitHigh = 32.5f;
+  ws.Fit.SeparateAlpha2 = true;
+  ws.Fit.FitFileSpare = 1.5f;
+  ws.Fit.Background = {0.25f, -2, 4, 12};
+  for (int e = 0; e < kPeakEntries; ++e) {
+    TPeak& p = ws.Fit.Peaks[e];
+    p.Position = 31 + 0.5f * e;
+    p.Intensity = 900.0f - e;
+    p.Area = 40;
+    p.Fwhm = 0.1f;
+    p.WhmLeft = 0.04f;
+    p.WhmRight = 0.06f;
+    p.ExpoLeft = 1.25f;
+    p.ExpoRight = 2;
+    p.IntBreadth = 0.12f;
+    p.BetaLeft = 0.05f;
+    p.BetaRight = 0.07f;
+    p.RefinePosition = e % 2 == 1;
+    p.RefineIntensity = true;
+    p.RefineWhmLeft = false;
+    p.RefineWhmRight = e == 1;
+    p.RefineExpoLeft = e == 0;
+    p.RefineExpoRight = false;
+  }
+  return ws;
+}
+
+struct StoredFitCase {
+  const char* File;
+  Workspace (*Make)();
+};
+
+// Files written by earlier versions: the encoder must keep every byte, and a file read back writes the same bytes.
+TEST(FitFile, WritesTheStoredBytesAndReadsThemBackUnchanged) {
+  const StoredFitCase cases[] = {{"fit_fresh.fit", &FreshWithScan}, {"fit_peaks.fit", &FittedPeaks}};
+  for (const StoredFitCase& c : cases) {
+    SCOPED_TRACE(c.File);
+    const auto stored = ReadWholeFile(std::string(OREVAL_SOURCE_DIR) + "/tests/data/" + c.File);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(EncodeFitFile(c.Make()), *stored);
+
+    TempDir dir;
+    WriteFileAtomically(dir.File(c.File), *stored);
+    Workspace ws;
+    ScriptedPlatform platform;
+    ASSERT_EQ(LoadFitFile(ws, platform, dir.File(c.File)), TFitLoadResult::Restored);
+    ws.Scan.DialogName = ws.Scan.Path;
+    EXPECT_EQ(EncodeFitFile(ws), *stored);
+  }
+}
+
+// Only a stored 1 turns the doublet on; the menu mark and the next fit agree on it.
+TEST(FitFile, OnlyAStoredOneSelectsTheDoublet) {
+  for (const uint8_t stored : {1, 0, 2}) {
+    TempDir dir;
+    auto bytes = EncodeFitFile(FittedPeaks());
+    bytes[288] = stored;
+    WriteFileAtomically(dir.File("doublet.fit"), bytes);
+    Workspace ws;
+    ScriptedPlatform platform;
+    ASSERT_EQ(LoadFitFile(ws, platform, dir.File("doublet.fit")), TFitLoadResult::Restored);
+    EXPECT_EQ(ws.Fit.SeparateAlpha2, stored == 1) << int(stored);
+    EXPECT_EQ(platform.MenuChecks.back(), std::make_pair(303, stored == 1)) << int(stored);
+    EXPECT_EQ(EncodeFitFile(ws)[288], stored == 1 ? 1 : 0) << int(stored);
+  }
+}
 
 TEST(FitFile, MissingFileIsSilentAndCancelKeepsThePattern) {
   Workspace ws;

@@ -18,9 +18,9 @@ TEST(FitProblem, NamesFlagsTiesAndLimitsOfEveryEntry) {
   Workspace ws;
   synthetic::Load(ws, synthetic::FiveOverlapping(), 1);
   ws.Fit.PeakCount = 2;
-  ws.Fit.SameShape = 1;
-  ws.Fit.Symmetric = 1;
-  ws.Fit.Peaks[1].RefinePosition = 0;
+  ws.Fit.SameShape = true;
+  ws.Fit.Symmetric = true;
+  ws.Fit.Peaks[1].RefinePosition = false;
   ws.Fit.BackgroundRefine = {0, 0, 1, 1};
   ws.Settings.MinimumPearsonExponent = 0.9f;
   const TFitProblem problem = BuildFitProblem(ws);
@@ -203,7 +203,7 @@ TEST(FitSummary, UncertaintiesAgreeWithTheSpreadOverNoiseRealisations) {
 TEST(FitSummary, UncertaintiesFollowTheFitAndNotEditedValues) {
   Workspace ws;
   synthetic::Load(ws, synthetic::FiveOverlapping(), 3);
-  ws.Fit.Peaks[1].RefinePosition = 0;
+  ws.Fit.Peaks[1].RefinePosition = false;
   TQuiet quiet;
   ASSERT_EQ(FitHeadless(ws, quiet), TFitHeadlessStatus::Completed);
   EXPECT_TRUE(std::isnan(PeakUncertaintyOf(ws, 1).Position)) << "held";

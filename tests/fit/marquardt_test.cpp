@@ -181,7 +181,7 @@ TEST(MarquardtStep, AcceptedStepKeepsSharedShapesTied) {
   std::vector<int16_t> ia(a.size(), 1);
   for (int e = 9; e <= 12; ++e) ia[e] = 0;
   TStepper s(Ma(a));
-  s.Options.Model.SameShape = 1;
+  s.Options.Model.SameShape = true;
   s.Step(p, a, ia);
   const auto before = a;
   s.Step(p, a, ia);

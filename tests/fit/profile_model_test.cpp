@@ -58,11 +58,11 @@ TEST(ProfileModel, WorkedValuesOfOnePeak) {
   EXPECT_NEAR(Value(o, a, 30.0), 1007, 5e-3);
 
   // Symmetric: the right half's w = 0.2 is ignored, the left half's 0.1 applies on both sides.
-  o.Symmetric = 1;
+  o.Symmetric = true;
   const auto wide = Params({{1000, 30, 0.1, 2, 0.2, 2}});
   const double g = 1 + K(0.1, 2) * 0.04;
   EXPECT_NEAR(Value(o, wide, 30.2), 1000 / (g * g), 1e-2);
-  o.Symmetric = 0;
+  o.Symmetric = false;
   EXPECT_NEAR(Value(o, wide, 30.2), 500, 1e-2);
 }
 
@@ -114,7 +114,7 @@ TEST_P(Derivatives, MatchFiniteDifferencesAndOtherHalfIsZero) {
       down[static_cast<std::size_t>(p)] -= h;
       const double numeric = (BlockValue(c.Options, up, x) - BlockValue(c.Options, down, x)) / (2 * h);
       double d = analytic[static_cast<std::size_t>(p - 1)];
-      if (c.Options.SameShape == 1 && (p - 1) % 6 >= 2 && p <= 12) {
+      if (c.Options.SameShape && (p - 1) % 6 >= 2 && p <= 12) {
         // Shared shape: the second peak's own entries receive its terms but do not act; the first peak's
         // entries act for both.
         if (p > 6) continue;
@@ -137,7 +137,7 @@ TEST_P(Derivatives, MatchFiniteDifferencesAndOtherHalfIsZero) {
       const double x0 = a[static_cast<std::size_t>(6 * j + 2)];
       const bool bothHalves = c.Options.Doublet && x >= x0 && x < Alpha2PositionFactor(c.Options, x0) * x0;
       if (bothHalves) continue;
-      const bool left = x < x0 || c.Options.Symmetric == 1;
+      const bool left = x < x0 || c.Options.Symmetric;
       const int other = left ? 6 * j + 5 : 6 * j + 3;
       EXPECT_EQ(dyda[static_cast<std::size_t>(other)], 0.0f) << c.Name << " x=" << x << " peak " << j;
       EXPECT_EQ(dyda[static_cast<std::size_t>(other + 1)], 0.0f) << c.Name << " x=" << x << " peak " << j;
@@ -145,7 +145,7 @@ TEST_P(Derivatives, MatchFiniteDifferencesAndOtherHalfIsZero) {
   }
 }
 
-TProfileOptions Opt(int16_t symmetric, int16_t same, bool doublet) {
+TProfileOptions Opt(bool symmetric, bool same, bool doublet) {
   TProfileOptions o;
   o.Symmetric = symmetric;
   o.SameShape = same;
@@ -170,11 +170,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ProfileModel, TiesCopyTheFirstPeakAndTheLeftHalf) {
   auto a = Params({{1, 30, 0.1, 1.5, 0.2, 2.5}, {1, 31, 0.3, 3, 0.4, 4}});
   TProfileOptions o;
-  o.SameShape = 1;
+  o.SameShape = true;
   ApplyTies(o, a.data(), a.data(), Ma(a));
   for (int e = 3; e <= 6; ++e) EXPECT_EQ(a[static_cast<std::size_t>(6 + e)], a[static_cast<std::size_t>(e)]);
-  o.SameShape = 0;
-  o.Symmetric = 1;
+  o.SameShape = false;
+  o.Symmetric = true;
   ApplyTies(o, a.data(), a.data(), Ma(a));
   EXPECT_EQ(a[5], a[3]);
   EXPECT_EQ(a[12], a[10]);

@@ -105,7 +105,7 @@ class LoadCommands : public ::testing::Test {
 TEST_F(LoadCommands, LoadNewChoosesTheFileAndResetsTheFit) {
   Ws.Fit.PeakCount = 3;
   Ws.Fit.PeakFlags = {1, 1, 1, 0, 0, 0, 0, 0, 0, 0};
-  Ws.State.FitShown = 1;
+  Ws.State.FitShown = true;
   Platform.FileAnswers.push_back(Dir.File("five.xy"));
   int adjusted = 0;
   CMLoadNew(Ws, Platform, [&] { ++adjusted; });
@@ -115,7 +115,7 @@ TEST_F(LoadCommands, LoadNewChoosesTheFileAndResetsTheFit) {
   EXPECT_EQ(Ws.State.NoData, 0);
   EXPECT_EQ(Ws.Scan.Count, 5);
   EXPECT_EQ(Ws.Fit.PeakCount, 0);
-  EXPECT_EQ(Ws.Fit.PeakFlags, (std::array<int16_t, 10>{1, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(Ws.Fit.PeakFlags, (std::array<bool, 10>{true}));
   EXPECT_EQ(Ws.State.FitShown, 0);
   EXPECT_EQ(Ws.Fit.NoRange, 1);
   EXPECT_FLOAT_EQ(Ws.Fit.FitLow, 10.0f) << "the range starts as the whole scan";
@@ -134,8 +134,8 @@ TEST_F(LoadCommands, LoadRetainKeepsPeaksAndRange) {
   Ws.Fit.PeakFlags = {1, 1, 0, 0, 0, 0, 0, 0, 0, 0};
   Ws.Fit.FitLow = 10.01f;
   Ws.Fit.FitHigh = 10.07f;
-  Ws.Fit.NoRange = 0;
-  Ws.State.FitShown = 1;
+  Ws.Fit.NoRange = false;
+  Ws.State.FitShown = true;
   Platform.FileAnswers.push_back(Dir.File("five.xy"));
   CMLoadRetain(Ws, Platform);
   EXPECT_EQ(Ws.State.NoData, 0);
@@ -209,7 +209,7 @@ TEST_F(LoadCommands, DroppedFileIsReadWithTheCurrentFormatAndNoDialog) {
 
 TEST_F(LoadCommands, FormatWithoutReaderSaysSo) {
   Ws.Scan.FileFormat = 19;
-  Ws.State.FileNameGiven = 1;
+  Ws.State.FileNameGiven = true;
   Ws.Scan.Path = Dir.File("five.xy");
   CMLoadNew(Ws, Platform);
   EXPECT_EQ(Ws.State.NoData, 1);

@@ -63,14 +63,14 @@ TEST_F(LoadDriver, ACommandLineFileWithoutAFormatLoadsAsItsContentShows) {
   const struct {
     const char* Name;
     bool FormatGiven;
-    int16_t Format;
-    int16_t NoData;
+    int Format;
+    bool NoData;
   } cases[] = {{"no -t", false, 3, 0}, {"-t 3", true, 3, 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     Workspace ws;
     ScriptedPlatform platform;
-    ws.State.PaintHold = 0;
+    ws.State.PaintHold = false;
     ws.State.StartupLoad = 2;
     ws.Scan.Path = path;
     ws.Scan.FileFormat = c.Format;

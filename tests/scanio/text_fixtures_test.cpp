@@ -14,7 +14,7 @@ using testing::ScriptedPlatform;
 
 struct FixtureCase {
   const char* Name;
-  int16_t Format;
+  int Format;
   const char* File;
   const char* CrLfFile;  // the same scan with CR LF line ends, or nullptr
   int Count;
@@ -22,7 +22,7 @@ struct FixtureCase {
   float Angle, Intensity;
 };
 
-Workspace Load(int16_t format, const char* file) {
+Workspace Load(int format, const char* file) {
   Workspace ws;
   ScriptedPlatform platform;
   ws.Scan.FileFormat = format;

@@ -25,7 +25,7 @@ using testing::TempDir;
 Workspace ScanOf(const std::vector<float>& intensities, float first = 10.0f, float step = 0.02f) {
   Workspace ws;
   TScan& s = ws.Scan;
-  s.Count = static_cast<int16_t>(intensities.size());
+  s.Count = static_cast<int>(intensities.size());
   for (std::size_t i = 0; i < intensities.size(); ++i) {
     s.Angles[i] = static_cast<float>(first + static_cast<double>(i) * step);
     s.Intensities[i] = intensities[i];
@@ -181,7 +181,7 @@ Workspace Loaded(const TempDir& dir, const std::string& name) {
   Workspace ws = ScanOf({10.0f, 20.0f, 30.0f});
   ws.Scan.Path = dir.File(name);
   SplitPath(ws.Scan);
-  ws.State.NoData = 0;
+  ws.State.NoData = false;
   return ws;
 }
 

@@ -24,8 +24,8 @@ bool LoadTwoPeakSampleWithPicks(Workspace& ws, Platform& platform, const TempDir
   if (!ReadScanFile(ws, platform)) return false;
   ws.Fit.FitLow = 37;
   ws.Fit.FitHigh = 46;
-  ws.Fit.NoRange = 0;
-  ws.Fit.SeparateAlpha2 = 1;
+  ws.Fit.NoRange = false;
+  ws.Fit.SeparateAlpha2 = true;
   ws.Fit.PeakCount = 2;
   const float picks[2][3] = {{38.38f, 4000, 0.15f}, {44.63f, 2000, 0.15f}};
   for (int j = 0; j < 2; ++j) {

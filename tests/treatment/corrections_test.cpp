@@ -22,8 +22,8 @@ constexpr double kPi = 3.141592653589793;
 
 // A loaded scan of `count` entries from `first` degrees in steps of `step`; entry 0 and entry Count are set too.
 void LoadSynthetic(Workspace& ws, int count, float first, float step) {
-  ws.State.NoData = 0;
-  ws.Scan.Count = static_cast<int16_t>(count);
+  ws.State.NoData = false;
+  ws.Scan.Count = count;
   ws.Scan.Step = step;
   ws.Scan.Path = "/data/synthetic.xy";
   // Points at entries 0 .. count − 1; entry count is a bystander no command may change.

@@ -52,7 +52,7 @@ class SubtractPeak : public ::testing::Test {
 
   void SetUp() override {
     Ui.Ws = &Ws;
-    Ws.State.NoData = 0;
+    Ws.State.NoData = false;
     Ws.Scan.Count = 601;
     Ws.Scan.Step = 0.05f;
     Ws.Fit.PeakCount = 3;
@@ -178,7 +178,7 @@ TEST_F(SubtractPeak, NumbersOutsideTheTableAreRefused) {
 }
 
 TEST_F(SubtractPeak, RemovingEveryDoubletPeakLeavesTheBackground) {
-  Ws.Fit.SeparateAlpha2 = 1;
+  Ws.Fit.SeparateAlpha2 = true;
   const TProfileOptions options = ProfileOptionsOf(Ws);
   ASSERT_TRUE(options.Doublet);
   std::vector<float> dyda(23);

@@ -70,7 +70,7 @@ TEST(CommandMap, RefusesASecondRowAndReplacesOnlyWhatExists) {
 // While the fit runs, the one rule holds back every way in: commands by id, keys, drops and clicks on the plot.
 TEST_F(CommandRegistryTest, DuringAFitTheInputRuleBlocksEveryCommand) {
   TempDir dir;
-  ws.State.PaintHold = 0;
+  ws.State.PaintHold = false;
   ASSERT_TRUE(testing::LoadTwoPeakSampleWithPicks(ws, platform, dir));
   TFitRunner* runner = FitRunnerOf(window);
   ASSERT_NE(runner, nullptr);
@@ -93,12 +93,12 @@ TEST_F(CommandRegistryTest, DuringAFitTheInputRuleBlocksEveryCommand) {
   QCoreApplication::sendEvent(&window, &enter);
   EXPECT_FALSE(enter.isAccepted());
   const int peaks = ws.Fit.PeakCount;
-  ws.State.PickingPeaks = 1;  // a click would add a peak
+  ws.State.PickingPeaks = true;  // a click would add a peak
   QMouseEvent click(QEvent::MouseButtonPress, QPointF(200, 200), QPointF(200, 200), Qt::LeftButton, Qt::LeftButton,
                     Qt::NoModifier);
   QCoreApplication::sendEvent(window.Page(), &click);
   EXPECT_EQ(ws.Fit.PeakCount, peaks);
-  ws.State.PickingPeaks = 0;
+  ws.State.PickingPeaks = false;
   EXPECT_TRUE(runs.empty());
 
   QElapsedTimer clock;

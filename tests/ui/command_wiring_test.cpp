@@ -53,7 +53,7 @@ struct CommandWiringTest : ::testing::Test {
     ws.Settings.StartDir = dir.Path();
     ws.Scan.Dir = dir.Path();
     ws.Scan.FileFormat = 3;
-    ws.State.PaintHold = 0;
+    ws.State.PaintHold = false;
     ASSERT_FALSE(testing::CopySample(dir, "demo_two_peaks.xy").empty());
   }
 
@@ -207,7 +207,7 @@ std::vector<uint8_t> SavedFit(const std::string& scanPath) {
   saved.Fit.PeakCount = 2;
   saved.Fit.Peaks[0].Position = 40.5f;
   saved.Fit.Peaks[1].Position = 41.5f;
-  saved.Fit.SeparateAlpha2 = 1;
+  saved.Fit.SeparateAlpha2 = true;
   return EncodeFitFile(saved);
 }
 

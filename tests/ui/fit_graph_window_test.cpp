@@ -50,7 +50,7 @@ void MakeFittedScan(Workspace& ws) {
   s.Path = "/data/quartz_peak.dfa";
   ws.Fit.FitLow = 22;
   ws.Fit.FitHigh = 28;
-  ws.State.NoData = 0;
+  ws.State.NoData = false;
   ws.State.DispXMin = 20;
   ws.State.DispXMax = 30;
   ws.State.DispYMin = 0;
@@ -123,7 +123,7 @@ TEST_F(FitGraphWindowTest, MenuAndWindowCommandsSetFitShown) {
   EXPECT_TRUE(window.Parked());
 
   for (int id : {fitwin::kNormal, fitwin::kMaximize, fitwin::kMinimize}) {
-    ws.State.FitShown = 0;
+    ws.State.FitShown = false;
     window.Action(id)->trigger();
     EXPECT_EQ(ws.State.FitShown, 1) << id;
     EXPECT_EQ(window.Parked(), id == fitwin::kMinimize) << id;
@@ -148,11 +148,11 @@ TEST_F(FitGraphWindowTest, DrawsOnlyWhileShownWithData) {
   window.Action(fitwin::kNormal)->trigger();
   window.View()->resize(640, 480);
   const QImage shown = window.View()->grab().toImage();
-  ws.State.FitShown = 0;
+  ws.State.FitShown = false;
   const QImage hidden = window.View()->grab().toImage();
   EXPECT_NE(shown, hidden);
-  ws.State.FitShown = 1;
-  ws.State.NoData = 1;
+  ws.State.FitShown = true;
+  ws.State.NoData = true;
   EXPECT_EQ(window.View()->grab().toImage(), hidden);
 }
 
@@ -171,7 +171,7 @@ TEST_F(FitGraphWindowTest, MainWindowGetsTheOutputAndEditorCommands) {
   ASSERT_EQ(platform.Messages.size(), 1u);
   EXPECT_EQ(platform.Messages[0].Text, kClipboardWriteFailedText);
 
-  ws.State.FitShown = 0;
+  ws.State.FitShown = false;
   main.RunCommand(cmd::kShowFitGraphics);
   EXPECT_EQ(ws.State.FitShown, 1);
 }

@@ -67,7 +67,7 @@ struct FitRunTest : ::testing::Test {
 
   // The two-peak sample loaded beside the test's files, with a range and two peaks as F8 and F9 would set them.
   void SetUp() override {
-    ws.State.PaintHold = 0;
+    ws.State.PaintHold = false;
     ASSERT_TRUE(testing::LoadTwoPeakSampleWithPicks(ws, platform, dir));
     runner = FitRunnerOf(window);
     ASSERT_NE(runner, nullptr);
@@ -194,7 +194,7 @@ TEST_F(FitRunTest, WindowClosedWhileTheRepeatQuestionIsOpen) {
     SCOPED_TRACE(answer == TMsgResult::Yes ? "Yes" : "No");
     platform.Messages.clear();
     platform.MessageAnswers = {answer};
-    ws.State.FitShown = 0;
+    ws.State.FitShown = false;
     std::filesystem::remove(dir.File("oreval.tmp"));
     bool finished = false;
     int finishes = 0;

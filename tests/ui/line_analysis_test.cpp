@@ -49,7 +49,7 @@ struct LineAnalysisWindowTest : ::testing::Test {
   // The analyses write into the working directory.
   void SetUp() override {
     ws.Settings.StartDir = dir.Path();
-    ws.State.PaintHold = 0;
+    ws.State.PaintHold = false;
     std::filesystem::current_path(dir.Path());
   }
   void TearDown() override { std::filesystem::current_path(previousDir); }

@@ -57,7 +57,7 @@ struct MainWindowTest : ::testing::Test {
   void SetUp() override {
     ws.Settings.StartDir = dir.Path();
     ws.Scan.Dir = dir.Path();
-    ws.State.PaintHold = 0;
+    ws.State.PaintHold = false;
   }
 };
 
@@ -93,7 +93,7 @@ TEST_F(MainWindowTest, ShortcutLettersAreCaseSensitiveExceptBothLoadFitKeys) {
 }
 
 TEST_F(MainWindowTest, OtherKeysReturnToTheScanView) {
-  ws.State.FitShown = 1;
+  ws.State.FitShown = true;
   window.ShowChild(TChildWindow::Results, TWindowShow::Show);
   PressKey(window, Qt::Key_Q, "q");
   EXPECT_EQ(ws.State.FitShown, 0);
@@ -173,7 +173,7 @@ TEST_F(MainWindowTest, DroppedFileLoadsWithTheCurrentFormat) {
 
 TEST_F(MainWindowTest, StartUpLoadsTheNamedScanBeforeSettingsAndAbout) {
   const std::string scan = SampleScan(dir);
-  ws.State.PaintHold = 1;
+  ws.State.PaintHold = true;
   int abouts = 0;
   window.ShowAboutBox = [&] {
     ++abouts;

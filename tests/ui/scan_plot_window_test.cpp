@@ -52,7 +52,7 @@ struct ScanPlotWindowTest : ::testing::Test {
   void SetUp() override {
     ws.Settings.StartDir = dir.Path();
     ws.Scan.Dir = dir.Path();
-    ws.State.PaintHold = 0;
+    ws.State.PaintHold = false;
   }
   // Loads the two-peak sample through F5; false when the sample is missing.
   bool LoadSample() {
@@ -61,7 +61,7 @@ struct ScanPlotWindowTest : ::testing::Test {
     ws.Scan.FileFormat = 3;
     platform.FileAnswers.push_back(sample);
     window.RunCommand(cmd::kLoadNew);
-    return ws.State.NoData == 0;
+    return !ws.State.NoData;
   }
   void ShowAt(int width, int height) {
     window.resize(width, height);

@@ -79,7 +79,7 @@ struct ScreenFitTest : ::testing::Test {
   ScriptedPlatform platform;
   TFitWindow main{ws, platform};
   void SetUp() override {
-    ws.State.PaintHold = 0;
+    ws.State.PaintHold = false;
     main.show();
   }
 };
@@ -108,7 +108,7 @@ TEST_F(ScreenFitTest, EveryWindowOpensInsideTheScreen) {
     EXPECT_GE(scroller->viewport()->width(), sheet->width());
   }
 
-  ws.State.FitShown = 1;
+  ws.State.FitShown = true;
   QWidget* fit = main.Child(TChildWindow::FitGraphics);
   fit->show();
   EXPECT_TRUE(Screen().contains(fit->frameGeometry()));
@@ -139,7 +139,7 @@ TEST_F(ScreenFitTest, EveryWindowOpensInsideTheScreen) {
 // A main window smaller than the screen: the fit opens over it, not at the size of the whole screen.
 TEST_F(ScreenFitTest, TheFitOpensOverASmallMainWindow) {
   main.setGeometry(40, 40, Screen().width() / 2, Screen().height() / 2);
-  ws.State.FitShown = 1;
+  ws.State.FitShown = true;
   QWidget* fit = main.Child(TChildWindow::FitGraphics);
   fit->hide();
   fit->show();
@@ -191,7 +191,7 @@ TEST(ResultsPageOnQt, NoTwoTextsOverlap) {
 
 // Escape and the close box leave the windows and dialogs; nothing they show is applied.
 TEST_F(ScreenFitTest, EscapeLeavesWithoutChanges) {
-  ws.State.FitShown = 1;
+  ws.State.FitShown = true;
   auto* fit = qobject_cast<TFitGraphWindow*>(main.Child(TChildWindow::FitGraphics));
   ASSERT_TRUE(fit);
   fit->show();
@@ -207,7 +207,7 @@ TEST_F(ScreenFitTest, EscapeLeavesWithoutChanges) {
 
   FillPeaks(ws);
   const TPeak before = ws.Fit.Peaks[0];
-  const int16_t count = ws.Fit.PeakCount;
+  const int count = ws.Fit.PeakCount;
   for (const bool closeBox : {false, true}) {
     TPeakEditor editor(ws);
     editor.SetUp();
@@ -350,8 +350,8 @@ TEST(Help, EveryLinkLandsAndEveryCommandIsDescribed) {
 
 TEST_F(ScreenFitTest, CommandsLeaveThePromptOfTheState) {
   // A zoom's prompt does not outlive the next command.
-  ws.State.NoData = 0;
-  ws.Fit.NoRange = 1;
+  ws.State.NoData = false;
+  ws.Fit.NoRange = true;
   ws.State.StatusText = PaddedStatus(kPromptUnzoom);
   main.RunCommand(cmd::kSpacing1);
   EXPECT_EQ(ws.State.StatusText, PaddedStatus(kPromptDefineRange));
@@ -379,7 +379,7 @@ TEST(Screenshots, MainWindowFitPageResultsAndPeakEditor) {
   TFitWindow main{ws, platform};
   ws.Settings.StartDir = dir.Path();
   ws.Scan.Dir = dir.Path();
-  ws.State.PaintHold = 0;
+  ws.State.PaintHold = false;
   const std::string scan = testing::CopySample(dir, "demo_two_peaks.xy");
   ASSERT_FALSE(scan.empty());
   ws.Scan.FileFormat = 3;
@@ -388,14 +388,14 @@ TEST(Screenshots, MainWindowFitPageResultsAndPeakEditor) {
   ASSERT_EQ(ws.State.NoData, 0);
 
   const auto at = [&](double angle) { return TPoint{3 * AngleToPlotX(ws, angle), 600}; };
-  ws.State.PickingRange = 1;
-  ws.State.RangeFirstPending = 1;
+  ws.State.PickingRange = true;
+  ws.State.RangeFirstPending = true;
   LeftButtonDown(ws, platform, at(37.2));
   LeftButtonDown(ws, platform, at(45.8));
-  ws.State.PickingPeaks = 1;
+  ws.State.PickingPeaks = true;
   for (const double angle : {38.4, 44.6}) LeftButtonDown(ws, platform, at(angle));
   RightButtonDown(ws, platform);
-  ws.Fit.SeparateAlpha2 = 1;
+  ws.Fit.SeparateAlpha2 = true;
   TFitReporter quiet;
   ASSERT_EQ(FitHeadless(ws, quiet), TFitHeadlessStatus::Completed);
   ParamsToPeaks(ws);
@@ -406,7 +406,7 @@ TEST(Screenshots, MainWindowFitPageResultsAndPeakEditor) {
   QCoreApplication::processEvents();
   EXPECT_TRUE(main.grab().save(out + "/main_window" + suffix));
 
-  ws.State.FitShown = 1;
+  ws.State.FitShown = true;
   QWidget* fit = main.Child(TChildWindow::FitGraphics);
   fit->show();
   QCoreApplication::processEvents();
