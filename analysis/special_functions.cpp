@@ -37,7 +37,8 @@ double GammaContinuedFraction(float a, float x) {
   float d = 1.0f / b;
   float h = d;
   for (int i = 1; i <= kMaxIterations; ++i) {
-    const float an = -i * (i - a);
+    const float fi = static_cast<float>(i);
+    const float an = -fi * (fi - a);
     b += 2.0f;
     d = an * d + b;
     if (std::fabs(d) < kLentzFloor) d = kLentzFloor;

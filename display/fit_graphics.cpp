@@ -56,7 +56,8 @@ void DrawGrid(Surface& surface, const TFitDisplayValues& v) {
   for (int k = 0; r <= kFrameRight; ++k) {
     const double x = std::trunc(r);
     surface.Line(x, kFrameTop, x, 1152);
-    surface.Text(x, 1158, CFormat("%.5g", v.XMin + k * v.XStep), labelFont, THAlign::Center, TVAlign::Top, kBlack);
+    surface.Text(x, 1158, CFormat("%.5g", v.XMin + static_cast<float>(k) * v.XStep), labelFont, THAlign::Center,
+                 TVAlign::Top, kBlack);
     r += 3 * v.XScale * v.XStep;
   }
 
@@ -64,8 +65,8 @@ void DrawGrid(Surface& surface, const TFitDisplayValues& v) {
   for (int k = 1; r > 20; ++k) {
     const double y = std::trunc(3 * (r + 0.5));
     surface.Line(111, y, kFrameRight, y);
-    surface.Text(96, std::trunc(3 * (r - 4)), CFormat("%.5g", v.YMin + k * v.YStep), labelFont, THAlign::Right,
-                 TVAlign::Top, kBlack);
+    surface.Text(96, std::trunc(3 * (r - 4)), CFormat("%.5g", v.YMin + static_cast<float>(k) * v.YStep), labelFont,
+                 THAlign::Right, TVAlign::Top, kBlack);
     r -= v.YScale * v.YStep;
   }
 }

@@ -29,8 +29,8 @@ void DrawGrid(Surface& surface, const TWorkspaceState& st) {
   for (int k = 0; r <= kFrameRight; ++k) {
     const double x = std::trunc(r);
     surface.Line(x, kFrameTop, x, 1152);
-    surface.Text(x, 1158, CFormat("%.5g", st.DispXMin + k * st.XTickStep), labelFont, THAlign::Center, TVAlign::Top,
-                 kBlack);
+    surface.Text(x, 1158, CFormat("%.5g", st.DispXMin + static_cast<float>(k) * st.XTickStep), labelFont,
+                 THAlign::Center, TVAlign::Top, kBlack);
     r += 3 * st.XScale * st.XTickStep;
   }
 
@@ -38,8 +38,8 @@ void DrawGrid(Surface& surface, const TWorkspaceState& st) {
   for (int k = 1; r > 20; ++k) {
     const double y = std::trunc(3 * (r + 0.5));
     surface.Line(111, y, kFrameRight, y);
-    surface.Text(96, std::trunc(3 * (r - 4)), CFormat("%.5g", st.DispYMin + k * st.YTickStep), labelFont,
-                 THAlign::Right, TVAlign::Top, kBlack);
+    surface.Text(96, std::trunc(3 * (r - 4)), CFormat("%.5g", st.DispYMin + static_cast<float>(k) * st.YTickStep),
+                 labelFont, THAlign::Right, TVAlign::Top, kBlack);
     r -= st.YScale * st.YTickStep;
   }
 }

@@ -43,8 +43,8 @@ std::vector<uint8_t> EncodeFitFile(const Workspace& ws) {
   std::memcpy(bytes.data() + kFitPathOffset, path.data(), path.size());
   bytes[kFitPathOffset + path.size()] = 0;
   uint8_t* b = bytes.data();
-  PutInt16LE(b + kCountAt, ws.Scan.Count);
-  PutInt16LE(b + kPeakCountAt, ws.Fit.PeakCount);
+  PutInt16LE(b + kCountAt, static_cast<int16_t>(ws.Scan.Count));
+  PutInt16LE(b + kPeakCountAt, static_cast<int16_t>(ws.Fit.PeakCount));
   PutFloatLE(b + kFirstAngleAt, ws.Scan.FirstAngle);
   PutFloatLE(b + kLastAngleAt, ws.Scan.LastAngle);
   PutFloatLE(b + kStepAt, ws.Scan.Step);
@@ -53,7 +53,7 @@ std::vector<uint8_t> EncodeFitFile(const Workspace& ws) {
   PutFloatLE(b + kLambda1At, ws.Scan.Lambda1);
   PutFloatLE(b + kLambda2At, ws.Scan.Lambda2);
   PutFloatLE(b + kLambdaMeanAt, ws.Scan.LambdaMean);
-  PutInt16LE(b + kFileFormatAt, ws.Scan.FileFormat);
+  PutInt16LE(b + kFileFormatAt, static_cast<int16_t>(ws.Scan.FileFormat));
   b[kSeparateAlpha2At] = ws.Fit.SeparateAlpha2 ? 1 : 0;
   PutFloatLE(b + kSpareAt, ws.Fit.FitFileSpare);
   for (int i = 0; i < 4; ++i) PutFloatLE(b + kBackgroundAt + 4 * i, ws.Fit.Background[i]);

@@ -57,13 +57,13 @@ void EstimatePeakStart(Workspace& ws, double angle) {
   // At most one degree away from the maximum; the widths count from the picked position.
   const float reach = 1.0f / scan.Step;
   int k = m;
-  while (k > m - reach) {
+  while (static_cast<float>(k) > static_cast<float>(m) - reach) {
     if (I(k) - B(A(k)) <= half || k <= win.First) break;
     --k;
   }
   peak.WhmLeft = static_cast<float>(std::max(std::min((peak.Position - A(k)) / 2, 0.8), 0.04));
   k = m;
-  while (k < m + reach) {
+  while (static_cast<float>(k) < static_cast<float>(m) + reach) {
     if (I(k) - B(A(k)) <= half || k >= win.Last) break;
     ++k;
   }

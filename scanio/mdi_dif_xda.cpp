@@ -99,7 +99,7 @@ TReadResult ReadMacDiffScan(const std::vector<uint8_t>& bytes, const TReadOption
   scan.FirstAngle = FloatFrom(ReadRecord(in, kMacDiffRecordBuffer), kMacDiffValueColumn);
   const long declared = ToInt16(LongFrom(ReadRecord(in, kMacDiffRecordBuffer), kMacDiffValueColumn));
   scan.Step = FloatFrom(ReadRecord(in, kMacDiffRecordBuffer), kMacDiffValueColumn);
-  scan.LastAngle = static_cast<float>(declared * static_cast<double>(scan.Step) + scan.FirstAngle);
+  scan.LastAngle = static_cast<float>(static_cast<double>(declared) * static_cast<double>(scan.Step) + scan.FirstAngle);
   const std::string anode = ReadRecord(in, kMacDiffRecordBuffer);
   float lambda1 = 1.540562f, lambda2 = 1.54439f;
   bool known = false;
@@ -119,7 +119,7 @@ TReadResult ReadMacDiffScan(const std::vector<uint8_t>& bytes, const TReadOption
   scan.DispYMax = kMacDiffDispYMax;
 
   // Every declared point, the last one included; a short file ends them early.
-  const int count = std::clamp<int>(declared, 0, kMacDiffMaxCount);
+  const int count = std::clamp<int>(static_cast<int>(declared), 0, kMacDiffMaxCount);
   for (int i = 0; i < count; ++i) {
     uint8_t high = 0, low = 0;
     if (!in.ReadChar(high) || !in.ReadChar(low)) break;

@@ -25,7 +25,7 @@ constexpr std::size_t kTruHeaderBuffer = 99;
 constexpr std::size_t kTruLineBuffer = 39;
 
 // A header's point count, kept to what the arrays take; a negative count declares no points.
-int CappedCount(long count) { return std::clamp<long>(ToInt16(count), 0, kTextMaxCount); }
+int CappedCount(long count) { return std::clamp<int>(ToInt16(count), 0, kTextMaxCount); }
 
 float GridAngle(const TScanData& scan, int index) {
   return static_cast<float>(index * static_cast<double>(scan.Step) + scan.FirstAngle);

@@ -225,17 +225,17 @@ void TFitWindow::closeEvent(QCloseEvent* event) {
 
 void TFitWindow::dragEnterEvent(QDragEnterEvent* event) {
   if (Busy()) return;
-  const QMimeData* data = event->mimeData();
-  if (data && data->hasUrls() && !data->urls().isEmpty() && data->urls().first().isLocalFile())
+  const QMimeData* dropped = event->mimeData();
+  if (dropped && dropped->hasUrls() && !dropped->urls().isEmpty() && dropped->urls().first().isLocalFile())
     event->acceptProposedAction();
 }
 
 // The first dropped file is loaded after the drop has completed, so the drag source is not kept
 // waiting while the load shows its dialogs.
 void TFitWindow::dropEvent(QDropEvent* event) {
-  const QMimeData* data = event->mimeData();
-  if (!data || !data->hasUrls() || data->urls().isEmpty() || !data->urls().first().isLocalFile()) return;
-  const std::string path = data->urls().first().toLocalFile().toStdString();
+  const QMimeData* dropped = event->mimeData();
+  if (!dropped || !dropped->hasUrls() || dropped->urls().isEmpty() || !dropped->urls().first().isLocalFile()) return;
+  const std::string path = dropped->urls().first().toLocalFile().toStdString();
   event->acceptProposedAction();
   QTimer::singleShot(0, this, [this, path] {
     RunRecoverable(Platform_, [&] { LoadDroppedFile(Ws_, Platform_, path, DisplayAdjust_); });

@@ -108,7 +108,7 @@ TEST(Convlv, UnitResponseReturnsTheDataBothWays) {
   const std::vector<double> data = Sequence(n, 0.9);
   std::vector<double> unit(n + 1, 0.0);
   unit[1] = 1.0;
-  for (int16_t isign : {1, -1}) {
+  for (int isign : {1, -1}) {
     std::vector<double> ans(2 * n + 1, 0.0);
     convlv(data, n, unit, isign, ans);
     for (uint32_t j = 1; j <= n; ++j) EXPECT_NEAR(ans[j], data[j], 1e-10) << "isign " << isign << " j " << j;

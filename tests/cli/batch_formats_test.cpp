@@ -6,6 +6,7 @@
 
 #include "core/file_io.h"
 #include "tests/cli/run_tool.h"
+#include "tests/support/case_name.h"
 #include "tests/support/scripted_platform.h"
 
 namespace oreval {
@@ -62,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{"Raw4", "raw_v4_RAW4.00/TiO2.raw", true, 2, 1647, "10\t557"},
                       FormatCase{"Brml", "modern_two_routes.brml", false, 16, 3, "20\t50"},
                       FormatCase{"Rasx", "modern_three_points.rasx", false, 17, 3, "10\t100"}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    CaseName{});
 
 // --block K takes another scan of a file holding several; info says how many there are.
 TEST(BatchBlocks, InfoListsTheBlocksAndLoadsTheOneAskedFor) {

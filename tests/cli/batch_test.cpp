@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tests/cli/run_tool.h"
+#include "tests/support/case_name.h"
 #include "tests/support/scripted_platform.h"
 
 namespace oreval {
@@ -72,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, BatchUsage,
                                            UsageCase{"BadFormat", "info a --format 99", 2},
                                            UsageCase{"MissingFile", "info missing.xy --format 3", 1},
                                            UsageCase{"NoData", "info empty.xy --format 3", 1}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         CaseName{});
 
 }  // namespace
 }  // namespace oreval

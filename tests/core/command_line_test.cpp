@@ -3,6 +3,7 @@
 
 #include "core/settings.h"
 #include "core/startup.h"
+#include "tests/support/case_name.h"
 #include "tests/support/scripted_platform.h"
 
 namespace oreval {
@@ -46,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"RootDirectoryGetsNoSecondSlash", "-d /", "/home/u/", 0, 2, false, "/"},
         CommandLineCase{"FormatNotANumber", "-t abc", "/home/u/", 0, 0, true, "/home/u/"},
         CommandLineCase{"ArgumentJoinedToLetter", "-t14 -fscan.xda", "scan.xda", 2, 14, true, "/home/u/"}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    CaseName{});
 
 TEST(Startup, DirectoryOptionChoosesTheSettingsFile) {
   testing::TempDir dir;

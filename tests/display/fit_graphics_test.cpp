@@ -36,8 +36,8 @@ class FitGraphicsTest : public ::testing::Test {
     ws.Fit.PeakCount = peaks;
     for (int p = 0; p < peaks; ++p) {
       TPeak& peak = ws.Fit.Peaks[p];
-      peak.Position = 22.0f + p;
-      peak.Intensity = 400.0f + 50 * p;
+      peak.Position = 22.0f + static_cast<float>(p);
+      peak.Intensity = 400.0f + 50.0f * static_cast<float>(p);
       peak.WhmLeft = 0.3f;
       peak.WhmRight = 0.4f;
       peak.ExpoLeft = 1.5f;
@@ -134,7 +134,7 @@ TEST_F(FitGraphicsTest, XGridStartsAtFitLowWithTheFitStepRule) {
     Build(1);
     ws.Fit.FitLow = c.Low;
     ws.Fit.FitHigh = c.High;
-    EXPECT_FLOAT_EQ(FitDisplayValues(ws).XStep, c.Step);
+    EXPECT_FLOAT_EQ(FitDisplayValues(ws).XStep, static_cast<float>(c.Step));
     const RecordingSurface s = Draw();
     std::vector<TPrimitive> vertical;
     for (const auto& line : s.OfKind(TPrimitiveKind::Line))

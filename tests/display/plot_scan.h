@@ -14,7 +14,7 @@ inline void MakeScan(Workspace& ws, int count, float first, float step,
                      const std::function<double(double)>& intensity) {
   TScan& s = ws.Scan;
   for (int i = 0; i < count; ++i) {
-    s.Angles[i] = first + i * step;
+    s.Angles[i] = first + static_cast<float>(i) * step;
     s.Intensities[i] = static_cast<float>(intensity(s.Angles[i]));
   }
   s.Count = count;

@@ -178,7 +178,7 @@ TEST(ResultsPage, WideTextsNeverOverlapOrLeaveTheirCells) {
   ws.Fit.PeakCount = kMaxPeaks;
   for (int j = 0; j < kMaxPeaks; ++j) {
     TPeak& p = ws.Fit.Peaks[static_cast<std::size_t>(j)];
-    p.Position = 123.4567f + j;
+    p.Position = 123.4567f + static_cast<float>(j);
     p.Intensity = 9876543.f;
     p.Area = 1.234e9f;
     p.Fwhm = p.IntBreadth = p.ExpoLeft = p.ExpoRight = 1234.5678f;

@@ -79,8 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TRecoveryCase{synthetic::OneSplitPeak(), 0}, TRecoveryCase{synthetic::OneSplitPeak(), 11},
                       TRecoveryCase{synthetic::FiveOverlapping(), 0}, TRecoveryCase{synthetic::FiveOverlapping(), 12},
                       TRecoveryCase{synthetic::OneDoublet(), 0}, TRecoveryCase{synthetic::OneDoublet(), 13}),
-    [](const auto& info) {
-      std::string n = info.param.Case.Name + (info.param.Seed ? "_noisy" : "_exact");
+    [](const auto& test) {
+      std::string n = test.param.Case.Name + (test.param.Seed ? "_noisy" : "_exact");
       for (char& ch : n)
         if (ch == ' ') ch = '_';
       return n;
@@ -168,7 +168,7 @@ TEST(FitDriver, PeakOutsideTheRangeIsHeldAndItsFlagsReturn) {
 TEST(FitDriver, FitPointsFollowTheSpacingAndStopAtTheLastPoint) {
   Workspace ws;
   ws.Scan.Count = 200;
-  for (int i = 0; i < 200; ++i) ws.Scan.Angles[i] = 0.1f * i;
+  for (int i = 0; i < 200; ++i) ws.Scan.Angles[i] = 0.1f * static_cast<float>(i);
   ws.Fit.DataSpacing = 5;
   ws.Fit.FitLow = 1.05f;    // angles above it from index 11 on
   ws.Fit.FitHigh = 11.15f;  // 101 points, indices 11..111

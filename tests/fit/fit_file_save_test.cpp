@@ -22,8 +22,8 @@ void LoadScan(Workspace& ws, const TempDir& dir, const std::string& stem, const 
   ws.Scan.Path = dir.File(stem + ext);
   ws.Scan.Count = 50;
   for (int i = 0; i < 50; ++i) {
-    ws.Scan.Angles[i] = 20 + 0.02f * i;
-    ws.Scan.Intensities[i] = 100.0f + i;
+    ws.Scan.Angles[i] = 20 + 0.02f * static_cast<float>(i);
+    ws.Scan.Intensities[i] = 100.0f + static_cast<float>(i);
   }
   ws.State.NoData = false;
 }

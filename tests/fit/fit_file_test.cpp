@@ -7,6 +7,7 @@
 
 #include "core/file_io.h"
 #include "core/little_endian.h"
+#include "tests/support/case_name.h"
 #include "tests/support/scripted_platform.h"
 
 namespace oreval {
@@ -24,8 +25,8 @@ void FillWorkspace(Workspace& ws, const TempDir& dir, int count = 500) {
   ws.Scan.Path = dir.File("quartz.raw");
   ws.Scan.Count = count;
   for (int i = 0; i < count; ++i) {
-    ws.Scan.Angles[i] = 20 + 0.02f * i;
-    ws.Scan.Intensities[i] = 100.0f + i;
+    ws.Scan.Angles[i] = 20 + 0.02f * static_cast<float>(i);
+    ws.Scan.Intensities[i] = 100.0f + static_cast<float>(i);
   }
   ws.Scan.FirstAngle = 20;
   ws.Scan.LastAngle = 29.98f;
@@ -36,8 +37,8 @@ void FillWorkspace(Workspace& ws, const TempDir& dir, int count = 500) {
   ws.Fit.SeparateAlpha2 = true;
   ws.Fit.Background = {0.5f, -1, 2, 30};
   for (int p = 0; p < 3; ++p) {
-    ws.Fit.Peaks[p].Position = 22.0f + 2 * p;
-    ws.Fit.Peaks[p].Intensity = 1000.0f * (p + 1);
+    ws.Fit.Peaks[p].Position = 22.0f + 2.0f * static_cast<float>(p);
+    ws.Fit.Peaks[p].Intensity = 1000.0f * static_cast<float>(p + 1);
     ws.Fit.Peaks[p].WhmLeft = ws.Fit.Peaks[p].WhmRight = 0.05f;
     ws.Fit.Peaks[p].ExpoLeft = ws.Fit.Peaks[p].ExpoRight = 1.5f;
   }
@@ -188,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DamagedFitFile,
                          ::testing::Values(DamageCase{"NegativeCount", 250, -5}, DamageCase{"HugeCount", 250, 30000},
                                            DamageCase{"ElevenPeaks", 252, 11}, DamageCase{"NegativePeaks", 252, -1},
                                            DamageCase{"ShortData", 5000, -1}, DamageCase{"ShortHeader", 1000, -1}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         CaseName{});
 
 // Workspaces whose fit files are stored in tests/data: a fresh one with a scan, and one with a fit's peak table
 // (held parameters, the doublet, the editor's control ids in every entry).
@@ -196,8 +197,8 @@ void TwelvePoints(Workspace& ws) {
   ws.Scan.DialogName = "/data/quartz.raw";
   ws.Scan.Count = 12;
   for (int i = 0; i < 12; ++i) {
-    ws.Scan.Angles[i] = 30 + 0.25f * i;
-    ws.Scan.Intensities[i] = 50.0f * (i % 5) + 7;
+    ws.Scan.Angles[i] = 30 + 0.25f * static_cast<float>(i);
+    ws.Scan.Intensities[i] = 50.0f * static_cast<float>(i % 5) + 7;
   }
   ws.Scan.FirstAngle = 30;
   ws.Scan.LastAngle = 32.75f;
@@ -222,8 +223,8 @@ Workspace FittedPeaks() {
   ws.Fit.Background = {0.25f, -2, 4, 12};
   for (int e = 0; e < kPeakEntries; ++e) {
     TPeak& p = ws.Fit.Peaks[e];
-    p.Position = 31 + 0.5f * e;
-    p.Intensity = 900.0f - e;
+    p.Position = 31 + 0.5f * static_cast<float>(e);
+    p.Intensity = 900.0f - static_cast<float>(e);
     p.Area = 40;
     p.Fwhm = 0.1f;
     p.WhmLeft = 0.04f;
@@ -269,7 +270,7 @@ TEST(FitFile, WritesTheStoredBytesAndReadsThemBackUnchanged) {
 
 // Only a stored 1 turns the doublet on; the menu mark and the next fit agree on it.
 TEST(FitFile, OnlyAStoredOneSelectsTheDoublet) {
-  for (const uint8_t stored : {1, 0, 2}) {
+  for (const uint8_t stored : {uint8_t{1}, uint8_t{0}, uint8_t{2}}) {
     TempDir dir;
     auto bytes = EncodeFitFile(FittedPeaks());
     bytes[288] = stored;

@@ -24,11 +24,11 @@ class PeakEditorTest : public ::testing::Test {
     ws.Fit.PeakCount = 4;
     for (int k = 1; k <= kMaxPeaks; ++k) {
       TPeak& p = ws.Fit.Peaks[k - 1];
-      p.Position = 20.0f + k;
-      p.Intensity = 100.0f * k;
-      p.Area = 7.0f * k;
+      p.Position = 20.0f + static_cast<float>(k);
+      p.Intensity = 100.0f * static_cast<float>(k);
+      p.Area = 7.0f * static_cast<float>(k);
       p.Fwhm = 0.25f;
-      p.WhmLeft = 0.1f * k;
+      p.WhmLeft = 0.1f * static_cast<float>(k);
       p.WhmRight = 0.125f;
       p.ExpoLeft = 1.5f;
       p.ExpoRight = 2.0f;

@@ -9,6 +9,7 @@
 
 #include "core/commands.h"
 #include "fit/profile_options.h"
+#include "tests/support/case_name.h"
 #include "tests/support/scripted_platform.h"
 
 namespace oreval {
@@ -160,12 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TDerivativeCase{"same shape", Opt(0, 1, false), {29.9, 30.1, 30.25, 30.4}},
                       TDerivativeCase{"doublet", Opt(0, 0, true), {29.8, 30.03, 30.06, 30.12, 30.33, 30.5}},
                       TDerivativeCase{"symmetric doublet", Opt(1, 0, true), {29.9, 30.05, 30.4}}),
-    [](const auto& info) {
-      std::string n = info.param.Name;
-      for (char& ch : n)
-        if (ch == ' ') ch = '_';
-      return n;
-    });
+    CaseName{});
 
 TEST(ProfileModel, TiesCopyTheFirstPeakAndTheLeftHalf) {
   auto a = Params({{1, 30, 0.1, 1.5, 0.2, 2.5}, {1, 31, 0.3, 3, 0.4, 4}});

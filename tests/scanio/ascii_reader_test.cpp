@@ -7,6 +7,7 @@
 
 #include "scanio/load_driver.h"
 #include "tests/scanio/read_text.h"
+#include "tests/support/case_name.h"
 #include "tests/support/scripted_platform.h"
 
 namespace oreval {
@@ -51,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LayoutCase{"OddTrailingAngleIgnored",
                                  "10 100\n10.02 120\n10.04 130\n10.06 110\n10.08 90\n10.10\n"},
                       LayoutCase{"StopsAtText", "10 100\n10.02 120\n10.04 130\n10.06 110\n10.08 90\nend 5 5\n"}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    CaseName{});
 
 TEST(AsciiReader, ALastValueWithoutPartnerAndStaleEntriesLeaveNoTrace) {
   Workspace ws;

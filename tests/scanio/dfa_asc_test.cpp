@@ -8,6 +8,7 @@
 #include "core/arith_fault.h"
 #include "scanio/load_driver.h"
 #include "tests/scanio/read_text.h"
+#include "tests/support/case_name.h"
 #include "tests/support/scripted_platform.h"
 
 namespace oreval {
@@ -155,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, AscHeaders,
                              AscHeaderCase{"Truncated", "10.0 19.99 0.5", 19},
                              AscHeaderCase{"EndBelowStartReadsNothing", "20.0 10.0 0.5", 0},
                              AscHeaderCase{"CappedAt14998", "0 100000 1", 14998}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         CaseName{});
 
 TEST(AscReader, ShortDataLoadWhatTheFileHoldsAndSayHowManyAreMissing) {
   const TReadResult r = testing::ReadTextResult(&ReadAscScan, "t\nt\n10.0 20.0 0.5\n    100    200    300\n");

@@ -113,7 +113,7 @@ TScanData AsciiScan(double step, float (*intensity)(int)) {
 TEST(RoundTrip, AsciiScansKeepTheirLastPointsAndOffGridStepsInRd) {
   for (const double step : {0.02, 0.0387}) {
     SCOPED_TRACE(step);
-    const TScanData scan = AsciiScan(step, [](int i) { return 100.0f + 10 * i; });
+    const TScanData scan = AsciiScan(step, [](int i) { return 100.0f + 10.0f * static_cast<float>(i); });
     ASSERT_LT(scan.LastAngle, scan.Angles.back()) << "the range ends at the third-last angle";
     for (const TScanWriter& writer : ScanWriters()) {
       const auto bytes = writer.Encode(scan, TSettings{});

@@ -46,7 +46,8 @@ TEST_P(SiemensRealFile, ReadsTheReferencePoints) {
   // Nothing beyond the declared data, and nothing of the previous contents.
   EXPECT_EQ(ws.Scan.Intensities[ws.Scan.Count], 0.0f);
   EXPECT_EQ(ws.Scan.Angles[ws.Scan.Count], 0.0f);
-  EXPECT_NEAR(ws.Scan.LastAngle, ws.Scan.Angles[ws.Scan.Count - 1] + (GetParam().LastAngleIndex + 1) * ws.Scan.Step,
+  EXPECT_NEAR(ws.Scan.LastAngle,
+              ws.Scan.Angles[ws.Scan.Count - 1] + static_cast<float>(GetParam().LastAngleIndex + 1) * ws.Scan.Step,
               1e-4);
   EXPECT_EQ(ws.State.DispYMax, 5000.0f);
 }
@@ -97,7 +98,7 @@ TFileImage ThirdGeneration(const std::string& signature, int32_t count, int32_t 
   f.Text(0, signature).F64(624, 1.5406).F64(632, 1.54439).F64(648, 0.5).I32(716, count).F64(728, 20.0);
   f.F64(888, 0.05).I32(968, supplement);
   for (int i = 0; i < count && supplement >= 0; ++i)
-    f.F32(1016 + static_cast<std::size_t>(supplement) + 4 * i, 10.0f * (i + 1));
+    f.F32(1016 + static_cast<std::size_t>(supplement) + 4 * i, 10.0f * static_cast<float>(i + 1));
   return f;
 }
 

@@ -48,7 +48,7 @@ TEST(StoeRaw, ReadsTheRealFileWithItsShiftedHeaderAndIntegerCounts) {
 }
 
 TEST(StoeRaw, Int16DataAreSignedAndTheRatioIsKept) {
-  for (const int16_t blocks : {0, 1}) {
+  for (const int16_t blocks : {int16_t{0}, int16_t{1}}) {
     TFileImage f = Stoe(3, 2, blocks);
     const std::size_t data = 512 * static_cast<std::size_t>(blocks) + 2048;
     f.I16(data, 100).I16(data + 2, -5).I16(data + 4, 32000);
@@ -67,7 +67,7 @@ TEST(StoeRaw, Int16DataAreSignedAndTheRatioIsKept) {
 
 TEST(StoeRaw, FloatDataAreReadToTheLastValue) {
   TFileImage f = Stoe(150, 0);
-  for (int i = 0; i < 150; ++i) f.F32(2048 + 4 * static_cast<std::size_t>(i), 0.5f + i);
+  for (int i = 0; i < 150; ++i) f.F32(2048 + 4 * static_cast<std::size_t>(i), 0.5f + static_cast<float>(i));
   Workspace ws;
   FillWithSentinel(ws.Scan);
   ScriptedPlatform platform;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "scanio/load_driver.h"
+#include "tests/support/case_name.h"
 #include "tests/support/scripted_platform.h"
 
 namespace oreval {
@@ -63,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FixtureCase{"Mdi", 11, "text_sample.mdi", "text_sample_crlf.mdi", 13, 12, 10.26f, 1120},
                       FixtureCase{"MacDiff", 12, "text_sample.dif", nullptr, 4, 2, 10.1f, 0x1234},
                       FixtureCase{"Xda", 14, "text_25_values.xda", nullptr, 25, 24, 10.48f, 340}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    CaseName{});
 
 }  // namespace
 }  // namespace oreval

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tests/scanio/read_text.h"
+#include "tests/support/case_name.h"
 #include "tests/support/scripted_platform.h"
 
 namespace oreval {
@@ -28,8 +29,8 @@ TEST(Pd3Reader, KeysAnywhereAndCountIsNpointsMinusTen) {
   EXPECT_FLOAT_EQ(s.Step, 0.02f);
   // Five intensities per line fill consecutive entries from 0; the line's angle has no effect.
   for (int j = 0; j < 10; ++j) {
-    EXPECT_EQ(s.Intensities[j], j + 1) << j;
-    EXPECT_FLOAT_EQ(s.Angles[j], 10.0f + 0.02f * j) << j;
+    EXPECT_EQ(s.Intensities[j], static_cast<float>(j + 1)) << j;
+    EXPECT_FLOAT_EQ(s.Angles[j], 10.0f + 0.02f * static_cast<float>(j)) << j;
   }
 }
 
@@ -129,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CriCase{"FinalCrLf", "CRI title\r\n10.00,100\r\n10.02,120\r\n10.04,130\r\n10.06,110\r\n", 4},
                       CriCase{"NoFinalLineEnd", "CRI title\n10.00,100\n10.02,120\n10.04,130\n10.06,110", 4},
                       CriCase{"EmptyTitle", "\n10.00,100\n10.02,120\n10.04,130\n10.06,110\n", 4}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    CaseName{});
 
 TEST(CriReader, FewPairsKeepTheRangeInsideThisLoad) {
   Workspace ws;

@@ -28,8 +28,8 @@ void LoadSynthetic(Workspace& ws, int count, float first, float step) {
   ws.Scan.Path = "/data/synthetic.xy";
   // Points at entries 0 .. count − 1; entry count is a bystander no command may change.
   for (int i = 0; i <= count; ++i) {
-    ws.Scan.Angles[i] = first + i * step;
-    ws.Scan.Intensities[i] = 1000.0f + 7.0f * i + 1.0f / 3.0f;
+    ws.Scan.Angles[i] = first + static_cast<float>(i) * step;
+    ws.Scan.Intensities[i] = 1000.0f + 7.0f * static_cast<float>(i) + 1.0f / 3.0f;
   }
 }
 

@@ -69,7 +69,7 @@ class SubtractPeak : public ::testing::Test {
       entry.Position = static_cast<float>(p.Position);
       entry.Intensity = static_cast<float>(p.Height);
       entry.WhmLeft = static_cast<float>(p.WLeft);
-      entry.Area = 100.0f * (j + 1);
+      entry.Area = 100.0f * static_cast<float>(j + 1);
     }
     for (int b = 0; b < 4; ++b) Ws.Fit.Params[19 + b] = static_cast<float>(kBackground[b]);
     Ws.Fit.Peaks[10].Position = 99.0f;  // the eleventh entry, which fit files keep
@@ -134,7 +134,7 @@ TEST_F(SubtractPeak, TheLastPeakMovesNothing) {
 TEST_F(SubtractPeak, TenPeaksPullTheEleventhEntryUp) {
   Ws.Fit.PeakCount = 10;
   for (int j = 0; j < 10; ++j) Ws.Fit.Params[6 * j + 1] = 0.0f;  // heights 0: only the table matters here
-  for (int j = 0; j < kPeakEntries; ++j) Ws.Fit.Peaks[j].Position = 10.0f + j;
+  for (int j = 0; j < kPeakEntries; ++j) Ws.Fit.Peaks[j].Position = 10.0f + static_cast<float>(j);
   const auto table = Ws.Fit.Peaks;
   Subtract("4");
   EXPECT_EQ(Ws.Fit.PeakCount, 9);

@@ -200,8 +200,8 @@ std::vector<uint8_t> SavedFit(const std::string& scanPath) {
   Workspace saved;
   saved.Scan.Count = 20;  // more than ten points: a whole restore
   for (int i = 0; i < 20; ++i) {
-    saved.Scan.Angles[i] = 40 + 0.5f * i;
-    saved.Scan.Intensities[i] = 100.0f + i;
+    saved.Scan.Angles[i] = 40 + 0.5f * static_cast<float>(i);
+    saved.Scan.Intensities[i] = 100.0f + static_cast<float>(i);
   }
   saved.Scan.DialogName = scanPath;
   saved.Fit.PeakCount = 2;

@@ -42,7 +42,7 @@ void MakeFittedScan(Workspace& ws) {
   PeaksToParams(ws);
   std::vector<float> dyda(11);
   for (int i = 0; i < s.Count; ++i) {
-    s.Angles[i] = 20 + 0.05f * i;
+    s.Angles[i] = 20 + 0.05f * static_cast<float>(i);
     ProfileModel(ProfileOptionsOf(ws), s.Angles[i], ws.Fit.Params.data(), s.Intensities[i], dyda.data(), 10);
   }
   s.FirstAngle = 20;

@@ -20,7 +20,7 @@ struct PeakDialogTest : ::testing::Test {
     ws.Fit.PeakCount = 2;
     for (int k = 0; k < 2; ++k) {
       TPeak& p = ws.Fit.Peaks[k];
-      p.Position = 30.0f + k;
+      p.Position = 30.0f + static_cast<float>(k);
       p.Intensity = 500;
       p.Area = 42;
       p.WhmLeft = p.WhmRight = 0.2f;

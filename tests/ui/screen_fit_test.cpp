@@ -65,7 +65,7 @@ void FillPeaks(Workspace& ws) {
   ws.Fit.PeakCount = kMaxPeaks;
   for (int j = 0; j < kMaxPeaks; ++j) {
     TPeak& p = ws.Fit.Peaks[static_cast<std::size_t>(j)];
-    p.Position = 121.518f + j;
+    p.Position = 121.518f + static_cast<float>(j);
     p.Intensity = 1234567.f;
     p.Area = 98765432.f;
     p.Fwhm = p.IntBreadth = 10.123f;
