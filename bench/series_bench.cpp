@@ -35,8 +35,8 @@ void BM_Series(benchmark::State& state) {
   for (auto _ : state) {
     if (std::system(command.c_str()) != 0) state.SkipWithError("the series command failed");
   }
-  state.counters["scans_per_second"] =
-      benchmark::Counter(static_cast<double>(kScans) * state.iterations(), benchmark::Counter::kIsRate);
+  state.counters["scans_per_second"] = benchmark::Counter(
+      static_cast<double>(kScans) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Series)->Arg(1)->Arg(2)->ArgName("jobs")->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 

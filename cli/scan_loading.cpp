@@ -64,7 +64,7 @@ bool PrepareBatchLoad(Workspace& ws, const TLoadOptions& options, std::ostream& 
     ws.Settings.StartDir = slash == std::string::npos ? CurrentDirectory() : options.SettingsFile.substr(0, slash + 1);
     ReadSettings(ws, options.SettingsFile);
   }
-  ws.Scan.LambdaMean = (2 * ws.Scan.Lambda1 + ws.Scan.Lambda2) / 3;
+  ws.Scan.LambdaMean = MeanWavelength(ws.Scan.Lambda1, ws.Scan.Lambda2);
   if (!FileExists(options.Scan)) {
     err << options.Scan << ": file not found\n";
     return false;

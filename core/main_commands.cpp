@@ -78,7 +78,7 @@ void RunStartup(Workspace& ws, Platform& platform, const std::string& workingDir
   if (hooks.FirstPaint) hooks.FirstPaint();
   // After the first paint, so the settings' wavelengths and format win over a restored fit.
   ReadSettings(ws);
-  ws.Scan.LambdaMean = (2 * ws.Scan.Lambda1 + ws.Scan.Lambda2) / 3;
+  ws.Scan.LambdaMean = MeanWavelength(ws.Scan.Lambda1, ws.Scan.Lambda2);
   CheckSettingsVersion(ws, platform);
   if (hooks.ShowAbout) hooks.ShowAbout();
   ws.AllocateAnalysisArrays();

@@ -112,7 +112,7 @@ std::string MainCaption(const Workspace& ws) {
 
 void FinishStartup(Workspace& ws, Platform& platform) {
   ReadSettings(ws);
-  ws.Scan.LambdaMean = (2 * ws.Scan.Lambda1 + ws.Scan.Lambda2) / 3;
+  ws.Scan.LambdaMean = MeanWavelength(ws.Scan.Lambda1, ws.Scan.Lambda2);
   CheckSettingsVersion(ws, platform);
   ws.AllocateAnalysisArrays();
   ws.Fit.RowToggle.fill(true);

@@ -19,6 +19,9 @@ inline constexpr int kAnalysisShortLength = 21;
 inline constexpr int kAnalysisArrayCount = 7;
 inline constexpr std::size_t kStatusWidth = 54;  // status prompts are padded to this width
 
+// The mean wavelength of the Kα doublet: Kα1 weighs twice, as its line is twice as strong.
+inline float MeanWavelength(double alpha1, double alpha2) { return static_cast<float>((2.0 * alpha1 + alpha2) / 3.0); }
+
 struct TScan {
   std::vector<float> Angles = std::vector<float>(kScanCapacity, 0.0f);       // degrees 2θ, 0-based
   std::vector<float> Intensities = std::vector<float>(kScanCapacity, 0.0f);  // counts, same indexing

@@ -160,7 +160,7 @@ void SetWavelengths(TScanData& scan, std::optional<double> alpha1, std::optional
   if (usable(alpha2)) scan.Lambda2 = static_cast<float>(*alpha2);
   if (usable(ratio) && *ratio <= 1) scan.Lambda2Lambda1 = static_cast<float>(*ratio);
   if (usable(alpha1) && usable(alpha2))
-    scan.LambdaMean = static_cast<float>((2.0 * *alpha1 + *alpha2) / 3.0);
+    scan.LambdaMean = MeanWavelength(*alpha1, *alpha2);
   else if (usable(alpha1))
     scan.LambdaMean = static_cast<float>(*alpha1);
 }

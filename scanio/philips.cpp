@@ -64,7 +64,7 @@ TReadResult ReadPhilipsRd(const std::vector<uint8_t>& bytes, const TReadOptions&
   scan.LastAngle = static_cast<float>(grid.Last);
   scan.Lambda1 = static_cast<float>(*l1);
   scan.Lambda2 = static_cast<float>(*l2);
-  scan.LambdaMean = static_cast<float>((2.0 * *scan.Lambda1 + *scan.Lambda2) / 3.0);
+  scan.LambdaMean = MeanWavelength(*scan.Lambda1, *scan.Lambda2);
   scan.DispYMax = 5000;
   for (std::size_t i = 0; i < read; ++i) {
     const double v = encoded[i];

@@ -133,7 +133,7 @@ TReadResult ReadSiemensRaw(const std::vector<uint8_t>& bytes, const TReadOptions
   // The first generation's end angle lies one step beyond its last point.
   const int lastSteps = header.Generation == TGeneration::Raw1 ? count : count - 1;
   scan.LastAngle = static_cast<float>(static_cast<double>(lastSteps) * step + first);
-  scan.LambdaMean = static_cast<float>((2.0 * header.Lambda1 + header.Lambda2) / 3.0);
+  scan.LambdaMean = MeanWavelength(header.Lambda1, header.Lambda2);
   scan.DispYMax = 5000;
 
   // Only the declared points: the bytes after them belong to the next range or to nothing.

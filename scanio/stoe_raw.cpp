@@ -98,7 +98,7 @@ TReadResult ReadStoeRaw(const std::vector<uint8_t>& bytes, const TReadOptions&) 
   scan.Step = *step;
   scan.Lambda1 = *l1;
   scan.Lambda2 = *l2;
-  scan.LambdaMean = static_cast<float>((2.0 * *l1 + *l2) / 3.0);
+  scan.LambdaMean = MeanWavelength(*l1, *l2);
   scan.DispYMax = 5000;
   for (std::size_t i = 0; i < read; ++i)
     scan.Add(static_cast<float>(static_cast<double>(i) * *step + *start), values[i]);
