@@ -1,13 +1,17 @@
-// Zip members through libzip from memory, XML through pugixml, and the shared finishing of a point list.
+// Zip members through libzip (opened on first use) from memory, XML through pugixml, and the shared finishing of a
+// point list.
 #include "scanio/archive_xml.h"
 
+#include <dlfcn.h>
 #include <zip.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <pugixml.hpp>
+#include <type_traits>
 
 #include "core/numtext.h"
 #include "scanio/binary_reader.h"
@@ -15,26 +19,77 @@
 namespace oreval {
 namespace {
 
+// libzip is opened on the first archive rather than linked: it brings libcrypto and three more libraries
+// into every start of the program and the batch tool, which most runs never need.
+struct TZipApi {
+  decltype(&zip_error_init) ErrorInit;
+  decltype(&zip_error_fini) ErrorFini;
+  decltype(&zip_source_buffer_create) SourceBufferCreate;
+  decltype(&zip_source_free) SourceFree;
+  decltype(&zip_open_from_source) OpenFromSource;
+  decltype(&zip_discard) Discard;
+  decltype(&zip_name_locate) NameLocate;
+  decltype(&zip_fopen_index) FopenIndex;
+  decltype(&zip_fread) Fread;
+  decltype(&zip_fclose) Fclose;
+  decltype(&zip_get_num_entries) GetNumEntries;
+  decltype(&zip_get_name) GetName;
+};
+
+std::optional<TZipApi> LoadZipApi() {
+  void* library = nullptr;
+  for (const char* name : {"libzip.so.4", "libzip.so.5", "libzip.so"})
+    if ((library = dlopen(name, RTLD_NOW | RTLD_LOCAL))) break;
+  if (!library) return std::nullopt;
+  TZipApi api{};
+  bool complete = true;
+  const auto bind = [&](auto& function, const char* symbol) {
+    function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, symbol));
+    complete = complete && function;
+  };
+  bind(api.ErrorInit, "zip_error_init");
+  bind(api.ErrorFini, "zip_error_fini");
+  bind(api.SourceBufferCreate, "zip_source_buffer_create");
+  bind(api.SourceFree, "zip_source_free");
+  bind(api.OpenFromSource, "zip_open_from_source");
+  bind(api.Discard, "zip_discard");
+  bind(api.NameLocate, "zip_name_locate");
+  bind(api.FopenIndex, "zip_fopen_index");
+  bind(api.Fread, "zip_fread");
+  bind(api.Fclose, "zip_fclose");
+  bind(api.GetNumEntries, "zip_get_num_entries");
+  bind(api.GetName, "zip_get_name");
+  if (!complete) return std::nullopt;
+  return api;
+}
+
+// The library's functions, or nothing when it cannot be opened (then no archive reads).
+const TZipApi* Zip() {
+  static const std::optional<TZipApi> api = LoadZipApi();
+  return api ? &*api : nullptr;
+}
+
 struct TZipCloser {
-  void operator()(zip_t* archive) const { zip_discard(archive); }
+  void operator()(zip_t* archive) const { Zip()->Discard(archive); }
 };
 struct TZipFileCloser {
-  void operator()(zip_file_t* file) const { zip_fclose(file); }
+  void operator()(zip_file_t* file) const { Zip()->Fclose(file); }
 };
 using TZip = std::unique_ptr<zip_t, TZipCloser>;
 
 TZip OpenZip(const std::vector<uint8_t>& bytes) {
-  if (!LooksLikeZip(bytes)) return nullptr;
+  const TZipApi* zip = Zip();
+  if (!zip || !LooksLikeZip(bytes)) return nullptr;
   zip_error_t error;
-  zip_error_init(&error);
-  zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+  zip->ErrorInit(&error);
+  zip_source_t* source = zip->SourceBufferCreate(bytes.data(), bytes.size(), 0, &error);
   if (!source) {
-    zip_error_fini(&error);
+    zip->ErrorFini(&error);
     return nullptr;
   }
-  zip_t* archive = zip_open_from_source(source, ZIP_RDONLY, &error);
-  if (!archive) zip_source_free(source);
-  zip_error_fini(&error);
+  zip_t* archive = zip->OpenFromSource(source, ZIP_RDONLY, &error);
+  if (!archive) zip->SourceFree(source);
+  zip->ErrorFini(&error);
   return TZip(archive);
 }
 
@@ -48,15 +103,16 @@ std::optional<std::string> ReadZipMember(const std::vector<uint8_t>& bytes, cons
                                          std::size_t limit) {
   TZip archive = OpenZip(bytes);
   if (!archive) return std::nullopt;
-  const zip_int64_t index = zip_name_locate(archive.get(), name.c_str(), 0);
+  const zip_int64_t index = Zip()->NameLocate(archive.get(), name.c_str(), 0);
   if (index < 0) return std::nullopt;
-  std::unique_ptr<zip_file_t, TZipFileCloser> file(zip_fopen_index(archive.get(), static_cast<zip_uint64_t>(index), 0));
+  std::unique_ptr<zip_file_t, TZipFileCloser> file(
+      Zip()->FopenIndex(archive.get(), static_cast<zip_uint64_t>(index), 0));
   if (!file) return std::nullopt;
   // The declared size may lie: read in chunks and stop one byte past the limit.
   std::string text;
   char chunk[65536];
   for (;;) {
-    const zip_int64_t got = zip_fread(file.get(), chunk, sizeof chunk);
+    const zip_int64_t got = Zip()->Fread(file.get(), chunk, sizeof chunk);
     if (got < 0) return std::nullopt;
     if (got == 0) break;
     text.append(chunk, static_cast<std::size_t>(got));
@@ -69,9 +125,9 @@ std::vector<std::string> ZipMemberNames(const std::vector<uint8_t>& bytes) {
   std::vector<std::string> names;
   TZip archive = OpenZip(bytes);
   if (!archive) return names;
-  const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+  const zip_int64_t count = Zip()->GetNumEntries(archive.get(), 0);
   for (zip_int64_t i = 0; i < count; ++i)
-    if (const char* name = zip_get_name(archive.get(), static_cast<zip_uint64_t>(i), 0)) names.emplace_back(name);
+    if (const char* name = Zip()->GetName(archive.get(), static_cast<zip_uint64_t>(i), 0)) names.emplace_back(name);
   return names;
 }
 
