@@ -120,7 +120,7 @@ TSingleLineFields SingleLineDialogFields(const Workspace& ws) {
   const TLineAnalysisSettings& s = ws.LineAnalysis;
   TSingleLineFields fields;
   for (std::size_t k = 0; k < kMaxPeaks; ++k) {
-    fields.PeakMarked[k] = static_cast<bool>(ws.Fit.PeakFlags[k]);
+    fields.PeakMarked[k] = ws.Fit.PeakFlags[k];
     fields.PeakPositions[k] = CFormat("%3.3f", static_cast<double>(ws.Fit.Peaks[k].Position));
   }
   fields.ReflectionOrder = CFormat("%d", s.ReflectionOrder < 0 ? 0 : s.ReflectionOrder);

@@ -68,13 +68,13 @@ void TPeakEditor::SetUp() {
       const auto column = static_cast<TPeakColumn>(c);
       row.Field(column) = PeakFieldText(column, FieldValue(peak, column));
     }
-    for (int c = 0; c < kRefineColumns; ++c) row.Refines[c] = static_cast<bool>(peak.*kRefineFlags[c]);
+    for (int c = 0; c < kRefineColumns; ++c) row.Refines[c] = peak.*kRefineFlags[c];
     // The rows in use look pressed; after a deletion the row that fell out of use is released again.
     row.Pressed = r <= fit.PeakCount;
   }
   for (std::size_t b = 0; b < kBackgroundTerms; ++b) {
     Model_.BackgroundFields[b] = BackgroundFieldText(fit.Background[b]);
-    Model_.BackgroundRefines[b] = static_cast<bool>(fit.BackgroundRefine[b]);
+    Model_.BackgroundRefines[b] = fit.BackgroundRefine[b];
   }
   Model_.OkText = kPeakOkText;
 }
@@ -182,9 +182,9 @@ TPeakCommandResult TPeakEditor::Command(const TPeakCommand& command) {
       }
       return TPeakCommandResult::None;
     case TPeakCommandKind::ToggleRow: {
-      auto& toggle = Ws_.Fit.RowToggle[static_cast<std::size_t>(command.Row - 1)];
+      bool& toggle = Ws_.Fit.RowToggle[static_cast<std::size_t>(command.Row - 1)];
       toggle = !toggle;
-      const bool on = static_cast<bool>(toggle);
+      const bool on = toggle;
       TPeakRowModel& row = Model_.Row(command.Row);
       row.Refines.fill(on);
       row.Pressed = on;

@@ -178,7 +178,7 @@ TEST_F(PeakEditorTest, LockAllThenOkClearsEveryRefineFlagButTheBackgroundOnes) {
               0)
         << e;
   }
-  for (int b = 0; b < 4; ++b) EXPECT_EQ(static_cast<bool>(ws.Fit.BackgroundRefine[b]), b > 0) << b;
+  for (int b = 0; b < 4; ++b) EXPECT_EQ(ws.Fit.BackgroundRefine[b], b > 0) << b;
   EXPECT_TRUE(ws.Fit.RowToggle[0]);
 
   editor.Command(Cmd::UnlockAll());
