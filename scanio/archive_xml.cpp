@@ -253,4 +253,11 @@ TReadResult RefuseDamaged(const char* what, const char* reason) {
   return TReadResult::Refused(DamagedScanText(what, reason));
 }
 
+std::optional<TReadResult> RefuseWithoutZip(const char* what) {
+  if (Zip()) return std::nullopt;
+  return TReadResult::Refused(std::string(what) +
+                              " is a zip archive, and the zip library (libzip, Debian package libzip4) cannot be "
+                              "opened here.\nInstall it, please!");
+}
+
 }  // namespace oreval

@@ -62,6 +62,8 @@ TReadResult RefuseBlock(int blocks, const char* what, int wanted);
 
 // "<what> is damaged:\n<reason>\nTry another, please!"
 TReadResult RefuseDamaged(const char* what, const char* reason);
+// The refusal of an archive format when the zip library cannot be opened on this machine; nothing when it can.
+std::optional<TReadResult> RefuseWithoutZip(const char* what);
 
 inline constexpr const char* kReasonNotXml = "It is not a well-formed XML document.";
 inline constexpr const char* kReasonNoScan = "It holds no scan data.";

@@ -131,6 +131,7 @@ bool SniffBrukerRaw4(const std::vector<uint8_t>& bytes) {
 }
 
 TReadResult ReadBrmlScan(const std::vector<uint8_t>& bytes, const TReadOptions& options) {
+  if (auto refusal = RefuseWithoutZip(kBrmlWhat)) return *refusal;
   std::string member = "Experiment0/RawData0.xml";
   if (const auto container = ReadZipMember(bytes, "Experiment0/DataContainer.xml")) {
     pugi::xml_document doc;

@@ -98,6 +98,7 @@ TReadResult ReadRasScan(const std::vector<uint8_t>& bytes, const TReadOptions& o
 }
 
 TReadResult ReadRasxScan(const std::vector<uint8_t>& bytes, const TReadOptions& options) {
+  if (auto refusal = RefuseWithoutZip(kRasxWhat)) return *refusal;
   int blocks = 0;
   for (const std::string& name : ZipMemberNames(bytes))
     if (name.size() > 17 && name.substr(0, 4) == "Data" && name.ends_with("/Profile0.txt")) ++blocks;
