@@ -12,13 +12,13 @@ namespace oreval {
 
 namespace {
 
-struct TEntrySpec {
+struct TEntryLayout {
   TPeakParam Which;
   const char* Name;
   bool TPeak::*Flag;
   bool HeldInFirstPass;
 };
-constexpr std::array<TEntrySpec, kParamsPerPeak> kEntries{{
+constexpr std::array<TEntryLayout, kParamsPerPeak> kEntries{{
     {TPeakParam::Height, "Height", &TPeak::RefineIntensity, false},
     {TPeakParam::Position, "Position", &TPeak::RefinePosition, false},
     {TPeakParam::KLeft, "kL", &TPeak::RefineWhmLeft, false},
@@ -42,7 +42,7 @@ TFitProblem BuildFitProblem(const Workspace& ws) {
   problem.Parameters.resize(static_cast<std::size_t>(ParamCount(problem.Peaks)));
   for (int j = 0; j < problem.Peaks; ++j) {
     const TPeak& peak = fit.Peaks[static_cast<std::size_t>(j)];
-    for (const TEntrySpec& e : kEntries) {
+    for (const TEntryLayout& e : kEntries) {
       const int index = PeakParamIndex(j, e.Which);
       TFitParameter& p = problem.Parameters[static_cast<std::size_t>(index - 1)];
       p.Name = std::string(e.Name) + " " + std::to_string(j + 1);

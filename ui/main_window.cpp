@@ -41,11 +41,11 @@ namespace {
 // A modern desktop needs no millisecond timer for a clock showing seconds.
 constexpr int kClockIntervalMs = 1000;
 
-struct TChildSpec {
+struct TChildWindowEntry {
   TChildWindow Window;
   const char* Title;
 };
-constexpr TChildSpec kChildWindows[] = {
+constexpr TChildWindowEntry kChildWindows[] = {
     {TChildWindow::SingleLinePlot, "Single Line Analysis"},
     {TChildWindow::MultipleLinePlot, "Multiple Line Analysis"},
     {TChildWindow::FitGraphics, "Fit result"},
@@ -154,7 +154,7 @@ void TFitWindow::ApplyMenuRules() {
 // Every child window exists from the start, hidden and titled with an empty page, so the platform's show and
 // hide requests always find one; each feature's set-up then puts its own window in its place (ReplaceChild).
 void TFitWindow::CreateChildWindows() {
-  for (const TChildSpec& child : kChildWindows) {
+  for (const TChildWindowEntry& child : kChildWindows) {
     auto* window = new TPageWindow(QString::fromUtf8(child.Title), this);
     window->View()->SetPagePainter(&DrawEmptyPage);
     window->installEventFilter(this);

@@ -18,7 +18,7 @@ namespace {
 
 using namespace peakdlg;
 
-struct TColumnSpec {
+struct TColumnLayout {
   const char* Heading;
   bool Editable;
   bool Refined;  // has a refine button, the one of Refine
@@ -26,7 +26,7 @@ struct TColumnSpec {
   const char* Means;  // the parameter in words, for tooltips
 };
 // The nine field columns in control order.
-constexpr TColumnSpec kColumns[kPeakColumns] = {
+constexpr TColumnLayout kColumns[kPeakColumns] = {
     {"Position", true, true, TRefineColumn::Position, "position (degrees 2\u03b8)"},
     {"Intensity", true, true, TRefineColumn::Height, "height (counts)"},
     {"Area", false, false, {}, "area of the last fit (counts \u00d7 degrees)"},
@@ -88,10 +88,10 @@ TPeakDialog::TPeakDialog(TPeakEditor& editor, QWidget* parent) : QDialog(parent)
     const auto row = static_cast<std::size_t>(r - 1);
     grid->addWidget(new QLabel(QString::number(r)), r, 0);
     for (int c = 0; c < kPeakColumns; ++c) {
-      const TColumnSpec& spec = kColumns[c];
+      const TColumnLayout& layout = kColumns[c];
       const int id = FieldId(r, static_cast<TPeakColumn>(c));
       const auto column = static_cast<std::size_t>(c);
-      if (spec.Editable) {
+      if (layout.Editable) {
         Edits_[row][column] = addEdit(id);
         Edits_[row][column]->setToolTip(QStringLiteral("Peak %1: %2").arg(r).arg(Means(c)));
         grid->addWidget(Edits_[row][column], r, gridColumn[c]);
@@ -103,10 +103,10 @@ TPeakDialog::TPeakDialog(TPeakEditor& editor, QWidget* parent) : QDialog(parent)
         Labels_[row][column] = label;
         grid->addWidget(label, r, gridColumn[c]);
       }
-      if (spec.Refined) {
-        QAbstractButton* refine = addRefine(RefineId(r, spec.Refine), TPeakCommand::ToggleRefine(r, spec.Refine));
+      if (layout.Refined) {
+        QAbstractButton* refine = addRefine(RefineId(r, layout.Refine), TPeakCommand::ToggleRefine(r, layout.Refine));
         refine->setToolTip(QStringLiteral("Peak %1: refine the %2 (checked) or hold it (clear)").arg(r).arg(Means(c)));
-        Refines_[row][static_cast<std::size_t>(spec.Refine)] = refine;
+        Refines_[row][static_cast<std::size_t>(layout.Refine)] = refine;
         grid->addWidget(refine, r, gridColumn[c] + 1);
       }
     }
@@ -120,8 +120,8 @@ TPeakDialog::TPeakDialog(TPeakEditor& editor, QWidget* parent) : QDialog(parent)
 
   // "+" and "-" under each refine column.
   for (int c = 0; c < kPeakColumns; ++c) {
-    const TColumnSpec& spec = kColumns[c];
-    if (!spec.Refined) continue;
+    const TColumnLayout& layout = kColumns[c];
+    if (!layout.Refined) continue;
     auto* pair = new QHBoxLayout;
     for (const bool on : {true, false}) {
       auto* button = new QPushButton(on ? QStringLiteral("+") : QStringLiteral("-"));
@@ -129,7 +129,7 @@ TPeakDialog::TPeakDialog(TPeakEditor& editor, QWidget* parent) : QDialog(parent)
       button->setToolTip(
           (on ? QStringLiteral("Refine the %1 of all peaks") : QStringLiteral("Hold the %1 of all peaks"))
               .arg(Means(c)));
-      pair->addWidget(addButton(ColumnButtonId(spec.Refine, on), button, TPeakCommand::ColumnAll(spec.Refine, on)));
+      pair->addWidget(addButton(ColumnButtonId(layout.Refine, on), button, TPeakCommand::ColumnAll(layout.Refine, on)));
     }
     grid->addLayout(pair, kPeakRows + 1, gridColumn[c], 1, 2, Qt::AlignRight);
   }

@@ -4,12 +4,14 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "scanio/ascii_reader.h"
 #include "scanio/format_table.h"
 #include "scanio/load_driver.h"
 #include "scanio/writers.h"
 #include "tests/scanio/binary_fixture.h"
+#include "tests/scanio/known_scans.h"
 #include "tests/scanio/read_text.h"
 #include "tests/support/scripted_platform.h"
 
@@ -19,14 +21,9 @@ namespace {
 using testing::ReadBytes;
 using testing::ScriptedPlatform;
 using testing::TempDir;
+using testing::TKnownScan;
 
-struct TSource {
-  const char* File;
-  bool Shared;
-  int Code;
-};
-
-const TSource kSources[] = {
+const std::vector<TKnownScan> kSources = testing::WithCollectionScans({
     {"text_20deg.dfa", false, 1},
     {"text_10to20.asc", false, 13},
     {"text_sample.pd3", false, 4},
@@ -36,27 +33,7 @@ const TSource kSources[] = {
     {"text_sample.mdi", false, 11},
     {"text_sample.dif", false, 12},
     {"text_25_values.xda", false, 14},
-    {"raw_gen1_RAW/sample2.raw", true, 2},
-    {"raw_gen2_RAW2/ZINCITE_brk_raw2.raw", true, 2},
-    {"raw_gen3_RAW1.01/Cu3Au-1.raw", true, 2},
-    {"raw_gen3_RAW1.01/BT86.raw", true, 2},
-    {"raw_gen3_RAW1.01/format1.raw", true, 2},
-    {"raw_gen3_RAW1.01/reductus_test2.raw", true, 2},
-    {"stoe_RAW_1/stoe_aimat.raw", true, 10},
-    {"philips_rd_V3RD/Sample2.rd", true, 9},
-    {"philips_rd_V3RD/SAMPLE1.RD", true, 9},
-    {"philips_udf/sample2.udf", true, 8},
-    {"philips_udf/01H2W13.UDF", true, 8},
-    {"xy_ascii/nacl01.dat", true, 3},
-    {"xy_ascii/example_ocx.xy", true, 6},
-    {"xrdml/XRD-918-16_10.xrdml", true, 15},
-    {"xrdml/HL1-2_5-90_60min.xrdml", true, 15},
-    {"raw_v4_RAW4.00/TiO2.raw", true, 2},
-    {"raw_v4_RAW4.00/TwoTheta_scan_scrambled.raw", true, 2},
-    {"brml/TiOF.brml", true, 16},
-    {"rigaku_rasx/JO_KL_16_ZF_3_60deg.rasx", true, 17},
-    {"rigaku_ras/rigaku_nims.ras", true, 18},
-};
+});
 
 // How far a read-back intensity may lie from the written one in each layout.
 double IntensityPrecision(const std::string& writer, double intensity) {
@@ -69,8 +46,8 @@ double IntensityPrecision(const std::string& writer, double intensity) {
 
 TEST(RoundTrip, EveryReadableScanThroughEveryWriterReadsBackOrWarns) {
   int pairs = 0, warnings = 0;
-  for (const TSource& source : kSources) {
-    const std::string path = source.Shared ? testing::SharedScanPath(source.File) : testing::FixturePath(source.File);
+  for (const TKnownScan& source : kSources) {
+    const std::string path = testing::KnownScanPath(source);
     if (path.empty()) continue;
     const TReadResult read = ReadScan(source.Code, ReadBytes(path));
     ASSERT_TRUE(read.Scan) << source.File << ": " << read.Error.Text;

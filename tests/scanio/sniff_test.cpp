@@ -9,20 +9,16 @@
 #include "scanio/format_table.h"
 #include "scanio/writers.h"
 #include "tests/scanio/binary_fixture.h"
+#include "tests/scanio/known_scans.h"
 #include "tests/support/scripted_platform.h"
 
 namespace oreval {
 namespace {
 
 using testing::ReadBytes;
+using testing::TKnownScan;
 
-struct TKnownFile {
-  const char* File;
-  bool Shared;  // in the scan collection (else a fixture of tests/data)
-  int Code;     // 0: no format's file
-};
-
-const TKnownFile kKnownFiles[] = {
+const std::vector<TKnownScan> kKnownFiles = testing::WithCollectionScans({
     {"text_20deg.dfa", false, 1},
     {"text_20deg_crlf.dfa", false, 1},
     {"text_10to20.asc", false, 13},
@@ -41,39 +37,18 @@ const TKnownFile kKnownFiles[] = {
     {"text_sample.dif", false, 12},
     {"text_sample_crlf.dif", false, 12},
     {"text_25_values.xda", false, 14},
-    {"raw_gen1_RAW/sample2.raw", true, 2},
-    {"raw_gen2_RAW2/ZINCITE_brk_raw2.raw", true, 2},
-    {"raw_gen3_RAW1.01/Cu3Au-1.raw", true, 2},
-    {"raw_gen3_RAW1.01/BT86.raw", true, 2},
-    {"raw_gen3_RAW1.01/format1.raw", true, 2},
-    {"raw_gen3_RAW1.01/reductus_test2.raw", true, 2},
-    {"stoe_RAW_1/stoe_aimat.raw", true, 10},
-    {"philips_rd_V3RD/Sample2.rd", true, 9},
-    {"philips_rd_V3RD/SAMPLE1.RD", true, 9},
-    {"philips_udf/sample2.udf", true, 8},
-    {"philips_udf/01H2W13.UDF", true, 8},
-    {"xy_ascii/nacl01.dat", true, 3},
-    // A comma-separated export under a title line is laid out as CRI, and the CRI reader reads it.
-    {"xy_ascii/example_ocx.xy", true, 6},
-    {"raw_v4_RAW4.00/TiO2.raw", true, 2},
-    {"raw_v4_RAW4.00/TwoTheta_scan_scrambled.raw", true, 2},
-    {"xrdml/XRD-918-16_10.xrdml", true, 15},
-    {"xrdml/HL1-2_5-90_60min.xrdml", true, 15},
-    {"brml/TiOF.brml", true, 16},
-    {"rigaku_rasx/JO_KL_16_ZF_3_60deg.rasx", true, 17},
-    {"rigaku_ras/rigaku_nims.ras", true, 18},
     {"modern_three_points.rasx", false, 17},
     {"modern_two_routes.brml", false, 16},
     // A RASX archive's profile alone has no layout of its own.
     {"rigaku_rasx/JO_KL_16_ZF_3_60deg.rasx.Profile0.txt", true, 0},
-};
+});
 
 std::vector<int> Expected(int code) { return code ? std::vector<int>{code} : std::vector<int>{}; }
 
 TEST(Sniff, EveryKnownFileIsItsOwnFormatAndNoOther) {
   int tried = 0;
-  for (const TKnownFile& f : kKnownFiles) {
-    const std::string path = f.Shared ? testing::SharedScanPath(f.File) : testing::FixturePath(f.File);
+  for (const TKnownScan& f : kKnownFiles) {
+    const std::string path = testing::KnownScanPath(f);
     if (path.empty()) continue;  // the collection's unlicensed files travel only with the collection
     ++tried;
     const std::vector<uint8_t> bytes = ReadBytes(path);
@@ -101,8 +76,8 @@ TEST(Sniff, WrittenFilesAreRecognisedAsTheFormatThatReadsThemBack) {
 }
 
 TEST(Sniff, CutHeadersAndRandomBytesAreNothing) {
-  for (const TKnownFile& f : kKnownFiles) {
-    const std::string path = f.Shared ? testing::SharedScanPath(f.File) : testing::FixturePath(f.File);
+  for (const TKnownScan& f : kKnownFiles) {
+    const std::string path = testing::KnownScanPath(f);
     if (path.empty()) continue;
     const std::vector<uint8_t> bytes = ReadBytes(path);
     // Binary headers are longer than a hundred bytes; a text file cut after a few lines may still be one.
