@@ -61,7 +61,7 @@ std::string SingleLineInputKey(const Workspace& ws, const std::string& standardP
 
 std::string MultipleLineInputKey(const TMultipleLineInputs& inputs) {
   TKey key;
-  key << inputs.DerivOrder << inputs.DerivPoints << inputs.LambdaMean << inputs.FirstOrderAngle << inputs.Stem;
+  key << inputs.DerivOrder << inputs.DerivPoints << inputs.Wavelength << inputs.FirstOrderAngle << inputs.Stem;
   key.File(inputs.StepFile);
   key << inputs.Orders.size();
   for (const auto& [order, path] : inputs.Orders) {

@@ -93,6 +93,19 @@ std::string AngleList(std::vector<TStandardLine> lines) {
 
 std::string Entries(std::size_t n) { return n == 1 ? "1 entry" : std::to_string(n) + " entries"; }
 
+// A number above 0 and below limit asked for until one is typed; nothing when the user cancels.
+std::optional<double> AskNumber(Platform& platform, const char* caption, const std::string& prompt, double initial,
+                                double limit) {
+  const std::string shown = initial > 0 ? CFormat("%.7g", initial) : "";
+  for (;;) {
+    const std::optional<std::string> answer = platform.InputDialog(caption, prompt, shown, 20);
+    if (!answer) return std::nullopt;
+    const double value = AtoF(*answer);
+    if (value > 0 && value < limit) return value;
+    platform.Beep();
+  }
+}
+
 }  // namespace
 
 std::vector<std::string> FilesWithExtension(const std::string& directory, const std::string& extension) {
@@ -128,6 +141,7 @@ TSingleLineFields SingleLineDialogFields(const Workspace& ws) {
   fields.DataPoints = ShownChoice(kDataPointChoices, s.DataPoints);
   fields.Interval = ShownChoice(kIntervalChoices, s.Interval);
   fields.Derivative = DerivativeFieldsOf(s);
+  fields.Folder = AnalysisFolder(ws);
   return fields;
 }
 
@@ -156,12 +170,13 @@ TMultipleLineFields MultipleLineDialogFields(const Workspace& ws) {
   for (int k = 0; k < kMaxOrders; ++k) {
     const auto i = static_cast<std::size_t>(k);
     fields.OrderUsed[i] = s.OrderUsed[i];
-    fields.Entries[i] = FilesWithExtension(ws.Settings.StartDir, CFormat(".f%d", k + 1));
+    fields.Entries[i] = FilesWithExtension(AnalysisFolder(ws), CFormat(".f%d", k + 1));
     const std::string own = ws.Scan.Stem + CFormat(".f%d", k + 1);
     const bool exists = std::find(fields.Entries[i].begin(), fields.Entries[i].end(), own) != fields.Entries[i].end();
     if (k == 0 || exists) fields.OrderFiles[i] = own;
   }
   fields.Derivative = DerivativeFieldsOf(s);
+  fields.Folder = AnalysisFolder(ws);
   return fields;
 }
 
@@ -205,43 +220,48 @@ bool AcceptMultipleLineDialog(Workspace& ws, Platform& platform, TMultipleLineFi
     return false;
   }
 
-  const std::optional<std::string> text = ReadTextFile(ws.Settings.StartDir + s.StepFileName);
+  const std::optional<std::string> text = ReadTextFile(AnalysisFolder(ws) + s.StepFileName);
   if (!text) return true;  // the analysis reports a step file it cannot read
   const std::optional<TStepFile> step = ParseStepFile(*text);
-  if (!step || step->MainAngle) return true;
-  const std::string initial = s.FirstOrderAngle > 0 ? CFormat("%g", static_cast<double>(s.FirstOrderAngle)) : "";
-  for (;;) {
-    const std::optional<std::string> answer = platform.InputDialog(
-        kFirstOrderAngleCaption, CFormat(kFirstOrderAnglePrompt, s.StepFileName.c_str()), initial, 20);
-    // Without the position the analysis still gives the sizes; the strain then reads "not available".
-    if (!answer) {
-      s.FirstOrderAngle = 0;
-      return true;
-    }
-    const double angle = AtoF(*answer);
-    if (angle > 0 && angle < 180) {
-      s.FirstOrderAngle = static_cast<float>(angle);
-      return true;
-    }
-    platform.Beep();
+  if (!step) return true;
+  // Without the position or the wavelength the analysis still gives the sizes; the strain reads "not available".
+  if (!step->MainAngle) {
+    const std::optional<double> angle =
+        AskNumber(platform, kFirstOrderAngleCaption, CFormat(kFirstOrderAnglePrompt, s.StepFileName.c_str()),
+                  s.FirstOrderAngle, 180);
+    s.FirstOrderAngle = static_cast<float>(angle.value_or(0));
+    if (!angle) return true;
   }
+  if (step->Wavelength) {
+    s.StepWavelength = 0;  // the step file's own wavelength serves
+    return true;
+  }
+  const double proposed = s.StepWavelength > 0 ? static_cast<double>(s.StepWavelength) : ws.Scan.LambdaMean;
+  const std::optional<double> wavelength = AskNumber(
+      platform, kStepWavelengthCaption, CFormat(kStepWavelengthPrompt, s.StepFileName.c_str()), proposed, 100);
+  s.StepWavelength = static_cast<float>(wavelength.value_or(0));
+  return true;
 }
 
 // ---- Commands ----
 
-void CMSingleLine(Workspace& ws, Platform& platform, const TSingleLineDialogRunner& runDialog) {
-  if (!RequireData(ws, platform)) return;
+bool CMSingleLine(Workspace& ws, Platform& platform, const TSingleLineDialogRunner& runDialog) {
+  if (!RequireData(ws, platform)) return false;
   if (ws.Fit.PeakCount < 1) {
     platform.Message(kNoPeaksForAnalysisText, kErrorCaption, TMsgIcon::Stop, true);
-    return;
+    return false;
   }
   TSingleLineFields fields = SingleLineDialogFields(ws);
-  if (runDialog && runDialog(fields)) platform.ShowWindow(TChildWindow::SingleLinePlot, TWindowShow::Maximized);
+  if (!runDialog || !runDialog(fields)) return false;
+  platform.ShowWindow(TChildWindow::SingleLinePlot, TWindowShow::Maximized);
+  return true;
 }
 
-void CMMultipleLine(Workspace& ws, Platform& platform, const TMultipleLineDialogRunner& runDialog) {
+bool CMMultipleLine(Workspace& ws, Platform& platform, const TMultipleLineDialogRunner& runDialog) {
   TMultipleLineFields fields = MultipleLineDialogFields(ws);
-  if (runDialog && runDialog(fields)) platform.ShowWindow(TChildWindow::MultipleLinePlot, TWindowShow::Maximized);
+  if (!runDialog || !runDialog(fields)) return false;
+  platform.ShowWindow(TChildWindow::MultipleLinePlot, TWindowShow::Maximized);
+  return true;
 }
 
 void CMEditStandard(const Workspace& ws, const TEditorOpener& openEditor) {
@@ -285,7 +305,8 @@ void CMAddPeaksToStandard(Workspace& ws, Platform& platform) {
       skipped.push_back(k + 1);
   }
 
-  const std::vector<TStandardLine> existing = ReadStandardLines(text);
+  const TStandardContent content = ReadStandardFile(text);
+  const std::vector<TStandardLine>& existing = content.Lines;
   const TStandardMerge merge =
       MergeStandardLines(existing, added, [&platform](const TStandardLine& old, const TStandardLine& replacement) {
         const std::string question = "The standard file has an entry at " + EntryText(old) +
@@ -306,7 +327,7 @@ void CMAddPeaksToStandard(Workspace& ws, Platform& platform) {
                      TMsgIcon::Information);
     return;
   }
-  if (!WriteFileAtomically(path, StandardFileText(merge.Lines))) {
+  if (!WriteFileAtomically(path, StandardFileText(merge.Lines, content.Tail))) {
     platform.Message("Cannot write the standard file\n" + path + "\nIt is unchanged.", kErrorCaption, TMsgIcon::Stop);
     return;
   }

@@ -47,6 +47,7 @@ struct TSingleLineFields {
   std::optional<float> DataPoints;                   // the chosen choice; none keeps the setting at OK
   std::optional<float> Interval;                     // Å; likewise
   TLineDerivativeFields Derivative;
+  std::string Folder;  // where the analysis writes its files, shown in the dialog
 };
 
 // On opening: the workspace's flags, positions and line settings; a setting that is no enabled choice shows none.
@@ -66,12 +67,21 @@ inline constexpr const char* kFirstOrderAngleCaption = "Position of the first or
 inline constexpr const char* kFirstOrderAnglePrompt =
     "The step file %s does not record the position of the reflection.\n"
     "Position of the first order (\u00b02\u03b8):";
+inline constexpr const char* kStepWavelengthCaption = "Wavelength of the scans";
+// Asked when the chosen step file does not record the wavelength its angle was measured with: no wavelength is
+// assumed, the loaded scan's is only proposed.
+inline constexpr const char* kStepWavelengthPrompt =
+    "The step file %s does not record the wavelength.\n"
+    "Wavelength of the analysed scans (\u00c5):";
+// The dialogs' line naming the folder of the analysis files.
+inline constexpr const char* kAnalysisFolderLabel = "Analysis files in: ";
 
 struct TMultipleLineFields {
   std::array<bool, kMaxOrders> OrderUsed{};                  // the checks "1. order" … "6. order"
   std::array<std::vector<std::string>, kMaxOrders> Entries;  // each order's list: the "*.f<k>" files of StartDir
   std::array<std::string, kMaxOrders> OrderFiles;            // each order's box text
   TLineDerivativeFields Derivative;
+  std::string Folder;  // where the listed files are read from and the analysis writes, shown in the dialog
 };
 
 // On opening: the lists from StartDir, the first order's box showing Stem.f1, order k's box Stem.f<k> where it
@@ -83,7 +93,8 @@ void ToggleMultipleLineOrder(Workspace& ws, TMultipleLineFields& fields, int ind
 // those exist.
 void SelectOrderFile(TMultipleLineFields& fields, int index, const std::string& entry);
 // "Okay": takes the fields; false (after the "Sorry" message) keeps the dialog open, with the orders that have no
-// file switched off in the fields.
+// file switched off in the fields. A step file without the reflection's angle or wavelength makes it ask for them
+// (Cancel: the strain is not available).
 bool AcceptMultipleLineDialog(Workspace& ws, Platform& platform, TMultipleLineFields& fields);
 
 // ---- Commands ----
@@ -93,10 +104,11 @@ bool AcceptMultipleLineDialog(Workspace& ws, Platform& platform, TMultipleLineFi
 using TSingleLineDialogRunner = std::function<bool(TSingleLineFields&)>;
 using TMultipleLineDialogRunner = std::function<bool(TMultipleLineFields&)>;
 
-// Command 803: the data and peak checks, the dialog, then the single-line window maximized.
-void CMSingleLine(Workspace& ws, Platform& platform, const TSingleLineDialogRunner& runDialog);
-// Command 804: the dialog, then the multiple-line window maximized.
-void CMMultipleLine(Workspace& ws, Platform& platform, const TMultipleLineDialogRunner& runDialog);
+// Command 803: the data and peak checks, the dialog, then the single-line window maximized. True when the dialog
+// ended with OK: the user asked for the analysis, whose files the caller then writes.
+bool CMSingleLine(Workspace& ws, Platform& platform, const TSingleLineDialogRunner& runDialog);
+// Command 804: the dialog, then the multiple-line window maximized; true when it ended with "Okay".
+bool CMMultipleLine(Workspace& ws, Platform& platform, const TMultipleLineDialogRunner& runDialog);
 
 // Command 802: opens the editor on the standard file of the program directory.
 using TEditorOpener = std::function<void(const std::string& path)>;

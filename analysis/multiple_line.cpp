@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "analysis/standard_file.h"
 #include "analysis/step_file.h"
 #include "core/file_io.h"
 #include "core/numtext.h"
@@ -54,28 +55,46 @@ std::optional<double> FirstOrderSpacing(double twoTheta, int k, double lambda) {
   return k * lambda / (2 * std::sin(twoTheta * std::numbers::pi / 360));
 }
 
-// d₁ for the strain, from the step file's angle and order or else the first order's angle given by the user.
+// d₁ for the strain, from the step file's angle, order and wavelength, or else the first order's angle and the
+// wavelength given by the user. No wavelength is assumed: without one the strain is not available.
 std::optional<double> StrainSpacing(const TMultipleLineInputs& in, const TStepFile& step,
-                                    const std::vector<int>& orders, std::vector<std::string>& notes) {
-  std::optional<double> d1;
+                                    const std::vector<int>& orders, TMultipleLineResult& r) {
+  std::vector<std::string>& notes = r.Notes;
+  double angle = 0;
+  int order = 1;
   std::string source;
   if (step.MainAngle) {
     // Files without the order came from the run of the lowest order, whose name they carry.
-    const int order = step.Order.value_or(orders.front());
-    d1 = FirstOrderSpacing(*step.MainAngle, order, in.LambdaMean);
-    source = CFormat("the step file's angle %.3f° of order %d", *step.MainAngle, order);
+    angle = *step.MainAngle;
+    order = step.Order.value_or(orders.front());
+    source = CFormat("the step file's angle %.3f° of order %d", angle, order);
   } else if (in.FirstOrderAngle > 0) {
-    d1 = FirstOrderSpacing(in.FirstOrderAngle, 1, in.LambdaMean);
-    source = CFormat("the first order's angle %.3f°", in.FirstOrderAngle);
-  }
-  if (!d1) {
+    angle = in.FirstOrderAngle;
+    source = CFormat("the first order's angle %.3f°", angle);
+  } else {
     notes.push_back(
         "Strain not available: the step file records no angle; give the 2theta of the first order (d1 is needed)");
     return std::nullopt;
   }
+  double lambda = 0;
+  if (step.Wavelength) {
+    lambda = *step.Wavelength;
+    if (in.Wavelength > 0 && std::fabs(in.Wavelength - lambda) > 1e-6 * lambda)
+      notes.push_back(
+          CFormat("The step file records the wavelength %.6g Å; the %.6g Å given is not used", lambda, in.Wavelength));
+  } else if (in.Wavelength > 0) {
+    lambda = in.Wavelength;
+  } else {
+    notes.push_back(
+        "Strain not available: the step file records no wavelength; give the wavelength of the scans (d1 is "
+        "needed)");
+    return std::nullopt;
+  }
+  r.Wavelength = lambda;
+  const std::optional<double> d1 = FirstOrderSpacing(angle, order, lambda);
   // An order whose Bragg angle would lie beyond 90° shows that the angle belongs to another order.
   const int last = orders.back();
-  if (last * in.LambdaMean / (2 * *d1) >= 1) {
+  if (!d1 || last * lambda / (2 * *d1) >= 1) {
     notes.push_back(
         CFormat("Strain not available: with %s, order %d cannot be reflected; give the 2theta of the "
                 "first order",
@@ -83,6 +102,32 @@ std::optional<double> StrainSpacing(const TMultipleLineInputs& in, const TStepFi
     return std::nullopt;
   }
   return d1;
+}
+
+// The last line up to which a file carries signal: from line 1 (L = 0) its coefficients fall and stay above the
+// noise floor; the first that rises or reaches the floor ends the run.
+int LastSignalLine(const std::vector<double>& column, int lines) {
+  const double floor = kCoefficientNoiseFloor * std::fabs(column.front());
+  int last = 1;
+  while (last < lines) {
+    const double next = column[static_cast<std::size_t>(last)];
+    if (!(next > floor) || next > column[static_cast<std::size_t>(last) - 1]) break;
+    ++last;
+  }
+  return last;
+}
+
+// Column lengths of lines, runs of neighbours as "a to b".
+std::string LengthList(const std::vector<int>& lines, double m) {
+  std::string text;
+  for (std::size_t i = 0; i < lines.size();) {
+    std::size_t j = i;
+    while (j + 1 < lines.size() && lines[j + 1] == lines[j] + 1) ++j;
+    text += (text.empty() ? "" : ", ") + CFormat("%.0f", (lines[i] - 1) * m);
+    if (j > i) text += CFormat(" to %.0f", (lines[j] - 1) * m);
+    i = j + 1;
+  }
+  return text + " Å";
 }
 
 }  // namespace
@@ -102,7 +147,7 @@ void FitStraightLine(const std::vector<double>& y, const std::vector<double>& x,
 
 TMultipleLineInputs MultipleLineInputs(const Workspace& ws) {
   const TLineAnalysisSettings& la = ws.LineAnalysis;
-  const std::string& startDir = ws.Settings.StartDir;
+  const std::string startDir = AnalysisFolder(ws);
   TMultipleLineInputs in;
   // A name shorter than two characters switches its order off, as the dialog does.
   for (int k = 1; k <= kMaxOrders; ++k) {
@@ -116,13 +161,13 @@ TMultipleLineInputs MultipleLineInputs(const Workspace& ws) {
     in.StepFile = DirectoryOf(in.Orders.front().second) + NamePart(in.Orders.front().second) + ".a3";
   in.DerivOrder = la.DerivOrder;
   in.DerivPoints = la.DerivPoints;
-  in.LambdaMean = ws.Scan.LambdaMean;
+  in.Wavelength = la.StepWavelength;
   in.FirstOrderAngle = la.FirstOrderAngle;
   in.Stem = ws.Scan.Stem;
   return in;
 }
 
-TMultipleLineResult RunMultipleLineAnalysis(const TMultipleLineInputs& inputs, const std::string& outputDir) {
+TMultipleLineResult ComputeMultipleLineAnalysis(const TMultipleLineInputs& inputs) {
   TMultipleLineResult r;
   auto orders = inputs.Orders;
   std::sort(orders.begin(), orders.end());
@@ -185,7 +230,11 @@ TMultipleLineResult RunMultipleLineAnalysis(const TMultipleLineInputs& inputs, c
   r.LineCount = count;
   r.N = n;
   r.H2Max = static_cast<double>(r.Orders.back()) * r.Orders.back();
-  r.FirstOrderSpacing = StrainSpacing(inputs, *step, r.Orders, r.Notes);
+  r.FirstOrderSpacing = StrainSpacing(inputs, *step, r.Orders, r);
+  // Lines 1 … N'/4 + 1 carry the harmonics 0 … N'/4; the strain is read only where every order still carries
+  // signal.
+  r.StrainLines = std::min(count, quarter + 1);
+  for (const auto& c : columns) r.StrainLines = std::min(r.StrainLines, LastSignalLine(c, count));
 
   const TDerivativeFilter filter = MakeDerivativeFilter(inputs.DerivOrder, inputs.DerivPoints);
   if (!filter.Valid)
@@ -203,18 +252,25 @@ TMultipleLineResult RunMultipleLineAnalysis(const TMultipleLineInputs& inputs, c
   std::string afour;
   double strainSum = 0;
   int strainCount = 0;
+  std::vector<int> rising;
   for (int line = 1; line <= count; ++line) {
     for (int i = 0; i < orderCount; ++i)
       y[static_cast<std::size_t>(i) + 1] = std::log(std::fabs(1e-10 + columns[static_cast<std::size_t>(i)][line - 1]));
     float b = 0, a = 0;
     FitStraightLine(y, x, orderCount, b, a);
     as[line] = std::exp(static_cast<double>(a));
-    // ln A = ln A_S − 2π²·L²·⟨ε²⟩·h²/d₁² with L = (line − 1)·M; line 1 is L = 0 and has no strain.
+    // ln A = ln A_S − 2π²·L²·⟨ε²⟩·h²/d₁² with L = (line − 1)·M; line 1 is L = 0 and has no strain. A ln A that
+    // rises with the order has no strain to give (a fit or noise artefact), and past the noise floor the slope is
+    // noise.
     std::optional<double> strain;
-    if (line >= 2 && r.FirstOrderSpacing)
-      strain = std::sqrt(std::fabs(static_cast<double>(b)) / kTwoPiSquared) * *r.FirstOrderSpacing / ((line - 1) * r.M);
+    if (line >= 2 && line <= r.StrainLines && r.FirstOrderSpacing) {
+      if (b > 0)
+        rising.push_back(line);
+      else
+        strain = std::sqrt(-static_cast<double>(b) / kTwoPiSquared) * *r.FirstOrderSpacing / ((line - 1) * r.M);
+    }
     r.StrainRms[static_cast<std::size_t>(line)] = strain;
-    if (strain && line - 1 <= quarter) {
+    if (strain) {
       strainSum += *strain;
       ++strainCount;
     }
@@ -229,6 +285,16 @@ TMultipleLineResult RunMultipleLineAnalysis(const TMultipleLineInputs& inputs, c
     }
   }
   if (strainCount > 0) r.MeanStrain = strainSum / strainCount;
+  if (r.FirstOrderSpacing) {
+    if (r.StrainLines < std::min(count, quarter + 1))
+      r.Notes.push_back(
+          CFormat("Strain read up to L = %.0f Å only: beyond it an order's coefficients rise or fall "
+                  "below %g of A(0) (noise)",
+                  (r.StrainLines - 1) * r.M, kCoefficientNoiseFloor));
+    if (!rising.empty())
+      r.Notes.push_back("Strain not available at L = " + LengthList(rising, r.M) +
+                        ": ln A rises with the order there; left out of the mean");
+  }
 
   ConditionCoefficients(as, n);
   r.Distribution = SizeDistribution(as, n, r.M, filter);
@@ -255,24 +321,37 @@ TMultipleLineResult RunMultipleLineAnalysis(const TMultipleLineInputs& inputs, c
     return v ? CFormat("%.3f %%", 100 * *v) : std::string(kNotAvailableText);
   };
   t.Strain = "Warren-Averbach,   <strain>: " + percent(r.MeanStrain) +
-             CFormat(" (mean over L = %.0f to %.0f Å)", r.M, std::min(quarter, count - 1) * r.M) +
+             (r.MeanStrain ? CFormat(" (mean over L = %.0f to %.0f Å)", r.M, (r.StrainLines - 1) * r.M) : "") +
              "  strain at mean D: " + percent(r.StrainAtMeanSize);
   t.Orders = "Orders used:  ";
   for (int k : r.Orders) t.Orders += CFormat("%d.  ", k);
   t.Stem = inputs.Stem;
 
-  const std::string afourPath = outputDir + "afour.dat";
-  const std::string sizePath = outputDir + inputs.Stem + ".siz";
-  for (const auto& [path, text] :
-       {std::pair{afourPath, afour}, std::pair{sizePath, DistributionFileText(r.Distribution)}}) {
-    if (!WriteFileAtomically(path, text)) {
-      r.Error = "Cannot write '" + path + "'";
-      return r;
-    }
-    r.Files.push_back(path);
-  }
+  r.Outputs = {{"afour.dat", afour}, {inputs.Stem + ".siz", DistributionFileText(r.Distribution)}};
   r.Ok = true;
   return r;
+}
+
+bool WriteMultipleLineFiles(TMultipleLineResult& result, const std::string& outputDir) {
+  if (!result.Ok) return false;
+  const std::string dir = outputDir.empty() || outputDir.back() == '/' ? outputDir : outputDir + '/';
+  result.Files.clear();
+  for (const auto& [name, text] : result.Outputs) {
+    const std::string path = dir + name;
+    if (!WriteFileAtomically(path, text)) {
+      result.Ok = false;
+      result.Error = "Cannot write '" + path + "'";
+      return false;
+    }
+    result.Files.push_back(path);
+  }
+  return true;
+}
+
+TMultipleLineResult RunMultipleLineAnalysis(const TMultipleLineInputs& inputs, const std::string& outputDir) {
+  TMultipleLineResult result = ComputeMultipleLineAnalysis(inputs);
+  WriteMultipleLineFiles(result, outputDir);
+  return result;
 }
 
 }  // namespace oreval

@@ -20,14 +20,15 @@ struct TMultipleLineInputs {
   std::vector<std::pair<int, std::string>> Orders;  // (order 1 … 6, coefficient file path), increasing order
   std::string StepFile;
   int DerivOrder = 2, DerivPoints = 2;
-  double LambdaMean = 1.541838;
+  // Wavelength in Å for a step file that does not record its own; 0 unknown (the strain is then not available).
+  double Wavelength = 0;
   // 2θ of the first order when the step file does not record it (needed for the strain); 0 unknown.
   double FirstOrderAngle = 0;
   std::string Stem = "test";
   // A window recomputes only when its inputs change (or the files on disk do).
   bool operator==(const TMultipleLineInputs&) const = default;
 };
-// The inputs of the desktop's dialog choices: files relative to StartDir unless absolute.
+// The inputs of the desktop's dialog choices: files relative to the analysis folder unless absolute.
 TMultipleLineInputs MultipleLineInputs(const Workspace& ws);
 
 // One Warren–Averbach plot line (drawn for L ≤ 30).
@@ -52,21 +53,35 @@ struct TMultipleLineResult {
   double H2Max = 0;                              // h² of the last used order
   double M = 0;                                  // Å per harmonic
   std::optional<double> FirstOrderSpacing;       // d₁ in Å
+  std::optional<double> Wavelength;              // Å, the one d₁ was found with
   int LineCount = 0;                             // coefficient lines used (every used file has them)
   int N = 0;                                     // reconstructed transform length 2·LineCount
   std::vector<double> SizeCoefficients;          // conditioned A_S, 1-based
   std::vector<std::optional<double>> StrainRms;  // 1-based per line; ε_rms dimensionless, empty where not available
-  std::vector<TWarrenAverbachLine> Lines;        // lines L = 1 … min(30, LineCount)
+  // Lines 2 … StrainLines carry a coefficient above the noise floor in every order: the mean strain is taken over
+  // them (without the lines whose ln A rises with the order). 1 when no line qualifies.
+  int StrainLines = 1;
+  std::vector<TWarrenAverbachLine> Lines;  // lines L = 1 … min(30, LineCount)
   TSizeDistribution Distribution;
   std::optional<double> MeanStrain, StrainAtMeanSize, DistributionSize, SlopeSize;
 
   TMultipleLineTexts Texts;
   std::vector<std::string> Notes;  // e.g. files of unequal length; shown on the page
   std::vector<std::string> Files;
+  // The texts of "afour.dat" and "%s.siz" as (name, text), written by WriteMultipleLineFiles.
+  std::vector<std::pair<std::string, std::string>> Outputs;
 };
 
-// Reads the step and coefficient files, computes, and writes "afour.dat" and "%s.siz" into outputDir (ending
-// with '/', or empty for the working directory).
+// A coefficient at or below this fraction of its file's first (L = 0) coefficient is taken as noise: the
+// deconvolution and the transform leave values of this order where the profile holds nothing.
+inline constexpr double kCoefficientNoiseFloor = 1e-3;
+
+// Reads the step and coefficient files and computes; writes nothing (a window recomputes for display).
+TMultipleLineResult ComputeMultipleLineAnalysis(const TMultipleLineInputs& inputs);
+// Writes the result's "afour.dat" and "%s.siz" into outputDir (ending with '/', or empty for the working
+// directory) and records their paths in result.Files; false with result.Error set when one cannot be written.
+bool WriteMultipleLineFiles(TMultipleLineResult& result, const std::string& outputDir);
+// Computes and writes: an analysis the user asked for.
 TMultipleLineResult RunMultipleLineAnalysis(const TMultipleLineInputs& inputs, const std::string& outputDir);
 
 }  // namespace oreval

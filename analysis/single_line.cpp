@@ -76,6 +76,10 @@ std::string FileStem(const std::string& stem) {
 
 }  // namespace
 
+std::string StandardFileMissingText(const std::string& path) {
+  return "Cannot find standard file '" + path + "'!\nResults will be meaningless...";
+}
+
 TSingleLineResult ComputeSingleLineAnalysis(const Workspace& ws, std::string_view standardText) {
   const TLineAnalysisSettings& settings = ws.LineAnalysis;
   const int n = static_cast<int>(settings.DataPoints);
@@ -240,7 +244,7 @@ bool WriteSingleLineFiles(const Workspace& ws, TSingleLineResult& result, const 
   const std::pair<std::string, std::string> files[] = {
       {"a.cor", CorrectedProfileText(result)},
       {CFormat("%s.f%d", stem.c_str(), order), CoefficientFileText(result)},
-      {CFormat("%s.a3", stem.c_str()), StepFileText(result.M, result.MainAngle, ws.LineAnalysis.ReflectionOrder)},
+      {CFormat("%s.a3", stem.c_str()), StepFileText(result.M, result.MainAngle, order, ws.Scan.LambdaMean)},
       {CFormat("%s.s%d", stem.c_str(), order), DistributionFileText(result.Distribution)},
   };
   result.Files.clear();
@@ -256,11 +260,15 @@ bool WriteSingleLineFiles(const Workspace& ws, TSingleLineResult& result, const 
   return true;
 }
 
+TSingleLineResult AnalyseWithStandardFile(const Workspace& ws, const std::string& standardPath) {
+  const auto text = ReadTextFile(standardPath);
+  if (!text) return Refuse(StandardFileMissingText(standardPath));
+  return ComputeSingleLineAnalysis(ws, *text);
+}
+
 TSingleLineResult RunSingleLineAnalysis(const Workspace& ws, const std::string& standardPath,
                                         const std::string& outputDir) {
-  const auto text = ReadTextFile(standardPath);
-  if (!text) return Refuse(kStandardFileMissing);
-  TSingleLineResult result = ComputeSingleLineAnalysis(ws, *text);
+  TSingleLineResult result = AnalyseWithStandardFile(ws, standardPath);
   if (result.Ok) WriteSingleLineFiles(ws, result, outputDir);
   return result;
 }

@@ -62,13 +62,14 @@ TSingleLineResult ComputeSingleLineAnalysis(const Workspace& ws, std::string_vie
 // their paths in result.Files; false with result.Error set when one cannot be written.
 bool WriteSingleLineFiles(const Workspace& ws, TSingleLineResult& result, const std::string& outputDir);
 
-// Reads the standard file at standardPath, computes and writes the files: the whole analysis of one drawing.
+// Reads the standard file at standardPath and computes; writes nothing (a window recomputes for display).
+TSingleLineResult AnalyseWithStandardFile(const Workspace& ws, const std::string& standardPath);
+// Reads the standard file at standardPath, computes and writes the files: an analysis the user asked for.
 TSingleLineResult RunSingleLineAnalysis(const Workspace& ws, const std::string& standardPath,
                                         const std::string& outputDir);
 
-// The message shown when the standard file is missing or unreadable; the analysis is abandoned.
-inline constexpr const char* kStandardFileMissing =
-    "Cannot find standard file 'oreval.std' in Oreval directory!\nResults will be meaningless...";
+// The message shown when the standard file at path is missing or unreadable; the analysis is abandoned.
+std::string StandardFileMissingText(const std::string& path);
 
 // The file texts of one result: "a.cor" and the coefficient file.
 std::string CorrectedProfileText(const TSingleLineResult& result);

@@ -28,6 +28,7 @@ class TNumberStream {
     At_ = static_cast<std::size_t>(end - Text_.data());
     return value;
   }
+  std::size_t At() const { return At_; }
 
  private:
   static bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
@@ -67,7 +68,9 @@ std::string NumberText(double v) {
 
 }  // namespace
 
-std::string StandardFilePath(const Workspace& ws) { return ws.Settings.StartDir + kStandardFileName; }
+std::string AnalysisFolder(const Workspace& ws) { return ws.Settings.StartDir; }
+
+std::string StandardFilePath(const Workspace& ws) { return AnalysisFolder(ws) + kStandardFileName; }
 
 TStandardSearch FindStandardLine(std::string_view text, double angle) {
   TStandardSearch search;
@@ -85,6 +88,22 @@ TStandardSearch FindStandardLine(std::string_view text, double angle) {
   return search;
 }
 
+// What follows the terminating entry: its further numbers on its own line belong to it, anything else is the
+// user's (notes, entries kept out of use) and survives a rewrite.
+std::string TextAfterTerminator(std::string_view text, std::size_t at) {
+  auto onLine = [&](std::size_t i) { return i < text.size() && (text[i] == ' ' || text[i] == '\t'); };
+  for (int n = 0; n < 4; ++n) {
+    std::size_t i = at;
+    while (onLine(i)) ++i;
+    if (i < text.size() && text[i] == '+') ++i;
+    double value = 0;
+    const auto [end, ec] = std::from_chars(text.data() + i, text.data() + text.size(), value);
+    if (ec != std::errc()) break;
+    at = static_cast<std::size_t>(end - text.data());
+  }
+  return std::string(text.substr(at));
+}
+
 TStandardContent ReadStandardFile(std::string_view text) {
   TStandardContent content;
   TNumberStream in(text);
@@ -92,12 +111,13 @@ TStandardContent ReadStandardFile(std::string_view text) {
   TEntryRead read;
   while ((read = ReadEntry(in, line)) == TEntryRead::Entry) content.Lines.push_back(line);
   content.Terminated = read == TEntryRead::Terminator;
+  if (content.Terminated) content.Tail = TextAfterTerminator(text, in.At());
   return content;
 }
 
 std::vector<TStandardLine> ReadStandardLines(std::string_view text) { return ReadStandardFile(text).Lines; }
 
-std::string StandardFileText(std::span<const TStandardLine> lines) {
+std::string StandardFileText(std::span<const TStandardLine> lines, std::string_view tail) {
   std::vector<TStandardLine> sorted(lines.begin(), lines.end());
   std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.Angle < b.Angle; });
   std::string text;
@@ -105,7 +125,12 @@ std::string StandardFileText(std::span<const TStandardLine> lines) {
     text += NumberText(l.Angle) + ' ' + NumberText(l.HalfWidthLeft) + ' ' + NumberText(l.HalfWidthRight) + ' ' +
             NumberText(l.ExponentLeft) + ' ' + NumberText(l.ExponentRight) + '\n';
   }
-  return text + "0 0 0 0 0\n";
+  text += "0 0 0 0 0";
+  if (tail.empty()) return text + "\n";
+  // A note on the terminating entry's own line stays on it.
+  return text +
+         (tail.front() == '\n' || tail.front() == '\r' || tail.front() == ' ' || tail.front() == '\t' ? "" : " ") +
+         std::string(tail);
 }
 
 TStandardLine StandardLineFromPeak(const TPeak& peak) {

@@ -24,7 +24,11 @@ struct TStandardLine {
   bool operator==(const TStandardLine&) const = default;
 };
 
-// The file in the program directory (StartDir).
+// The one folder of the desktop's analysis files: the standard file, and the coefficient, step and distribution
+// files the analyses write and the multiple-line dialog lists and reads (the program directory, StartDir, which
+// -d sets). Ends with '/' once start-up is complete.
+std::string AnalysisFolder(const Workspace& ws);
+// The standard file in the analysis folder.
 std::string StandardFilePath(const Workspace& ws);
 
 struct TStandardSearch {
@@ -42,10 +46,12 @@ std::vector<TStandardLine> ReadStandardLines(std::string_view text);
 struct TStandardContent {
   std::vector<TStandardLine> Lines;
   bool Terminated = false;  // the terminating entry was reached; otherwise rewriting would drop what follows
+  std::string Tail;         // the text after the terminating entry (and its numbers), kept by a rewrite
 };
 TStandardContent ReadStandardFile(std::string_view text);
-// The file's text for entries (sorted by angle here), one per line, and one terminating entry.
-std::string StandardFileText(std::span<const TStandardLine> lines);
+// The file's text for entries (sorted by angle here), one per line, and one terminating entry followed by tail
+// (the Tail of the file read, so whatever the user wrote after the end entry stays).
+std::string StandardFileText(std::span<const TStandardLine> lines, std::string_view tail = {});
 
 // The standard entry a fitted peak gives: Position, WhmLeft, WhmRight, ExpoLeft, ExpoRight.
 TStandardLine StandardLineFromPeak(const TPeak& peak);

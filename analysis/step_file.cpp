@@ -7,7 +7,10 @@
 
 namespace oreval {
 
-std::string StepFileText(double m, double mainAngle, int order) { return CFormat("%g %g %d", m, mainAngle, order); }
+std::string StepFileText(double m, double mainAngle, int order, double wavelength) {
+  // Seven digits keep a wavelength such as 1.540562 Å as tables give it.
+  return CFormat("%g %g %d %.7g", m, mainAngle, order, wavelength);
+}
 
 std::optional<TStepFile> ParseStepFile(std::string_view text) {
   auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
@@ -25,7 +28,10 @@ std::optional<TStepFile> ParseStepFile(std::string_view text) {
   if (!(angle > 0 && angle < 180)) return step;
   step.MainAngle = angle;
   const double order = AtoF(nextWord());
-  if (order >= 1 && order <= 99 && order == std::floor(order)) step.Order = static_cast<int>(order);
+  if (!(order >= 1 && order <= 99 && order == std::floor(order))) return step;
+  step.Order = static_cast<int>(order);
+  const double wavelength = AtoF(nextWord());
+  if (wavelength > 0 && wavelength < 100) step.Wavelength = wavelength;
   return step;
 }
 

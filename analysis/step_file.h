@@ -1,5 +1,6 @@
 // The step file a single-line run leaves beside its coefficient file: the column length per harmonic, the 2θ of
-// the analysed reflection and its order, from which the multiple-line analysis finds the first order's spacing.
+// the analysed reflection, its order and the wavelength, from which the multiple-line analysis finds the first
+// order's spacing.
 #pragma once
 
 #include <optional>
@@ -9,16 +10,18 @@
 namespace oreval {
 
 struct TStepFile {
-  double M = 0;                     // Å per harmonic
-  std::optional<double> MainAngle;  // °2θ of the main peak; absent in files that hold M alone
-  std::optional<int> Order;         // reflection order of that peak; absent in files without it
+  double M = 0;                      // Å per harmonic
+  std::optional<double> MainAngle;   // °2θ of the main peak; absent in files that hold M alone
+  std::optional<int> Order;          // reflection order of that peak; absent in files without it
+  std::optional<double> Wavelength;  // Å, the one the angle was measured with; absent in older files
 };
 
-// "M angle order" without a line end; readers that take only the first number still find M. Several orders of
-// one scan share one step file, so the order says which reflection the angle belongs to.
-std::string StepFileText(double m, double mainAngle, int order);
-// Nothing when the text holds no positive M; a second number, when present and positive, is the angle, and a
-// third, when a positive whole number, the order.
+// "M angle order wavelength" without a line end; readers that take only the first number still find M. Several
+// orders of one scan share one step file, so the order says which reflection the angle belongs to; the
+// wavelength turns the angle into a spacing.
+std::string StepFileText(double m, double mainAngle, int order, double wavelength);
+// Nothing when the text holds no positive M; a second number, when present and positive, is the angle, a third,
+// when a positive whole number, the order, and a fourth, when positive, the wavelength.
 std::optional<TStepFile> ParseStepFile(std::string_view text);
 
 }  // namespace oreval

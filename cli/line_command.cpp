@@ -19,10 +19,10 @@ constexpr const char* kLineHelp =
     "         [--deriv-order D] [--deriv-points P] [--out DIR] [--json] [--page OUT.svg|.pdf|.png]\n"
     "Loads SCAN and the fitted peaks of FITFILE (without fitting) and runs the single-line analysis of the\n"
     "cluster of peaks (default: peak 1) against the nearest entry of STDFILE. Defaults: 512 points, 5 Å,\n"
-    "order 1, derivative order 2 with 2 points on each side. Writes a.cor, STEM.fK, STEM.a3 and STEM.sK\n"
-    "into DIR (default: the working directory) and prints the result texts; --json prints every number\n"
-    "(null where a value is not available), the conditioned coefficients of harmonics 0 … N/4, the files\n"
-    "written and the warnings.\n";
+    "order 1, derivative order 2 with 2 points on each side. Writes a.cor, STEM.fK, STEM.a3 (step, angle,\n"
+    "order and wavelength for wa) and STEM.sK into DIR (created when missing; default: the working\n"
+    "directory) and prints the result texts; --json prints every number (null where a value is not\n"
+    "available), the conditioned coefficients of harmonics 0 … N/4, the files written and the warnings.\n";
 
 // An option whose value must be one of a few numbers or lie in a range; false after a usage message.
 template <typename T>
@@ -136,19 +136,19 @@ int RunLine(const std::vector<std::string>& args, TStreams io) {
   if (!ReadChoice(options, "--points", {256, 512, 1024}, settings.DataPoints, io.Err) ||
       !ReadChoice(options, "--interval", {2.5, 5, 10, 20}, settings.Interval, io.Err) ||
       !ReadRange(options, "--order", 0, 32767, settings.ReflectionOrder, io.Err) ||
-      !ReadRange(options, "--deriv-order", 0, 9, settings.DerivOrder, io.Err) ||
-      !ReadRange(options, "--deriv-points", 0, 9, settings.DerivPoints, io.Err))
+      !ReadDerivativeOptions(options, settings.DerivOrder, settings.DerivPoints, io.Err))
     return kExitUsage;
   std::array<bool, kMaxPeaks> flags{};
   if (!ReadCluster(options, flags, io.Err)) return kExitUsage;
 
+  const std::optional<std::string> outDir = OutputFolder(options, io.Err);
+  if (!outDir) return kExitFailure;
   HeadlessPlatform platform(io.Err);
   if (!PrepareFit(*ws, platform, setup, io.Err)) return kExitFailure;
   PeaksToParams(*ws);
   ws->Fit.PeakFlags = flags;
 
-  const TSingleLineResult result =
-      RunSingleLineAnalysis(*ws, *options.Value("--standard"), options.Value("--out").value_or(""));
+  const TSingleLineResult result = RunSingleLineAnalysis(*ws, *options.Value("--standard"), *outDir);
   if (!result.Ok) {
     io.Err << setup.Load.Scan << ": " << result.Error << '\n';
     return kExitFailure;

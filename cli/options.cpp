@@ -1,6 +1,8 @@
 // Option parsing for the batch tool.
 #include "cli/options.h"
 
+#include <filesystem>
+
 #include "core/numtext.h"
 
 namespace oreval::batch {
@@ -39,6 +41,34 @@ const std::vector<std::string>& TOptions::Values(const std::string& name) const 
   static const std::vector<std::string> kNone;
   const auto it = Values_.find(name);
   return it == Values_.end() ? kNone : it->second;
+}
+
+bool ReadDerivativeOptions(const TOptions& options, int& order, int& points, std::ostream& err) {
+  for (const auto& [name, field] :
+       {std::pair<const char*, int*>{"--deriv-order", &order}, {"--deriv-points", &points}}) {
+    const auto text = options.Value(name);
+    if (!text) continue;
+    const auto v = ParseInt(*text);
+    if (!v || *v < 0 || *v > 9) {
+      err << "oreval-batch: " << name << " takes a whole number from 0 to 9\n";
+      return false;
+    }
+    *field = *v;
+  }
+  return true;
+}
+
+std::optional<std::string> OutputFolder(const TOptions& options, std::ostream& err) {
+  std::string folder = options.Value("--out").value_or("");
+  if (folder.empty()) return folder;
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error || !std::filesystem::is_directory(folder, error)) {
+    err << "oreval-batch: cannot create the output folder '" << folder << "'\n";
+    return std::nullopt;
+  }
+  if (folder.back() != '/') folder += '/';
+  return folder;
 }
 
 std::optional<int> ParseInt(const std::string& text) {

@@ -32,6 +32,13 @@ class TOptions {
   std::vector<std::string> Positional_;
 };
 
+// The derivative options both analyses take, --deriv-order D and --deriv-points P (whole numbers 0 to 9, as the
+// dialogs' one-digit fields); fields stay as they are when an option is absent. False after a usage message.
+bool ReadDerivativeOptions(const TOptions& options, int& order, int& points, std::ostream& err);
+// The folder --out names, created with its parents when missing, ending with '/'; empty for the working
+// directory. Nothing after a message when it cannot be made.
+std::optional<std::string> OutputFolder(const TOptions& options, std::ostream& err);
+
 // Integer and number arguments: the whole word must be a number.
 std::optional<int> ParseInt(const std::string& text);
 std::optional<double> ParseNumber(const std::string& text);

@@ -16,8 +16,9 @@ constexpr const char* kStandardHelp =
     "usage: oreval-batch standard FITFILE... [--file STDFILE]\n"
     "Merges the fitted peaks of each fit file (position, left and right half widths, left and right\n"
     "exponents) into the standard file STDFILE (default: oreval.std in the working directory, beside the\n"
-    "settings file). Entries stay in increasing angle with one terminating entry; an entry within 0.01°\n"
-    "of a new one is replaced, and each replacement is reported on standard error.\n";
+    "settings file). Entries stay in increasing angle with one terminating entry, and any text after the\n"
+    "terminating entry is kept; an entry within 0.01° of a new one is replaced, and each replacement is\n"
+    "reported on standard error.\n";
 
 std::string EntryText(const TStandardLine& l) {
   return ExactText(l.Angle) + " " + ExactText(l.HalfWidthLeft) + " " + ExactText(l.HalfWidthRight) + " " +
@@ -40,6 +41,7 @@ int RunStandard(const std::vector<std::string>& args, TStreams io) {
   const std::string path = options.Value("--file").value_or(kStandardFileName);
 
   std::vector<TStandardLine> existing;
+  std::string tail;
   if (FileExists(path)) {
     const auto text = ReadTextFile(path);
     if (!text) {
@@ -53,6 +55,7 @@ int RunStandard(const std::vector<std::string>& args, TStreams io) {
       return kExitFailure;
     }
     existing = content.Lines;
+    tail = content.Tail;
   }
 
   std::vector<TStandardLine> added;
@@ -83,7 +86,7 @@ int RunStandard(const std::vector<std::string>& args, TStreams io) {
     io.Err << path << ": entry " << EntryText(old) << " replaced by " << EntryText(replacement) << '\n';
     return true;
   });
-  if (!WriteFileAtomically(path, StandardFileText(merge.Lines))) {
+  if (!WriteFileAtomically(path, StandardFileText(merge.Lines, tail))) {
     io.Err << path << ": cannot be written\n";
     return kExitFailure;
   }

@@ -17,14 +17,18 @@ constexpr const char* kWaHelp =
     "         [--page OUT.svg|.pdf|.png]\n"
     "Warren-Averbach analysis of the coefficient files that single-line analyses wrote for two to six orders\n"
     "K (1 to 6) of one reflection, all made with the same settings and standard. STEPFILE is a step file a\n"
-    "single-line run of these orders wrote; the angle and order it records give the spacing d1 that the\n"
-    "strain needs. For a step file that holds only the column length, --first-order-angle gives the 2theta of\n"
-    "the first order. --wavelength is the mean wavelength in Å (default 1.541838, copper). D and P are the\n"
-    "degree and the half window of the smoothed second derivative (default 2 and 2). Writes afour.dat and\n"
-    "NAME.siz (NAME from the first coefficient file) into DIR (default: the current directory) and prints the\n"
-    "result texts; --json prints Orders, Step, SizeCoefficients (SizeCoefficients[n] belongs to L = n*Step),\n"
-    "StrainRms (L in Å and the dimensionless rms strain), MeanStrain, StrainAtMeanSize, SlopeSize,\n"
-    "DistributionSize and Files; --page draws the analysis page (.svg, .pdf or .png).\n";
+    "single-line run of these orders wrote; the angle, order and wavelength it records give the spacing d1\n"
+    "that the strain needs. For a step file written before the wavelength was recorded, --wavelength gives\n"
+    "the mean wavelength in Å of the scans (none is assumed: without it the strain is not available); for\n"
+    "one that holds only the column length, --first-order-angle gives the 2theta of the first order too.\n"
+    "D and P are the degree and the half window of the smoothed second derivative (default 2 and 2). The\n"
+    "mean strain is taken over the column lengths where every order carries coefficients above 0.001 of\n"
+    "A(0) that still fall, leaving out lines whose ln A rises with the order. Writes afour.dat and NAME.siz\n"
+    "(NAME from the first coefficient file) into DIR (created when missing; default: the current directory)\n"
+    "and prints the result texts; --json prints Orders, Step, SizeCoefficients (SizeCoefficients[n] belongs\n"
+    "to L = n*Step), StrainRms (L in Å and the dimensionless rms strain), MeanStrain, StrainMeanMaxL (the\n"
+    "largest L of the mean), Wavelength, StrainAtMeanSize, SlopeSize, DistributionSize, Files and Notes;\n"
+    "--page draws the analysis page (.svg, .pdf or .png).\n";
 
 // "K=FILE" → order and file; empty on a malformed word.
 std::optional<std::pair<int, std::string>> ParseOrder(const std::string& word) {
@@ -47,25 +51,16 @@ std::string WaJson(const TMultipleLineResult& r) {
   for (int line = 2; line <= carried; ++line)
     j += std::string(line > 2 ? ",\n    " : "\n    ") + "{\"L\": " + JsonNumber((line - 1) * r.M) +
          ", \"Value\": " + JsonNumber(r.StrainRms[static_cast<std::size_t>(line)]) + "}";
-  j += "\n  ],\n  \"MeanStrain\": " + JsonNumber(r.MeanStrain) +
+  const std::optional<double> meanMaxL = r.MeanStrain ? std::optional<double>((r.StrainLines - 1) * r.M) : std::nullopt;
+  j += "\n  ],\n  \"MeanStrain\": " + JsonNumber(r.MeanStrain) + ",\n  \"StrainMeanMaxL\": " + JsonNumber(meanMaxL) +
+       ",\n  \"Wavelength\": " + JsonNumber(r.Wavelength) +
        ",\n  \"StrainAtMeanSize\": " + JsonNumber(r.StrainAtMeanSize) +
        ",\n  \"SlopeSize\": " + JsonNumber(r.SlopeSize) +
        ",\n  \"DistributionSize\": " + JsonNumber(r.DistributionSize) + ",\n  \"Files\": [";
   for (std::size_t i = 0; i < r.Files.size(); ++i) j += (i ? ", " : "") + JsonString(r.Files[i]);
+  j += "],\n  \"Notes\": [";
+  for (std::size_t i = 0; i < r.Notes.size(); ++i) j += (i ? ", " : "") + JsonString(r.Notes[i]);
   return j + "]\n}\n";
-}
-
-// A digit option of the derivative filter, as the dialogs take it.
-bool ReadDigit(const TOptions& options, const char* name, int& value, std::ostream& err) {
-  const auto text = options.Value(name);
-  if (!text) return true;
-  const auto v = ParseInt(*text);
-  if (!v || *v < 0 || *v > 9) {
-    err << "oreval-batch: " << name << " takes a digit 0 to 9\n";
-    return false;
-  }
-  value = *v;
-  return true;
 }
 
 // An angle or wavelength option: a positive number below the limit.
@@ -120,17 +115,16 @@ int RunWa(const std::vector<std::string>& args, TStreams io) {
     return kExitUsage;
   }
   in.StepFile = *step;
-  if (!ReadDigit(options, "--deriv-order", in.DerivOrder, io.Err) ||
-      !ReadDigit(options, "--deriv-points", in.DerivPoints, io.Err) ||
+  if (!ReadDerivativeOptions(options, in.DerivOrder, in.DerivPoints, io.Err) ||
       !ReadPositive(options, "--first-order-angle", 180, in.FirstOrderAngle, io.Err) ||
-      !ReadPositive(options, "--wavelength", 100, in.LambdaMean, io.Err))
+      !ReadPositive(options, "--wavelength", 100, in.Wavelength, io.Err))
     return kExitUsage;
   std::sort(in.Orders.begin(), in.Orders.end());
   in.Stem = NamePart(in.Orders.front().second);
-  std::string outDir = options.Value("--out").value_or("");
-  if (!outDir.empty() && outDir.back() != '/') outDir += '/';
+  const std::optional<std::string> outDir = OutputFolder(options, io.Err);
+  if (!outDir) return kExitFailure;
 
-  const TMultipleLineResult result = RunMultipleLineAnalysis(in, outDir);
+  const TMultipleLineResult result = RunMultipleLineAnalysis(in, *outDir);
   if (!result.Ok) {
     io.Err << "oreval-batch: wa: " << result.Error << '\n';
     return kExitFailure;

@@ -194,6 +194,9 @@ struct TLineAnalysisSettings {
   std::string StepFileName;
   // 2θ of the first order, asked for when the step file does not record it (strain needs its spacing); 0 unknown.
   float FirstOrderAngle = 0;
+  // Wavelength in Å the step file's angle was measured with, asked for when the step file does not record it; 0
+  // unknown (the strain is then not available: no wavelength is assumed).
+  float StepWavelength = 0;
 };
 
 // Status prompts are shown padded with blanks to the status field's width.

@@ -46,8 +46,9 @@ void AfterFitLoad(const Workspace& ws, Platform& platform) {
   UpdateUndoCorrectionMenu(ws, platform);
 }
 
-void UpdatePlot(TPlotWindow* plot) {
-  if (plot) plot->View()->update();
+// The dialog's OK asks for the analysis: its files are written now, and only now.
+void CommitPlot(TPlotWindow* plot) {
+  if (plot) plot->Commit();
 }
 
 }  // namespace
@@ -178,16 +179,16 @@ TCommandTable MainWindowCommands(TFitWindow& main) {
        }}},
       {cmd::kAddPeaksToStandard, {[&ws, &platform] { CMAddPeaksToStandard(ws, platform); }}},
       {cmd::kSingleLine, {[&ws, &platform, window] {
-         CMSingleLine(ws, platform, [&ws, &platform, window](TSingleLineFields& fields) {
-           return RunSingleLineDialog(ws, fields, platform, window);
-         });
-         UpdatePlot(SingleLineWindow(*window));
+         if (CMSingleLine(ws, platform, [&ws, &platform, window](TSingleLineFields& fields) {
+               return RunSingleLineDialog(ws, fields, platform, window);
+             }))
+           CommitPlot(SingleLineWindow(*window));
        }}},
       {cmd::kMultipleLine, {[&ws, &platform, window] {
-         CMMultipleLine(ws, platform, [&ws, &platform, window](TMultipleLineFields& fields) {
-           return RunMultipleLineDialog(ws, fields, platform, window);
-         });
-         UpdatePlot(MultipleLineWindow(*window));
+         if (CMMultipleLine(ws, platform, [&ws, &platform, window](TMultipleLineFields& fields) {
+               return RunMultipleLineDialog(ws, fields, platform, window);
+             }))
+           CommitPlot(MultipleLineWindow(*window));
        }}},
 
       // Help

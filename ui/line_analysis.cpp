@@ -1,5 +1,6 @@
-// Each analysis window holds its last result; the analysis reruns (and rewrites its files) only when its inputs'
-// key changed, checked at every paint and before every output.
+// Each analysis window holds its last result; the analysis reruns only when its inputs' key changed, checked at
+// every paint, once a second and before every output. Its files are written into the analysis folder only for an
+// analysis the user asked for (the dialog's OK and the outputs), never by a repaint.
 #include "ui/line_analysis.h"
 
 #include <memory>
@@ -55,9 +56,11 @@ void InstallLineAnalysis(TFitWindow& main) {
   TPlotSource singleSource;
   singleSource.Key = [&ws] { return SingleLineInputKey(ws, StandardFilePath(ws)); };
   singleSource.Run = [&ws, single] {
-    *single = Guarded<TSingleLineResult>([&ws] { return RunSingleLineAnalysis(ws, StandardFilePath(ws), ""); });
+    *single = Guarded<TSingleLineResult>([&ws] { return AnalyseWithStandardFile(ws, StandardFilePath(ws)); });
   };
   singleSource.Draw = [single](Surface& surface, bool frames) { DrawSingleLinePage(surface, *single, frames); };
+  singleSource.Write = [&ws, single] { WriteSingleLineFiles(ws, *single, AnalysisFolder(ws)); };
+  singleSource.Folder = [&ws] { return AnalysisFolder(ws); };
   main.ReplaceChild(TChildWindow::SingleLinePlot,
                     new TPlotWindow(QStringLiteral("Single Line Analysis"), singleSource, platform, &main));
 
@@ -65,9 +68,11 @@ void InstallLineAnalysis(TFitWindow& main) {
   TPlotSource multipleSource;
   multipleSource.Key = [&ws] { return MultipleLineInputKey(MultipleLineInputs(ws)); };
   multipleSource.Run = [&ws, multiple] {
-    *multiple = Guarded<TMultipleLineResult>([&ws] { return RunMultipleLineAnalysis(MultipleLineInputs(ws), ""); });
+    *multiple = Guarded<TMultipleLineResult>([&ws] { return ComputeMultipleLineAnalysis(MultipleLineInputs(ws)); });
   };
   multipleSource.Draw = [multiple](Surface& surface, bool frames) { DrawMultipleLinePage(surface, *multiple, frames); };
+  multipleSource.Write = [&ws, multiple] { WriteMultipleLineFiles(*multiple, AnalysisFolder(ws)); };
+  multipleSource.Folder = [&ws] { return AnalysisFolder(ws); };
   main.ReplaceChild(TChildWindow::MultipleLinePlot,
                     new TPlotWindow(QStringLiteral("Multiple Line Analysis"), multipleSource, platform, &main));
 }

@@ -69,6 +69,7 @@ TMultipleLineDialog::TMultipleLineDialog(Workspace& ws, TMultipleLineFields& fie
     form->addWidget(edit);
   }
   outer->addWidget(derivative);
+  outer->addWidget(AnalysisFolderLabel(fields.Folder));
 
   auto* buttons = new QHBoxLayout;
   auto* okay = new QPushButton(QStringLiteral("Okay"));

@@ -18,7 +18,7 @@ namespace oreval {
 namespace {
 
 // A fit that ends, an edited standard file or a rewritten coefficient file changes the inputs without a repaint:
-// a shown window looks for such changes this often.
+// a shown window looks for such changes this often, and shows them without writing any file.
 constexpr int kWatchIntervalMs = 1000;
 
 struct TMenuItem {
@@ -122,6 +122,13 @@ void TPlotWindow::Refresh() {
   ++Runs_;
 }
 
+void TPlotWindow::Commit() {
+  Refresh();
+  if (Source_.Write) Source_.Write();
+  ++Writes_;
+  View_->update();
+}
+
 PagePainter TPlotWindow::Page(bool frames) {
   Refresh();
   return [this, frames](Surface& surface) {
@@ -140,16 +147,19 @@ PagePainter TPlotWindow::Page(bool frames) {
 void TPlotWindow::RunCommand(int id) {
   switch (id) {
     case plotwin::kPrint:
-      if (PrintPage) PrintPage(Page(false), kPrintDocumentName);
+      if (PrintPage && PrintPage(Page(false), kPrintDocumentName)) Commit();
       break;
     case plotwin::kCopy:
+      Commit();
       if (!Platform_.CopyPage(Page(true)))
         Platform_.Message(kClipboardWriteFailedText, kOutputErrorCaption, TMsgIcon::None);
       break;
     case plotwin::kMetafile: {
-      // The analysis files lie in the working directory; the drawing goes beside them unless the user moves on.
-      const std::optional<std::string> chosen = ChooseFile ? ChooseFile(kPageFileCaption, "") : std::nullopt;
+      // The drawing goes beside the analysis files unless the user moves on.
+      const std::string folder = Source_.Folder ? Source_.Folder() : std::string();
+      const std::optional<std::string> chosen = ChooseFile ? ChooseFile(kPageFileCaption, folder) : std::nullopt;
       if (!chosen || chosen->empty()) break;
+      Commit();
       const std::string path = PageFileName(*chosen);
       if (!Platform_.WritePageFile(Page(false), path))
         Platform_.Message(kPageFileFailedText + path, kOutputErrorCaption, TMsgIcon::Stop);

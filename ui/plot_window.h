@@ -1,5 +1,8 @@
 // The analysis plot windows ("Single Line Analysis", "Multiple Line Analysis", menu "MENU_3"): the page of the last
 // result, recomputed only when the analysis' inputs changed, with print, clipboard, drawing file and close = hide.
+// Painting and the watch timer only recompute for display; the analysis files are written only when the user asks
+// for the analysis (the dialog's OK, print, clipboard, drawing file), so a flag toggled while the window is shown
+// never overwrites another order's files.
 #pragma once
 
 #include <QHash>
@@ -24,11 +27,14 @@ inline constexpr int kMetafile = 103;
 inline constexpr int kClose = 104;
 }  // namespace plotwin
 
-// What one window shows: the key of its inputs, the run that recomputes the held result, and the page of it.
+// What one window shows: the key of its inputs, the run that recomputes the held result (writing nothing), the
+// writing of the held result's files, the page of it, and the folder the files go to.
 struct TPlotSource {
   std::function<std::string()> Key;
   std::function<void()> Run;
   std::function<void(Surface&, bool frames)> Draw;
+  std::function<void()> Write;
+  std::function<std::string()> Folder;
 };
 
 class TPlotWindow : public QMainWindow {
@@ -44,6 +50,9 @@ class TPlotWindow : public QMainWindow {
 
   // Brings the result up to date: runs the analysis when its inputs' key changed since the last run.
   void Refresh();
+  // An analysis the user asked for: brings the result up to date and writes its files.
+  void Commit();
+  int Writes() const { return Writes_; }  // file writes so far
   // True when the inputs changed since the last run.
   bool Stale() const;
   int Runs() const { return Runs_; }  // analysis runs so far
@@ -68,6 +77,7 @@ class TPlotWindow : public QMainWindow {
   QHash<int, QAction*> Actions_;
   std::optional<std::string> Key_;
   int Runs_ = 0;
+  int Writes_ = 0;
   QTimer* Watch_;
 };
 

@@ -102,6 +102,7 @@ TSingleLineDialog::TSingleLineDialog(Workspace& ws, TSingleLineFields& fields, P
   form->addWidget(addEdit(kLineDerivPointsId, fields.Derivative.Points), 1, 1);
   groups->addWidget(derivative);
   outer->addLayout(groups);
+  outer->addWidget(AnalysisFolderLabel(fields.Folder));
 
   auto* buttons = new QHBoxLayout;
   auto* help = new QPushButton(QStringLiteral("H e l p "));
@@ -131,6 +132,13 @@ void TSingleLineDialog::Okay() {
                         Field(kLineDerivPointsId)->text().toStdString()};
   AcceptSingleLineDialog(Ws_, Fields_);
   accept();
+}
+
+QLabel* AnalysisFolderLabel(const std::string& folder) {
+  auto* label = new QLabel(QString::fromUtf8(kAnalysisFolderLabel) + FromUtf8(folder.empty() ? "./" : folder));
+  label->setObjectName(QStringLiteral("analysisFolder"));
+  label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  return label;
 }
 
 bool RunSingleLineDialog(Workspace& ws, TSingleLineFields& fields, Platform& platform, QWidget* parent) {

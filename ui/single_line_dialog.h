@@ -64,6 +64,9 @@ class TSingleLineDialog : public QDialog {
   QComboBox* Structure_ = nullptr;
 };
 
+// The line naming the folder of the analysis files, shown by both line dialogs (object name "analysisFolder").
+QLabel* AnalysisFolderLabel(const std::string& folder);
+
 // The runner of CMSingleLine: the dialog modally; true when closed with OK (the fields are then accepted).
 bool RunSingleLineDialog(Workspace& ws, TSingleLineFields& fields, Platform& platform, QWidget* parent);
 

@@ -192,7 +192,7 @@ TEST_F(MultipleDialogTest, FewerThanTwoOrdersKeepTheDialogOpen) {
 }
 
 TEST_F(MultipleDialogTest, OrdersTwoAndFourTakeTheStepFileOfOrderTwo) {
-  dir.Write("s.a3", "5.00978 56.2");
+  dir.Write("s.a3", "5.00978 56.2 2 1.541838");
   TMultipleLineFields fields = MultipleLineDialogFields(ws);
   fields.OrderFiles = {"", "s.f2", "", "s.f4"};
   fields.Derivative = {"4", "35"};
@@ -204,7 +204,56 @@ TEST_F(MultipleDialogTest, OrdersTwoAndFourTakeTheStepFileOfOrderTwo) {
   EXPECT_EQ(s.StepFileName, "s.a3");
   EXPECT_EQ(s.DerivOrder, 4);
   EXPECT_EQ(s.DerivPoints, 3);
-  EXPECT_TRUE(platform.InputPrompts.empty());  // the step file records the angle
+  EXPECT_TRUE(platform.InputPrompts.empty());  // the step file records the angle and the wavelength
+}
+
+TEST_F(MultipleDialogTest, DialogsShowTheOneAnalysisFolder) {
+  EXPECT_EQ(MultipleLineDialogFields(ws).Folder, dir.Path());
+  EXPECT_EQ(SingleLineDialogFields(ws).Folder, dir.Path());
+  EXPECT_EQ(StandardFilePath(ws), dir.File("oreval.std"));
+}
+
+TEST_F(MultipleDialogTest, StepFileWithoutWavelengthAsksProposingTheLoadedScans) {
+  ws.LineAnalysis.OrderUsed = {true, true, false, false, false, false};
+  ws.Scan.LambdaMean = 0.7107f;
+  const std::string prompt =
+      "Wavelength of the scans|The step file quartz.a3 does not record the wavelength.\n"
+      "Wavelength of the analysed scans (\u00c5):";
+  struct TCase {
+    const char* Name;
+    const char* StepText;
+    std::vector<std::optional<std::string>> Answers;
+    float Wavelength;
+  };
+  const TCase cases[] = {
+      {"angle and order only, answered", "5.00978 12.8 1", {std::string("0"), std::string("0.70932")}, 0.70932f},
+      {"angle and order only, cancelled", "5.00978 12.8 1", {std::nullopt}, 0},
+      {"wavelength recorded: nothing asked", "5.00978 12.8 1 0.7107", {}, 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    dir.Write("quartz.a3", c.StepText);
+    ws.LineAnalysis.StepWavelength = 1.5f;  // a stale answer is never used for a file that records its own
+    platform.InputPrompts.clear();
+    platform.InputInitials.clear();
+    platform.InputAnswers.assign(c.Answers.begin(), c.Answers.end());
+    TMultipleLineFields fields = MultipleLineDialogFields(ws);
+    ASSERT_TRUE(AcceptMultipleLineDialog(ws, platform, fields));
+    EXPECT_FLOAT_EQ(ws.LineAnalysis.StepWavelength, c.Wavelength);
+    ASSERT_EQ(platform.InputPrompts.size(), c.Answers.size()) << "asked again after a text that is no wavelength";
+    if (!c.Answers.empty()) {
+      EXPECT_EQ(platform.InputPrompts[0], prompt);
+      EXPECT_EQ(platform.InputInitials[0], "1.5") << "the last answer is proposed";
+    }
+  }
+  ws.LineAnalysis.StepWavelength = 0;
+  dir.Write("quartz.a3", "5.00978 12.8 1");
+  platform.InputInitials.clear();
+  platform.InputAnswers = {std::nullopt};
+  TMultipleLineFields fields = MultipleLineDialogFields(ws);
+  AcceptMultipleLineDialog(ws, platform, fields);
+  ASSERT_EQ(platform.InputInitials.size(), 1u);
+  EXPECT_EQ(platform.InputInitials[0], "0.7107") << "else the loaded scan's, for the user to confirm";
 }
 
 TEST_F(MultipleDialogTest, StepFileWithoutAngleAsksForTheFirstOrder) {
@@ -212,11 +261,12 @@ TEST_F(MultipleDialogTest, StepFileWithoutAngleAsksForTheFirstOrder) {
   ws.LineAnalysis.OrderUsed = {true, true, false, false, false, false};
   {
     TMultipleLineFields fields = MultipleLineDialogFields(ws);
-    platform.InputAnswers = {std::string("abc"), std::string("26.64")};
+    platform.InputAnswers = {std::string("abc"), std::string("26.64"), std::string("1.5406")};
     ASSERT_TRUE(AcceptMultipleLineDialog(ws, platform, fields));
     EXPECT_EQ(ws.LineAnalysis.StepFileName, "quartz.a3");
     EXPECT_FLOAT_EQ(ws.LineAnalysis.FirstOrderAngle, 26.64f);
-    ASSERT_EQ(platform.InputPrompts.size(), 2u);  // asked again after a text that is no angle
+    EXPECT_FLOAT_EQ(ws.LineAnalysis.StepWavelength, 1.5406f) << "the angle needs its wavelength too";
+    ASSERT_EQ(platform.InputPrompts.size(), 3u);  // asked again after a text that is no angle
     EXPECT_EQ(platform.InputPrompts[0],
               "Position of the first order|The step file quartz.a3 does not record the position of the "
               "reflection.\nPosition of the first order (\u00b02\u03b8):");
@@ -228,7 +278,7 @@ TEST_F(MultipleDialogTest, StepFileWithoutAngleAsksForTheFirstOrder) {
     EXPECT_EQ(ws.LineAnalysis.FirstOrderAngle, 0);
   }
   bool shown = false;
-  platform.InputAnswers = {std::string("26.64")};
+  platform.InputAnswers = {std::string("26.64"), std::string("1.5406")};
   CMMultipleLine(ws, platform,
                  [this, &shown](TMultipleLineFields& f) { return shown = AcceptMultipleLineDialog(ws, platform, f); });
   EXPECT_TRUE(shown);
@@ -324,6 +374,18 @@ TEST_F(LineDialogTest, AddPeaksAsksBeforeReplacingANearEntry) {
     EXPECT_EQ(report.find("replaced 1 entry at 28.505\u00b0") != std::string::npos, answer == TMsgResult::Yes)
         << report;
   }
+}
+
+TEST_F(LineDialogTest, AddPeaksKeepsTheTextAfterTheEndEntry) {
+  dir.Write("oreval.std", "47.5 0.061 0.069 1.9 1.7\r\n0 0 0 0 0\r\nLaB6 SRM 660c, 2026-03\r\n30 0.1 0.1 2 2\r\n");
+  SetPeak(ws.Fit.Peaks[0], 28.5f, 0.05f, 1.8f);
+  ws.Fit.PeakCount = 1;
+  CMAddPeaksToStandard(ws, platform);
+  const std::string text = ReadAll(dir.File("oreval.std"));
+  EXPECT_EQ(ReadStandardLines(text).size(), 2u);
+  const std::string end = "\n47.5 0.061 0.069 1.9 1.7\n0 0 0 0 0\r\nLaB6 SRM 660c, 2026-03\r\n30 0.1 0.1 2 2\r\n";
+  ASSERT_GT(text.size(), end.size());
+  EXPECT_EQ(text.substr(text.size() - end.size()), end) << "the notes and the entry kept out of use stay";
 }
 
 TEST_F(LineDialogTest, AddPeaksLeavesAnUnreadableFileAlone) {

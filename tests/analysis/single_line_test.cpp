@@ -67,7 +67,7 @@ TEST(SingleLine, DefaultsGiveTheStepAndTheFileSizes) {
   EXPECT_EQ(Lines(ReadText(dir.File("a.cor"))), 511u);
   EXPECT_EQ(Lines(ReadText(dir.File("sample.f1"))), 256u);
   EXPECT_EQ(Lines(ReadText(dir.File("sample.s1"))), 124u);
-  EXPECT_EQ(ReadText(dir.File("sample.a3")), "5.00978 40 1");
+  EXPECT_EQ(ReadText(dir.File("sample.a3")), "5.00978 40 1 1.541838");
   EXPECT_EQ(ReadText(dir.File("sample.f1")).substr(0, 2), "1\n");
   EXPECT_EQ(r.Texts.Standard, "the peak used as standard was at  40.000");
   EXPECT_EQ(r.Texts.Stem, "sample");
@@ -147,7 +147,7 @@ TEST(SingleLine, MissingStandardFileAbandonsTheAnalysisAndWritesNothing) {
   testing::TempDir dir;
   const TSingleLineResult r = RunSingleLineAnalysis(*ws, dir.File("oreval.std"), dir.Path());
   EXPECT_FALSE(r.Ok);
-  EXPECT_EQ(r.Error, "Cannot find standard file 'oreval.std' in Oreval directory!\nResults will be meaningless...");
+  EXPECT_EQ(r.Error, "Cannot find standard file '" + dir.File("oreval.std") + "'!\nResults will be meaningless...");
   EXPECT_FALSE(std::ifstream(dir.File("a.cor")).good());
 }
 

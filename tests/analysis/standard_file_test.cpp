@@ -68,6 +68,31 @@ TEST(StandardFile, TextListsEntriesByAngleWithOneTerminatorAndReadsBack) {
   EXPECT_EQ(static_cast<float>(ReadStandardLines(StandardFileText(fitted))[0].HalfWidthLeft), peak.WhmLeft);
 }
 
+TEST(StandardFile, RewriteKeepsWhatFollowsTheEndEntry) {
+  const TStandardLine lines[] = {{28.5, 0.052, 0.058, 1.8, 1.6}};
+  struct TCase {
+    const char* Text;
+    const char* Tail;
+  };
+  const TCase cases[] = {
+      {"28.5 0.052 0.058 1.8 1.6\n0 0 0 0 0\n", "\n"},
+      {"28.5 0.052 0.058 1.8 1.6\n0\n", "\n"},
+      {"28.5 0.052 0.058 1.8 1.6\n0", ""},
+      {"28.5 0.052 0.058 1.8 1.6\n0 0 0 0 0\r\nSi 640f\r\n47.5 0.06 0.07 1.9 1.7\r\n",
+       "\r\nSi 640f\r\n47.5 0.06 0.07 1.9 1.7\r\n"},
+      {"28.5 0.052 0.058 1.8 1.6\n0 0 0 0 0 end of list\nnotes\n", " end of list\nnotes\n"},
+      {"28.5 0.052 0.058 1.8 1.6\n0 0\n99 1 1 1 1\n", "\n99 1 1 1 1\n"},  // a short end entry
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Text);
+    const TStandardContent content = ReadStandardFile(c.Text);
+    EXPECT_EQ(content.Tail, c.Tail);
+    const std::string text = StandardFileText(lines, content.Tail);
+    EXPECT_EQ(text, "28.5 0.052 0.058 1.8 1.6\n0 0 0 0 0" + std::string(*c.Tail ? c.Tail : "\n"));
+    EXPECT_EQ(ReadStandardFile(text).Tail, content.Tail.empty() ? "\n" : content.Tail) << "stable over rewrites";
+  }
+}
+
 TEST(MergeStandardLines, ReplacesNearEntriesOnlyWhenAllowedAndKeepsAngleOrder) {
   const TStandardLine existing[] = {{28.5, 0.052, 0.058, 1.8, 1.6}, {47.5, 0.061, 0.069, 1.9, 1.7}};
   const TStandardLine added[] = {{38.0, 0.05, 0.05, 1.5, 1.5}, {47.509, 0.07, 0.07, 2, 2}, {0, 1, 1, 1, 1}};

@@ -6,8 +6,9 @@
 namespace oreval {
 namespace {
 
-TEST(StepFile, RecordsStepAngleAndOrderWithoutLineEnd) {
-  EXPECT_EQ(StepFileText(5.009785, 28.44231, 2), "5.00978 28.4423 2");
+TEST(StepFile, RecordsStepAngleOrderAndWavelengthWithoutLineEnd) {
+  EXPECT_EQ(StepFileText(5.009785, 28.44231, 2, 0.7107), "5.00978 28.4423 2 0.7107");
+  EXPECT_EQ(StepFileText(5.009785, 28.44231, 2, 1.541838), "5.00978 28.4423 2 1.541838");
 }
 
 TEST(StepFile, ReadsOldAndNewForms) {
@@ -15,17 +16,21 @@ TEST(StepFile, ReadsOldAndNewForms) {
     const char* Text;
     std::optional<double> M, Angle;
     std::optional<int> Order;
+    std::optional<double> Wavelength;
   };
   const TCase cases[] = {
-      {"5.00978", 5.00978, {}, {}},               // one number, as older runs wrote it
-      {"5.00978 28.4423", 5.00978, 28.4423, {}},  // angle without order
-      {"5.00978 28.4423 3", 5.00978, 28.4423, 3},
-      {" 5.00978\r\n28.4423\t2\n", 5.00978, 28.4423, 2},
-      {"5.00978 200 2", 5.00978, {}, {}},             // no Bragg angle
-      {"5.00978 28.4423 1.5", 5.00978, 28.4423, {}},  // no order
-      {"0", {}, {}, {}},
-      {"abc", {}, {}, {}},
-      {"", {}, {}, {}},
+      {"5.00978", 5.00978, {}, {}, {}},                // one number, as older runs wrote it
+      {"5.00978 28.4423", 5.00978, 28.4423, {}, {}},   // angle without order
+      {"5.00978 28.4423 3", 5.00978, 28.4423, 3, {}},  // as the runs before the wavelength was kept wrote it
+      {"5.00978 28.4423 3 0.7107", 5.00978, 28.4423, 3, 0.7107},
+      {"5.00978 28.4423 3 0", 5.00978, 28.4423, 3, {}},          // no wavelength
+      {"5.00978 28.4423 1.5 0.7107", 5.00978, 28.4423, {}, {}},  // without an order the fourth number is not read
+      {" 5.00978\r\n28.4423\t2\n", 5.00978, 28.4423, 2, {}},
+      {"5.00978 200 2", 5.00978, {}, {}, {}},             // no Bragg angle
+      {"5.00978 28.4423 1.5", 5.00978, 28.4423, {}, {}},  // no order
+      {"0", {}, {}, {}, {}},
+      {"abc", {}, {}, {}, {}},
+      {"", {}, {}, {}, {}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Text);
@@ -35,6 +40,7 @@ TEST(StepFile, ReadsOldAndNewForms) {
     EXPECT_DOUBLE_EQ(step->M, *c.M);
     EXPECT_EQ(step->MainAngle, c.Angle);
     EXPECT_EQ(step->Order, c.Order);
+    EXPECT_EQ(step->Wavelength, c.Wavelength);
   }
 }
 

@@ -114,7 +114,7 @@ TEST(BatchLine, RefusesWithMessagesAndExitStatus) {
   dir.Write("empty.std", "0 0 0 0 0\n");
   dir.Write("good.std", "40 0.05 0.05 1 1\n0\n");
   const TCase cases[] = {
-      {base + "--standard missing.std", 1, "Cannot find standard file 'oreval.std' in Oreval directory!"},
+      {base + "--standard missing.std", 1, "Cannot find standard file 'missing.std'!"},
       {base + "--standard empty.std", 1, "The standard file has no entry for the peak at 40.000!"},
       {base + "--standard good.std --cluster 1,3", 1, "Peak 3 is marked for the cluster, but only 1 peaks"},
       {base + "--standard good.std --cluster 0", 2, "--cluster takes peak numbers"},
@@ -146,6 +146,13 @@ TEST(BatchStandard, MergesFitFilesAndReportsReplacements) {
   EXPECT_EQ(text.substr(0, 5), "28.5 ");
   EXPECT_EQ(text.substr(text.find('\n') + 1, 2), "40") << text;
   EXPECT_EQ(text.substr(text.size() - 10), "0 0 0 0 0\n");
+
+  dir.Write("kept.std", "28.5 0.052 0.058 1.8 1.6\n0 0 0 0 0\nSi 640f, slit 0.5\n");
+  ASSERT_EQ(RunTool(dir.Path(), "standard inst.fit --file kept.std").Status, 0);
+  const std::string kept = ReadText(dir.File("kept.std"));
+  const std::string tail = "\n0 0 0 0 0\nSi 640f, slit 0.5\n";
+  ASSERT_GT(kept.size(), tail.size());
+  EXPECT_EQ(kept.substr(kept.size() - tail.size()), tail) << "text after the end entry stays";
 
   dir.Write("notes.std", "28.5 0.052 0.058 1.8 1.6\nsee notes\n");
   const TToolRun refused = RunTool(dir.Path(), "standard inst.fit --file notes.std");

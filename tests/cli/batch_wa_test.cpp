@@ -41,15 +41,11 @@ struct BatchWa : ::testing::Test {
   testing::TempDir dir;
   void SetUp() override {
     for (int k : {1, 2, 3}) dir.Write(CFormat("nacl.f%d", k), testing::CoefficientFileText(k, 0.0005, 5.0098, 256));
-    dir.Write("nacl.a3", StepFileText(5.0098, testing::OrderTwoTheta(1), 1));
+    dir.Write("nacl.a3", StepFileText(5.0098, testing::OrderTwoTheta(1), 1, testing::kCopperLambdaMean));
   }
 };
 
 TEST_F(BatchWa, JsonCarriesTheStrainPerColumnLengthAndTheSizes) {
-  const TToolRun run = RunTool(
-      dir.Path(), "wa --order 3=nacl.f3 --order 1=nacl.f1 --order 2=nacl.f2 --step nacl.a3 --out out --json", false);
-  ASSERT_EQ(run.Status, 1) << "the output directory does not exist yet";
-  std::filesystem::create_directory(dir.File("out"));
   const TToolRun ok = RunTool(
       dir.Path(), "wa --order 3=nacl.f3 --order 1=nacl.f1 --order 2=nacl.f2 --step nacl.a3 --out out --json", false);
   ASSERT_EQ(ok.Status, 0) << ok.Out;
@@ -62,7 +58,10 @@ TEST_F(BatchWa, JsonCarriesTheStrainPerColumnLengthAndTheSizes) {
   EXPECT_NEAR(AtoF(JsonField(ok.Out, "StrainAtMeanSize")), 0.0005, 1e-6);
   EXPECT_GT(AtoF(JsonField(ok.Out, "SlopeSize")), 200);
   EXPECT_NE(JsonField(ok.Out, "DistributionSize"), "null,");
-  EXPECT_EQ(JsonField(ok.Out, "Files"), R"(["out/afour.dat", "out/nacl.siz"])");
+  EXPECT_EQ(JsonField(ok.Out, "Files"), R"(["out/afour.dat", "out/nacl.siz"],)") << "the output folder is made";
+  EXPECT_EQ(JsonField(ok.Out, "Wavelength"), "1.541838,");
+  EXPECT_EQ(JsonField(ok.Out, "StrainMeanMaxL"), "641.2544,");
+  EXPECT_EQ(JsonField(ok.Out, "Notes"), "[]");
   const auto first = ok.Out.find("{\"L\": ");
   ASSERT_NE(first, std::string::npos);
   EXPECT_EQ(ok.Out.substr(first, 15), "{\"L\": 5.0098, \"");
@@ -87,20 +86,56 @@ TEST_F(BatchWa, PrintsTheResultTextsAndDrawsThePage) {
   EXPECT_TRUE(std::ifstream(dir.File("afour.dat")).good());
 }
 
-TEST_F(BatchWa, OldStepFileNeedsTheFirstOrderAngle) {
+TEST_F(BatchWa, OldStepFileNeedsTheFirstOrderAngleAndTheWavelength) {
   dir.Write("nacl.a3", "5.0098");
   const TToolRun without = RunTool(dir.Path(), "wa --order 1=nacl.f1 --order 3=nacl.f3 --step nacl.a3 --json", false);
   ASSERT_EQ(without.Status, 0) << without.Out;
   EXPECT_EQ(JsonField(without.Out, "MeanStrain"), "null,");
   EXPECT_NE(without.Out.find("\"Value\": null}"), std::string::npos);
   const TToolRun with = RunTool(dir.Path(),
-                                "wa --order 1=nacl.f1 --order 3=nacl.f3 --step nacl.a3 --json --first-order-angle " +
+                                "wa --order 1=nacl.f1 --order 3=nacl.f3 --step nacl.a3 --json --wavelength 1.541838 "
+                                "--first-order-angle " +
                                     CFormat("%.6f", testing::OrderTwoTheta(1)),
                                 false);
   ASSERT_EQ(with.Status, 0) << with.Out;
   EXPECT_NEAR(AtoF(JsonField(with.Out, "MeanStrain")), 0.0005, 1e-6);
   const TToolRun text = RunTool(dir.Path(), "wa --order 1=nacl.f1 --order 3=nacl.f3 --step nacl.a3");
   EXPECT_NE(text.Out.find("Strain not available: "), std::string::npos) << "the note is printed with the texts";
+}
+
+// Molybdenum scans: the strain needs their wavelength, recorded by the single-line runs or given; copper is never
+// assumed.
+TEST_F(BatchWa, MolybdenumStrainFromTheRecordedOrGivenWavelength) {
+  const double mo = 0.7107, eps = 0.00194;
+  for (int k : {1, 2, 3}) dir.Write(CFormat("mo.f%d", k), testing::CoefficientFileText(k, eps, 5.0098, 256));
+  const double angle = testing::OrderTwoTheta(1, testing::kNaClSpacing, mo);
+  const std::string orders = "wa --order 1=mo.f1 --order 2=mo.f2 --order 3=mo.f3 --step mo.a3 --json";
+  dir.Write("mo.a3", StepFileText(5.0098, angle, 1, mo));
+  const TToolRun recorded = RunTool(dir.Path(), orders, false);
+  ASSERT_EQ(recorded.Status, 0) << recorded.Out;
+  EXPECT_NEAR(AtoF(JsonField(recorded.Out, "MeanStrain")), eps, 1e-5);
+  EXPECT_EQ(JsonField(recorded.Out, "Wavelength"), "0.7107,");
+
+  dir.Write("mo.a3", CFormat("5.0098 %.6f 1", angle));  // written before the wavelength was recorded
+  const TToolRun missing = RunTool(dir.Path(), orders, false);
+  ASSERT_EQ(missing.Status, 0) << missing.Out;
+  EXPECT_EQ(JsonField(missing.Out, "MeanStrain"), "null,");
+  EXPECT_NE(JsonField(missing.Out, "Notes").find("the step file records no wavelength"), std::string::npos);
+  const TToolRun given = RunTool(dir.Path(), orders + " --wavelength 0.7107", false);
+  EXPECT_NEAR(AtoF(JsonField(given.Out, "MeanStrain")), eps, 1e-5);
+}
+
+TEST(BatchOut, AnalysesMakeTheirOutputFolder) {
+  testing::TempDir dir;
+  for (int k : {1, 2}) dir.Write(CFormat("n.f%d", k), testing::CoefficientFileText(k, 0.0005, 5.0098, 256));
+  dir.Write("n.a3", StepFileText(5.0098, testing::OrderTwoTheta(1), 1, testing::kCopperLambdaMean));
+  dir.Write("blocked", "");
+  const TToolRun nested = RunTool(dir.Path(), "wa --order 1=n.f1 --order 2=n.f2 --step n.a3 --out a/b");
+  EXPECT_EQ(nested.Status, 0) << nested.Out;
+  EXPECT_TRUE(std::filesystem::exists(dir.File("a/b/afour.dat")));
+  const TToolRun refused = RunTool(dir.Path(), "wa --order 1=n.f1 --order 2=n.f2 --step n.a3 --out blocked/x");
+  EXPECT_EQ(refused.Status, 1);
+  EXPECT_NE(refused.Out.find("cannot create the output folder 'blocked/x'"), std::string::npos) << refused.Out;
 }
 
 TEST_F(BatchWa, RefusesUnusableRequests) {
@@ -113,7 +148,8 @@ TEST_F(BatchWa, RefusesUnusableRequests) {
       {"wa --order 1=nacl.f1 --order 7=nacl.f2 --step nacl.a3", 2, "K from 1 to 6"},
       {"wa --order 1=nacl.f1 --order 1=nacl.f2 --step nacl.a3", 2, "order 1 is given twice"},
       {"wa --order 1=nacl.f1 --order 2=nacl.f2", 2, "usage"},
-      {"wa --order 1=nacl.f1 --order 2=nacl.f2 --step nacl.a3 --deriv-points 12", 2, "digit"},
+      {"wa --order 1=nacl.f1 --order 2=nacl.f2 --step nacl.a3 --deriv-points 12", 2,
+       "--deriv-points takes a whole number from 0 to 9"},
       {"wa --order 1=nacl.f1 --order 2=none.f2 --step nacl.a3", 1, "Cannot read the coefficient file 'none.f2'"},
       {"wa --order 1=nacl.f1 --order 2=nacl.f2 --step none.a3", 1, "Cannot read the step file 'none.a3'"},
       {"wa --order 1=nacl.f1 --order 2=nacl.f2 --step nacl.a3 --page wa.gif", 1, "wa.gif"},

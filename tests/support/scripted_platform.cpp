@@ -38,8 +38,9 @@ std::optional<std::string> ScriptedPlatform::OpenFileDialog(const std::string& c
 }
 
 std::optional<std::string> ScriptedPlatform::InputDialog(const std::string& caption, const std::string& prompt,
-                                                         const std::string&, int) {
+                                                         const std::string& initial, int) {
   InputPrompts.push_back(caption + "|" + prompt);
+  InputInitials.push_back(initial);
   if (InputAnswers.empty()) {
     ADD_FAILURE() << "unexpected input dialog: " << caption << ": " << prompt;
     return std::nullopt;

@@ -32,6 +32,7 @@ class ScriptedPlatform : public Platform {
   std::vector<TRecordedMessage> Messages;
   std::vector<TRecordedFileDialog> FileDialogs;
   std::vector<std::string> InputPrompts;
+  std::vector<std::string> InputInitials;  // the text each input dialog proposed
   std::vector<TCursor> Cursors;
   std::vector<std::string> Captions;
   std::vector<std::string> Notices;
