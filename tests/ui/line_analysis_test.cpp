@@ -5,18 +5,25 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTextCursor>
+#include <QTimer>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include "analysis/single_line.h"
+#include "analysis/standard_file.h"
 #include "core/commands.h"
+#include "fit/param_layout.h"
+#include "fit/peak_results.h"
 #include "tests/support/recording_surface.h"
 #include "tests/support/scripted_platform.h"
 #include "ui/main_window.h"
@@ -46,7 +53,7 @@ struct LineAnalysisWindowTest : ::testing::Test {
 
   std::filesystem::path previousDir = std::filesystem::current_path();
 
-  // The analyses write into the working directory.
+  // The analysis folder is StartDir; tests that show it apart from the working directory move elsewhere.
   void SetUp() override {
     ws.Settings.StartDir = dir.Path();
     ws.State.PaintHold = false;
@@ -112,6 +119,130 @@ TEST_F(LineAnalysisWindowTest, SingleLineRecomputesOnlyWhenAnInputChanged) {
   plot->Refresh();
   plot->Refresh();
   EXPECT_EQ(plot->Runs(), first + 3);
+}
+
+// Lets the event loop run for a while: the shown windows' once-a-second watch fires in it.
+void RunEventsFor(int milliseconds) {
+  QEventLoop loop;
+  QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+// Two fitted reflections of one scan, as orders 1 and 2 of one family, and a standard entry for each.
+void TwoOrders(Workspace& ws, const TempDir& dir) {
+  ws.State.NoData = false;
+  ws.Scan.Stem = "quartz";
+  ws.Fit.PeakCount = 2;
+  const struct { float Height, Position, HalfWidth, M; } peaks[] = {{1000, 40, 0.15f, 1.2f}, {800, 86, 0.3f, 1.5f}};
+  for (int i = 0; i < 2; ++i) {
+    const float k = (std::pow(2.0f, 1 / peaks[i].M) - 1) / (peaks[i].HalfWidth * peaks[i].HalfWidth);
+    auto at = [&](TPeakParam which) -> float& { return ws.Fit.Params[PeakParamIndex(i, which)]; };
+    at(TPeakParam::Height) = peaks[i].Height;
+    at(TPeakParam::Position) = peaks[i].Position;
+    at(TPeakParam::KLeft) = at(TPeakParam::KRight) = k;
+    at(TPeakParam::ExpoLeft) = at(TPeakParam::ExpoRight) = peaks[i].M;
+  }
+  ParamsToPeaks(ws);
+  ws.Fit.PeakFlags = {true, false, false, false, false, false, false, false, false, false};
+  dir.Write("oreval.std", "40 0.05 0.05 1.5 1.5\n86 0.07 0.07 1.5 1.5\n0 0 0 0 0\n");
+}
+
+// The coefficient file the analysis of one peak as one order gives.
+std::string ExpectedCoefficients(Workspace ws, int peak, const std::string& standard) {
+  ws.Fit.PeakFlags = {};
+  ws.Fit.PeakFlags[static_cast<std::size_t>(peak - 1)] = true;
+  return CoefficientFileText(ComputeSingleLineAnalysis(ws, ReadAll(standard)));
+}
+
+// CLUSTER through command 803: script runs inside the modal dialog.
+template <typename Script>
+bool RunCluster(TFitWindow& window, Script script) {
+  bool saw = false;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<TSingleLineDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    saw = true;
+    script(*dialog);
+  });
+  window.RunCommand(cmd::kSingleLine);
+  return saw;
+}
+
+TEST_F(LineAnalysisWindowTest, ToggledFlagsAndOrdersNeverChangeAFileAndEachOrderFileHoldsItsReflection) {
+  TempDir elsewhere;
+  std::filesystem::current_path(elsewhere.Path());  // as after -d: the working directory is not the analysis folder
+  TwoOrders(ws, dir);
+  const std::string f1 = dir.File("quartz.f1"), f2 = dir.File("quartz.f2");
+  TPlotWindow* plot = SingleLineWindow(window);
+
+  // Peak 1 analysed as order 1: OK writes its files into the analysis folder the dialog names.
+  ASSERT_TRUE(RunCluster(window, [&](TSingleLineDialog& dialog) {
+    EXPECT_EQ(dialog.findChild<QLabel*>("analysisFolder")->text().toStdString(), "Analysis files in: " + dir.Path());
+    dialog.Field(1060)->setText("1");
+    dialog.Button(1)->click();
+  }));
+  ASSERT_TRUE(plot->isVisible());
+  const std::string first = ReadAll(f1);
+  ASSERT_FALSE(first.empty());
+  EXPECT_FALSE(std::filesystem::exists(elsewhere.File("quartz.f1")));
+  const int writes = plot->Writes();
+
+  // Peak 2 chosen while the window is shown: repaints and the watch recompute the page, and write nothing.
+  ASSERT_TRUE(RunCluster(window, [&](TSingleLineDialog& dialog) {
+    const int runs = plot->Runs();
+    dialog.Button(1001)->click();
+    dialog.Button(1002)->click();
+    RunEventsFor(1300);
+    plot->View()->grab();
+    EXPECT_GT(plot->Runs(), runs) << "the page follows the flags";
+    EXPECT_EQ(plot->Writes(), writes);
+    EXPECT_EQ(ReadAll(f1), first) << "order 1's file is not rewritten with peak 2";
+    EXPECT_FALSE(std::filesystem::exists(f2));
+    dialog.Field(1060)->setText("2");
+    dialog.Button(1)->click();
+  }));
+  EXPECT_EQ(ReadAll(f1), first);
+  EXPECT_EQ(first, ExpectedCoefficients(ws, 1, dir.File("oreval.std")));
+  EXPECT_EQ(ReadAll(f2), ExpectedCoefficients(ws, 2, dir.File("oreval.std")));
+  EXPECT_NE(ReadAll(f1), ReadAll(f2));
+  EXPECT_EQ(ReadAll(dir.File("quartz.a3")).substr(ReadAll(dir.File("quartz.a3")).find(' ')), " 86 2 1.541838")
+      << "the step file names the reflection last analysed, its order and the wavelength";
+
+  // Flags toggled and the dialog cancelled, and the order changed in memory: still nothing written.
+  ASSERT_TRUE(RunCluster(window, [&](TSingleLineDialog& dialog) {
+    dialog.Button(1001)->click();
+    dialog.Field(1060)->setText("3");
+    dialog.reject();
+  }));
+  ws.LineAnalysis.ReflectionOrder = 1;
+  RunEventsFor(1300);
+  plot->View()->grab();
+  EXPECT_EQ(ReadAll(f1), first);
+  EXPECT_EQ(plot->Writes(), writes + 1);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("quartz.f3")));
+
+  // Warren–Averbach over the two files: order checks toggled while its window is shown write nothing either.
+  TPlotWindow* multiple = MultipleLineWindow(window);
+  bool saw = false;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<TMultipleLineDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    saw = true;
+    EXPECT_EQ(dialog->findChild<QLabel*>("analysisFolder")->text().toStdString(), "Analysis files in: " + dir.Path());
+    EXPECT_EQ(dialog->Box(121)->currentText(), "quartz.f2") << "listed from the analysis folder";
+    dialog->Button(150)->click();
+  });
+  window.RunCommand(cmd::kMultipleLine);
+  ASSERT_TRUE(saw);
+  const std::string afour = ReadAll(dir.File("afour.dat"));
+  ASSERT_FALSE(afour.empty()) << "Okay writes the Warren-Averbach files into the analysis folder";
+  ASSERT_TRUE(multiple->isVisible());
+  const int multipleRuns = multiple->Runs();
+  ws.LineAnalysis.OrderUsed[1] = false;
+  RunEventsFor(1300);
+  multiple->View()->grab();
+  EXPECT_GT(multiple->Runs(), multipleRuns);
+  EXPECT_EQ(ReadAll(dir.File("afour.dat")), afour);
 }
 
 // A window over a counting source: what each output draws, and when the run happens.
