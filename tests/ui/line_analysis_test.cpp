@@ -21,6 +21,7 @@
 
 #include "analysis/single_line.h"
 #include "analysis/standard_file.h"
+#include "core/arith_fault.h"
 #include "core/commands.h"
 #include "fit/param_layout.h"
 #include "fit/peak_results.h"
@@ -142,6 +143,7 @@ void TwoOrders(Workspace& ws, const TempDir& dir) {
     at(TPeakParam::KLeft) = at(TPeakParam::KRight) = k;
     at(TPeakParam::ExpoLeft) = at(TPeakParam::ExpoRight) = peaks[i].M;
   }
+  ClearFloatingPointFlags();  // flags left raised by earlier painting are no fault of these peaks
   ParamsToPeaks(ws);
   ws.Fit.PeakFlags = {true, false, false, false, false, false, false, false, false, false};
   dir.Write("oreval.std", "40 0.05 0.05 1.5 1.5\n86 0.07 0.07 1.5 1.5\n0 0 0 0 0\n");
@@ -181,7 +183,8 @@ TEST_F(LineAnalysisWindowTest, ToggledFlagsAndOrdersNeverChangeAFileAndEachOrder
     dialog.Field(1060)->setText("1");
     dialog.Button(1)->click();
   }));
-  ASSERT_TRUE(plot->isVisible());
+  ASSERT_EQ(platform.WindowRequests.back(), std::make_pair(TChildWindow::SingleLinePlot, TWindowShow::Maximized));
+  window.ShowChild(TChildWindow::SingleLinePlot, TWindowShow::Show);  // what the desktop platform does
   const std::string first = ReadAll(f1);
   ASSERT_FALSE(first.empty());
   EXPECT_FALSE(std::filesystem::exists(elsewhere.File("quartz.f1")));
@@ -236,7 +239,8 @@ TEST_F(LineAnalysisWindowTest, ToggledFlagsAndOrdersNeverChangeAFileAndEachOrder
   ASSERT_TRUE(saw);
   const std::string afour = ReadAll(dir.File("afour.dat"));
   ASSERT_FALSE(afour.empty()) << "Okay writes the Warren-Averbach files into the analysis folder";
-  ASSERT_TRUE(multiple->isVisible());
+  ASSERT_EQ(platform.WindowRequests.back(), std::make_pair(TChildWindow::MultipleLinePlot, TWindowShow::Maximized));
+  window.ShowChild(TChildWindow::MultipleLinePlot, TWindowShow::Show);
   const int multipleRuns = multiple->Runs();
   ws.LineAnalysis.OrderUsed[1] = false;
   RunEventsFor(1300);
@@ -251,13 +255,15 @@ struct PlotWindowTest : ::testing::Test {
   TempDir dir;
   std::string key = "a";
   int runs = 0;
+  int writes = 0;
   std::vector<bool> frames;
   TPlotWindow plot{QStringLiteral("Plot"),
                    TPlotSource{[this] { return key; }, [this] { ++runs; },
                                [this](Surface& surface, bool withFrames) {
                                  frames.push_back(withFrames);
                                  surface.Text(0, 0, key, TFont{}, THAlign::Left, TVAlign::Top, TColor{});
-                               }},
+                               },
+                               [this] { ++writes; }, [this] { return dir.Path(); }},
                    platform, nullptr};
 };
 
@@ -272,7 +278,7 @@ TEST_F(PlotWindowTest, OutputsDrawTheCurrentResultWithFramesOnlyOnScreenAndClipb
     return true;
   };
   plot.ChooseFile = [this](const std::string&, const std::string& directory) -> std::optional<std::string> {
-    EXPECT_EQ(directory, "");
+    EXPECT_EQ(directory, dir.Path()) << "the drawing goes beside the analysis files";
     return dir.File("page");
   };
   EXPECT_TRUE(plot.Stale());
@@ -285,6 +291,7 @@ TEST_F(PlotWindowTest, OutputsDrawTheCurrentResultWithFramesOnlyOnScreenAndClipb
   plot.View()->grab();
 
   EXPECT_EQ(runs, 2);
+  EXPECT_EQ(writes, 3) << "each output writes the files of what it shows; a repaint never does";
   EXPECT_EQ(drawn, std::vector<std::string>{"a"});
   EXPECT_EQ(platform.WrittenPages, std::vector<std::string>{dir.File("page.svg")});
   EXPECT_EQ(frames, (std::vector<bool>{false, false, true, true}));
@@ -292,6 +299,7 @@ TEST_F(PlotWindowTest, OutputsDrawTheCurrentResultWithFramesOnlyOnScreenAndClipb
   plot.ChooseFile = [](const std::string&, const std::string&) { return std::nullopt; };
   plot.RunCommand(plotwin::kMetafile);
   EXPECT_EQ(platform.WrittenPages.size(), 1u);
+  EXPECT_EQ(writes, 3) << "a cancelled drawing file writes nothing";
   platform.ClipboardWorks = false;
   plot.RunCommand(plotwin::kCopy);
   ASSERT_EQ(platform.Messages.size(), 1u);
