@@ -119,7 +119,8 @@ void CoefficientCurve(PageWriter& page, const std::vector<double>& a, int n) {
 
 // Axis labels under panels 2 and 3, the relative size axis above panel 3 and the two titles.
 void AxisLabels(PageWriter& page, int n, double m, TColor color) {
-  for (int k = 10; k <= 110; k += 10) page.Label(30 + 2400.0 * k / n, 930, CFormat("%.0f", k * m), color);
+  // Entry k + 1 of the coefficient curve holds L = k·M.
+  for (int k = 10; k <= 110; k += 10) page.Label(30 + 2400.0 * (k + 1) / n, 930, CFormat("%.0f", k * m), color);
   for (int s = 1; s <= 8; ++s) page.Label(660 + 150.0 * s, 30, CFormat("%.1f", s / 2.0), color);
   for (int k = 10; k <= 110; k += 10) page.Label(660 + 4800.0 * k / n, 930, CFormat("%.0f", k * m), color);
   page.Label(330, 960, "Plot of An versus domain size", color);
@@ -201,6 +202,8 @@ void DrawSingleLinePage(Surface& surface, const TSingleLineResult& result, bool 
   page.Text(30, 1245, t.Slope, text);
   page.Text(1200, 1245, t.Stem, text);
   page.Text(30, 1290, t.Standard, text);
+  page.Text(1200, 1200, t.SlopeRule, text);
+  page.Text(1200, 1290, t.Deconvolution, text);
   ExtraLines(page, result.Warnings, kRed);
   surface.Restore();
 }

@@ -15,26 +15,33 @@ std::optional<double> Finite(double v) { return std::isfinite(v) ? std::optional
 
 }  // namespace
 
-std::optional<double> VarianceSize(std::span<const double> P, double mainAngle, int n, double firstAngle,
-                                   double lastAngle, double lambda) {
-  const double step = (lastAngle - firstAngle) / n;
-  const int centre = n / 2;
-  double s0 = P[centre], s1 = P[centre] * mainAngle, s2 = P[centre] * mainAngle * mainAngle;
-  for (int h = 1; h <= n / 2; ++h) {
-    const auto add = [&](int index, double angle) {
-      s0 += P[index];
-      s1 += P[index] * angle;
-      s2 += P[index] * angle * angle;
-    };
-    if (centre - h >= 1) add(centre - h, mainAngle - h * step);
-    add(centre + h, mainAngle + h * step);
-  }
-  if (s0 == 0) return std::nullopt;
-  const double w = s2 / s0 - (s1 / s0) * (s1 / s0);
-  const double wRad = std::pow(std::sqrt(std::fabs(w)) * kRad, 2);
-  if (wRad == 0) return std::nullopt;
-  const double range = (lastAngle - firstAngle) * kRad;
-  return Finite(lambda * range / (2 * std::numbers::pi * std::numbers::pi * std::cos(mainAngle * kRad / 2) * wRad));
+TVarianceEstimate VarianceSize(std::span<const double> P, int n, int centre, double step) {
+  TVarianceEstimate e;
+  double area = 0;
+  for (int j = 1; j <= n; ++j) area += P[j] * step;
+  if (!(area > 0) || n < 16) return e;
+  const double width = n * step;
+  // c at distance d points from the maximum, both sides, averaged over d in [from, to).
+  const auto tail = [&](int from, int to) {
+    double sum = 0;
+    int count = 0;
+    for (int d = from; d < to; ++d) {
+      const double sine = std::sin(std::numbers::pi * d / n);
+      const double kernel = std::numbers::pi * std::numbers::pi / (width * width * sine * sine);
+      for (int j : {centre - d, centre + d}) {
+        const int wrapped = (j - 1 + n) % n + 1;
+        sum += P[wrapped] / area / kernel;
+        ++count;
+      }
+    }
+    return sum / count;
+  };
+  e.Inner = tail(n / 8, n / 4);
+  e.Outer = tail(n / 4, n / 2);
+  if (!(e.Inner > 0) || !(e.Outer > 0) || std::fabs(e.Outer / e.Inner - 1) > kVarianceAgreement) return e;
+  const double c = (e.Inner + e.Outer) / 2;
+  e.Size = Finite(1 / (2 * std::numbers::pi * std::numbers::pi * c));
+  return e;
 }
 
 std::optional<double> IntegralBreadthSize(double breadth, double mainAngle, double lambda) {
@@ -64,7 +71,11 @@ TSideEstimate SideBreadthEstimate(double m, double halfBreadth, double standardK
   const double gauss = squares >= 0 ? std::sqrt(squares) : 0;
   const double theta = position * kRad / 2;
   TSideEstimate e;
-  if (cauchy != 0) e.Size = Finite(lambda / (cauchy * kRad * std::cos(theta)));
+  // A Cauchy breadth at or below the standard's leaves no size broadening to measure; a negative size means nothing.
+  if (cauchy > 0)
+    e.Size = Finite(lambda / (cauchy * kRad * std::cos(theta)));
+  else
+    e.CauchyNotAboveStandard = true;
   e.Distortion = Finite(std::fabs(0.25 * gauss * kRad / std::tan(theta)));
   return e;
 }

@@ -7,10 +7,18 @@
 
 namespace oreval {
 
-// Size in Å from the variance of P[1..N] (normalised, absolute) sampled at a step of (t_N − t_1)/N around the
-// main peak at mainAngle (°2θ, point N/2); empty when the variance or its sum is zero.
-std::optional<double> VarianceSize(std::span<const double> P, double mainAngle, int n, double firstAngle,
-                                   double lastAngle, double lambda);
+// Size in Å from the variance–range function W(R) of the corrected profile P[1..N] (any scale, sampled at step Å⁻¹
+// in s = 2 sin θ / λ on a grid that repeats every N·step, its maximum at index centre). The slope dW/dR equals the
+// coefficient c of tails c/s² of the profile normalised to unit area, and ⟨L⟩area = 1/(2π²·c). c is read from the
+// tails between 1/8 and 1/4 and between 1/4 and 1/2 of the grid's width from the maximum, with the neighbouring
+// repetitions' tails (c·π²/(R²·sin²(π s/R)) in all, R = N·step) accounted for; the size is given only when both
+// ranges agree within kVarianceAgreement, that is when the tails do fall as 1/s².
+inline constexpr double kVarianceAgreement = 0.05;
+struct TVarianceEstimate {
+  std::optional<double> Size;
+  double Inner = 0, Outer = 0;  // c from the two ranges, Å⁻¹
+};
+TVarianceEstimate VarianceSize(std::span<const double> P, int n, int centre, double step);
 
 // Scherrer size (K = 1) in Å from the integral breadth (°2θ); empty for a zero breadth.
 std::optional<double> IntegralBreadthSize(double breadth, double mainAngle, double lambda);
@@ -23,8 +31,9 @@ double GaussFraction(double m);
 std::optional<double> PearsonIntegralBreadth(double k, double m);
 
 struct TSideEstimate {
-  std::optional<double> Size;        // Å; negative when the sample's Cauchy breadth is below the standard's
+  std::optional<double> Size;        // Å; empty when the sample's Cauchy breadth is not above the standard's
   std::optional<double> Distortion;  // dimensionless
+  bool CauchyNotAboveStandard = false;
 };
 
 // One side of the main peak: its exponent m and half integral breadth b (°2θ) from the peak results, the

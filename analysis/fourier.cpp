@@ -1,6 +1,7 @@
 // Radix-2 complex and real transforms and the convolution built on them.
 #include "analysis/fourier.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <utility>
@@ -192,6 +193,51 @@ void convlv(std::span<const double> data, uint32_t n, std::span<const double> re
   }
   ans[2] = ans[n + 1];
   RealFft(ans, n, -1);
+}
+
+TCutDeconvolution DeconvolveWithCutoff(std::span<const double> data, uint32_t n, std::span<const double> response,
+                                       double epsilon) {
+  std::vector<double> f(2ull * n + 1, 0.0), g(2ull * n + 1, 0.0);
+  TwoRealFft(data, response, f, g, n);
+  const auto harmonic = [](const std::vector<double>& v, uint64_t k) {
+    return std::complex(v[2 * k + 1], v[2 * k + 2]);
+  };
+  TCutDeconvolution d;
+  d.Quotient.assign(n / 2 + 1ull, 0.0);
+  d.Cutoff = n / 2 + 1;
+  const double f0 = std::abs(harmonic(f, 0)), g0 = std::abs(harmonic(g, 0));
+  d.DataNyquist = std::abs(harmonic(f, n / 2)) / f0;
+  d.ResponseNyquist = std::abs(harmonic(g, n / 2)) / g0;
+  double smallest = 0;
+  for (uint32_t k = 0; k <= n / 2; ++k) {
+    const auto fk = harmonic(f, k), gk = harmonic(g, k);
+    const bool faded = !(std::abs(gk) >= epsilon * g0) || !(std::abs(fk) >= epsilon * f0);
+    const std::complex<double> q = faded ? 0.0 : fk / gk;
+    if (k == 0) {
+      if (faded) {
+        d.Cutoff = 0;
+        break;
+      }
+      smallest = std::abs(q);
+    } else if (faded || std::abs(q) > smallest + epsilon * std::abs(d.Quotient[0])) {
+      d.Cutoff = k;
+      break;
+    }
+    smallest = std::min(smallest, std::abs(q));
+    d.Quotient[k] = q;
+  }
+  // Back to the profile: the packed spectrum of the quotient, divided by n/2 as convlv does.
+  d.Profile.assign(2ull * n + 1, 0.0);
+  const double no2 = static_cast<double>(n / 2);
+  for (uint32_t k = 1; k < n / 2; ++k) {
+    d.Profile[2ull * k + 1] = d.Quotient[k].real() / no2;
+    d.Profile[2ull * k + 2] = d.Quotient[k].imag() / no2;
+  }
+  d.Profile[1] = d.Quotient[0].real() / no2;
+  d.Profile[2] = d.Quotient[n / 2].real() / no2;
+  RealFft(d.Profile, n, -1);
+  d.Profile.resize(n + 1ull);
+  return d;
 }
 
 }  // namespace oreval

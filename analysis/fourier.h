@@ -10,8 +10,10 @@
 // twiddle factors (two sines per stage); real transforms by the usual split of one half-length complex transform.
 #pragma once
 
+#include <complex>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace oreval {
 
@@ -33,5 +35,19 @@ void TwoRealFft(std::span<const double> data1, std::span<const double> data2, st
 // response's spectrum on the way. A harmonic where the response's spectrum vanishes gives 0 in a deconvolution.
 void convlv(std::span<const double> data, uint32_t n, std::span<const double> response, int isign,
             std::span<double> ans);
+
+// A circular deconvolution that stops where the division would amplify rounding and model error instead of
+// signal: from the first harmonic k ≥ 1 at which |G_k| < epsilon·|G_0| (the response has nothing left to divide
+// by), |F_k| < epsilon·|F_0| (the data have nothing left to divide), or the quotient's magnitude rises by more than
+// epsilon·|Q_0| above its smallest value so far (a deconvolved profile's coefficients do not grow), every
+// harmonic is set to zero.
+struct TCutDeconvolution {
+  std::vector<double> Profile;                  // [1..n], as convlv(−1) gives it with the removed harmonics
+  std::vector<std::complex<double>> Quotient;   // [0..n/2], F_k/G_k, zero from Cutoff on
+  uint32_t Cutoff = 0;                          // first harmonic removed; n/2 + 1 when every one was kept
+  double DataNyquist = 0, ResponseNyquist = 0;  // |F|, |G| at harmonic n/2 over harmonic 0
+};
+TCutDeconvolution DeconvolveWithCutoff(std::span<const double> data, uint32_t n, std::span<const double> response,
+                                       double epsilon);
 
 }  // namespace oreval

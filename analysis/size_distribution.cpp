@@ -45,7 +45,8 @@ int ConditionCoefficients(std::span<double> A, int n) {
   return idx;
 }
 
-TSizeDistribution SizeDistribution(std::span<const double> A, int n, double m, const TDerivativeFilter& filter) {
+TSizeDistribution SizeDistribution(std::span<const double> A, int n, double m, const TDerivativeFilter& filter,
+                                   int lastHarmonic) {
   const int p = filter.Points;
   const int quarter = n / 4;
   if (static_cast<int>(A.size()) < quarter + p + 1) throw std::out_of_range("SizeDistribution: A too short");
@@ -55,7 +56,9 @@ TSizeDistribution SizeDistribution(std::span<const double> A, int n, double m, c
   r.D.assign(static_cast<std::size_t>(std::max(quarter, std::max(4, p))) + 1, 0.0);
   const auto& c = filter.Coefficients;
   const int np = 2 * p + 1;
-  for (int s = p + 1; s <= quarter; ++s) {
+  // D[s] belongs to harmonic s − 1 and reads A up to harmonic s − 1 + p.
+  const int last = lastHarmonic >= quarter ? quarter : std::min(quarter, lastHarmonic + 1 - p);
+  for (int s = p + 1; s <= last; ++s) {
     double sum = 0;
     for (int lag = -p; lag <= p; ++lag) sum += c[((np - lag) % np) + 1] * A[s + lag];
     r.D[s] = std::max(sum, 0.0);
@@ -67,6 +70,28 @@ TSizeDistribution SizeDistribution(std::span<const double> A, int n, double m, c
     r.S1 += s * r.D[s + 1];
   }
   return r;
+}
+
+TSlopeEstimate InitialSlopeSize(std::span<const double> A, int last, double m) {
+  TSlopeEstimate e;
+  last = std::min(last, static_cast<int>(A.size()) - 2);
+  if (last < 2) return e;
+  const auto fall = [&](int k) { return A[k + 1] - A[k + 2]; };  // from harmonic k to k + 1
+  int h = 0;
+  while (h < 3 && h + 3 <= last && fall(h) > 2 * fall(h + 1)) ++h;
+  if (h == 0) {
+    while (h + 3 <= last && fall(h + 1) > fall(h)) ++h;
+    e.TangentAt = h > 0 ? h + 0.5 : 0;
+  }
+  e.First = h;
+  // Newton form through harmonics h, h + 1, h + 2: q(x) = A_h + b·(x − h) + c·(x − h)(x − h − 1).
+  const double a0 = A[h + 1], b = A[h + 2] - A[h + 1], c = (A[h + 3] - 2 * A[h + 2] + A[h + 1]) / 2;
+  const double x = e.TangentAt - h;
+  const double value = a0 + b * x + c * x * (x - 1);
+  const double slope = b + c * (2 * x - 1);
+  if (!(slope < 0) || !(value > 0)) return e;
+  e.Size = (e.TangentAt > 0 ? value / -slope : e.TangentAt + value / -slope) * m;
+  return e;
 }
 
 std::optional<double> TSizeDistribution::DistributionSize() const {

@@ -2,6 +2,7 @@
 // the single-line and the multiple-line analysis.
 #pragma once
 
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -42,9 +43,29 @@ struct TSizeDistribution {
   int LastDrawnHarmonic() const { return N / 4 - 5; }
 };
 
+// ⟨L⟩area = −A(0)/A′(0) from the start of A(L) (A[k] belongs to harmonic k − 1, M Å per harmonic; harmonics
+// 0 … last are used), without the bias of a secant: a quadratic through three neighbouring harmonics gives the
+// tangent, and the size is where that tangent meets zero.
+// - The quadratic starts at harmonic 0. A hook (a first fall more than twice the next) is skipped, at most three
+//   harmonics; the tangent is then still taken at L = 0, on the quadratic extrapolated there.
+// - A curve that starts flat (each fall larger than the one before: fitted exponents above 1 give A′(0) = 0) is
+//   followed to its steepest fall, half-way between the first two harmonics of the quadratic, and the size is the
+//   decay length A/(−A′) there. For the exponential A(L) of a size broadening that equals ⟨L⟩area wherever it is
+//   taken, where the tangent's zero would lie one tangent point too far.
+// Empty when the tangent does not fall.
+struct TSlopeEstimate {
+  std::optional<double> Size;  // Å
+  int First = 0;               // first harmonic of the quadratic
+  double TangentAt = 0;        // harmonic of the tangent point
+};
+TSlopeEstimate InitialSlopeSize(std::span<const double> A, int last, double m);
+
 // The smoothed second derivative of the conditioned A as the column-length distribution, its sums and the tangent
-// intercept. A must hold N/4 + p + 1 entries.
-TSizeDistribution SizeDistribution(std::span<const double> A, int n, double m, const TDerivativeFilter& filter);
+// intercept. A must hold N/4 + p + 1 entries. With lastHarmonic, the derivative is taken only where the filter's
+// window stays within harmonics 0 … lastHarmonic (the rest of D is 0): coefficients cut off after it would put a
+// step, and a spike of the derivative, at the cut.
+TSizeDistribution SizeDistribution(std::span<const double> A, int n, double m, const TDerivativeFilter& filter,
+                                   int lastHarmonic = std::numeric_limits<int>::max());
 
 // The distribution file: lines s = 1 … N/4 − 4 with s·M, a tab and D[s + 1] (six significant digits).
 std::string DistributionFileText(const TSizeDistribution& dist);

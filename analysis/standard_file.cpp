@@ -104,6 +104,29 @@ std::string TextAfterTerminator(std::string_view text, std::size_t at) {
   return std::string(text.substr(at));
 }
 
+std::optional<TStandardChoice> ChooseStandardLine(std::string_view text, double angle) {
+  const TStandardSearch search = FindStandardLine(text, angle);
+  if (!search.Selected) return std::nullopt;
+  TStandardChoice choice{*search.Selected, {*search.Selected}, std::fabs(angle - search.Selected->Angle)};
+  if (choice.Distance <= kStandardInterpolateBeyond) return choice;
+  const TStandardLine* below = nullptr;
+  const TStandardLine* above = nullptr;
+  const std::vector<TStandardLine> lines = ReadStandardLines(text);
+  for (const TStandardLine& l : lines) {
+    if (l.Angle <= angle && (!below || l.Angle > below->Angle)) below = &l;
+    if (l.Angle > angle && (!above || l.Angle < above->Angle)) above = &l;
+  }
+  if (!below || !above) return choice;
+  const double w = (angle - below->Angle) / (above->Angle - below->Angle);
+  const auto mix = [w](double a, double b) { return a + w * (b - a); };
+  choice.Line = {angle, mix(below->HalfWidthLeft, above->HalfWidthLeft),
+                 mix(below->HalfWidthRight, above->HalfWidthRight), mix(below->ExponentLeft, above->ExponentLeft),
+                 mix(below->ExponentRight, above->ExponentRight)};
+  choice.Used = {*below, *above};
+  choice.Distance = std::min(angle - below->Angle, above->Angle - angle);
+  return choice;
+}
+
 TStandardContent ReadStandardFile(std::string_view text) {
   TStandardContent content;
   TNumberStream in(text);

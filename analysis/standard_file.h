@@ -41,6 +41,20 @@ struct TStandardSearch {
 // or a number that cannot be read also ends the search.
 TStandardSearch FindStandardLine(std::string_view text, double angle);
 
+// The instrument shape for a reflection at angle: the nearest entry (FindStandardLine), or, when that lies more
+// than kStandardInterpolateBeyond away and entries on both sides bracket the angle, the half widths and exponents
+// interpolated linearly in angle between the nearest entry below and the nearest above.
+inline constexpr double kStandardInterpolateBeyond = 0.5;  // °2θ
+// A shape taken from a single entry farther away than this (no bracketing pair) is reported as doubtful.
+inline constexpr double kStandardFarAway = 2.0;  // °2θ
+struct TStandardChoice {
+  TStandardLine Line;               // the shape used; Angle is the entry's, or the reflection's when interpolated
+  std::vector<TStandardLine> Used;  // the entry used, or the two interpolated between
+  double Distance = 0;              // from the reflection to the nearest entry used, °2θ
+  bool Interpolated() const { return Used.size() == 2; }
+};
+std::optional<TStandardChoice> ChooseStandardLine(std::string_view text, double angle);
+
 // Every entry before the terminating one (or the end of readable numbers).
 std::vector<TStandardLine> ReadStandardLines(std::string_view text);
 struct TStandardContent {

@@ -1,4 +1,5 @@
 // oreval-batch line: the single-line size analysis of a fitted reflection against the standard file.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <ostream>
@@ -18,11 +19,14 @@ constexpr const char* kLineHelp =
     "         [--cluster 1,2,...] [--order K] [--points 256|512|1024] [--interval 2.5|5|10|20]\n"
     "         [--deriv-order D] [--deriv-points P] [--out DIR] [--json] [--page OUT.svg|.pdf|.png]\n"
     "Loads SCAN and the fitted peaks of FITFILE (without fitting) and runs the single-line analysis of the\n"
-    "cluster of peaks (default: peak 1) against the nearest entry of STDFILE. Defaults: 512 points, 5 Å,\n"
+    "cluster of peaks (default: peak 1) against the standard's shape from STDFILE (the nearest entry, or the two\n"
+    "entries that bracket the peak interpolated when the nearest is more than 0.5° away). Defaults: 512 points, 5 Å,\n"
     "order 1, derivative order 2 with 2 points on each side. Writes a.cor, STEM.fK, STEM.a3 (step, angle,\n"
     "order and wavelength for wa) and STEM.sK into DIR (created when missing; default: the working\n"
-    "directory) and prints the result texts; --json prints every number (null where a value is not\n"
-    "available), the conditioned coefficients of harmonics 0 … N/4, the files written and the warnings.\n";
+    "directory) and prints the result texts; --json prints every number (null where a value is not available,\n"
+    "with the reason among the warnings), the standard lines used (one, or two interpolated between), the last\n"
+    "harmonic the deconvolution kept, the corrected profile's negative area, the conditioned coefficients of\n"
+    "harmonics 0 … N/4, the files written and the warnings.\n";
 
 // An option whose value must be one of a few numbers or lie in a range; false after a usage message.
 template <typename T>
@@ -92,6 +96,11 @@ std::string LineJson(const TSingleLineResult& r) {
   };
   std::string j = "{\n  \"MainPeak\": " + std::to_string(r.MainPeak);
   for (const auto& [name, value] : numbers) j += ",\n  \"" + std::string(name) + "\": " + JsonNumber(value);
+  j += ",\n  \"StandardLines\": [";
+  for (std::size_t i = 0; i < r.StandardLines.size(); ++i) j += (i ? ", " : "") + JsonNumber(r.StandardLines[i].Angle);
+  // The last harmonic the deconvolution kept (N/2 when it kept every one).
+  j += "],\n  \"LastHarmonic\": " + std::to_string(std::min(r.Cutoff, r.N / 2 + 1) - 1);
+  j += ",\n  \"NegativeArea\": " + JsonNumber(r.NegativeArea);
   j += ",\n  \"Coefficients\": [";
   for (int k = 1; k <= r.N / 4 + 1; ++k) j += (k > 1 ? ", " : "") + JsonNumber(r.Coefficients[k]);
   j += "],\n  \"Files\": [";
@@ -157,8 +166,8 @@ int RunLine(const std::vector<std::string>& args, TStreams io) {
     io.Out << LineJson(result);
   } else {
     const TSingleLineTexts& t = result.Texts;
-    for (const std::string* text :
-         {&t.Variance, &t.IntegralBreadth, &t.LeftSide, &t.RightSide, &t.Distribution, &t.Slope, &t.Stem, &t.Standard})
+    for (const std::string* text : {&t.Variance, &t.IntegralBreadth, &t.LeftSide, &t.RightSide, &t.Distribution,
+                                    &t.Slope, &t.Stem, &t.Standard, &t.SlopeRule, &t.Deconvolution})
       io.Out << *text << '\n';
     for (const std::string& w : result.Warnings) io.Out << w << '\n';
   }

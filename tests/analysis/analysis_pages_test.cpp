@@ -42,7 +42,8 @@ TSingleLineResult SingleLine(int n) {
   r.Corrected = peak(6);
   r.Coefficients = Coefficients(n);
   r.Distribution = SizeDistribution(r.Coefficients, n, r.M, MakeDerivativeFilter(2, 2));
-  r.Texts = {"variance", "breadth", "left", "right", "distr", "slope", "stem", "standard"};
+  r.Texts = {"variance", "breadth",    "left", "right",    "distr",
+             "slope",    "slope rule", "stem", "standard", "deconvolution"};
   r.Warnings = {"Peak 1: exponent below 1"};
   return r;
 }
@@ -79,12 +80,13 @@ TEST(SingleLinePage, CurvesAndLabelsStandWhereTheLayoutPutsThem) {
       {512,
        615,
        1813,
-       {76, 123, 170, 217, 264, 311, 358, 405, 451, 498, 545},
+       // Entry k + 1 of the coefficient curve holds L = k·M: the label of 10·M stands over entry 11.
+       {81, 128, 175, 222, 269, 315, 362, 409, 456, 503, 550},
        {753, 847, 941, 1035, 1128, 1222, 1316, 1410, 1503, 1597, 1691}},
       {256,
        601,
        1766,
-       {123, 217, 311, 405, 498, 592, 686, 780, 873, 967, 1061},
+       {133, 226, 320, 414, 508, 601, 695, 789, 883, 976, 1070},
        {847, 1035, 1222, 1410, 1597, 1785, 1972, 2160, 2347, 2535, 2722}},
   };
   for (const TPageCase& c : cases) {
@@ -145,6 +147,8 @@ TEST(SingleLinePage, TextsFontsAndColours) {
       {"slope", 30, 1245, 33, kBlue},
       {"stem", 1200, 1245, 33, kBlue},
       {"standard", 30, 1290, 33, kBlue},
+      {"slope rule", 1200, 1200, 33, kBlue},
+      {"deconvolution", 1200, 1290, 33, kBlue},
       {"Plot of An versus domain size", 330, 960, 27, kBlue},
       {"relative and cummulative size distribution", 1290, 960, 27, kBlue},
       {"Peak 1: exponent below 1", 30, 1356, 27, kRed},

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <vector>
 
@@ -34,10 +36,13 @@ TEST(SideBreadthEstimate, SubtractsTheStandardsComponents) {
   EXPECT_NEAR(*e.Size, kLambda / (cauchy * kRad * std::cos(theta)), 1e-9);
   EXPECT_NEAR(*e.Distortion, 0.25 * gauss * kRad / std::tan(theta), 1e-12);
 
-  // A sample Gauss breadth below the standard's gives exactly 0; a Cauchy breadth below it a negative size.
+  // A sample Gauss breadth below the standard's gives exactly 0; a Cauchy breadth below it no size (a negative
+  // one would mean nothing), marked so the page can say why.
   const TSideEstimate narrow = SideBreadthEstimate(1.5, standardHalf * 0.5, standardK, 1.5, position, kLambda);
   EXPECT_EQ(*narrow.Distortion, 0.0);
-  EXPECT_LT(*narrow.Size, 0.0);
+  EXPECT_FALSE(narrow.Size);
+  EXPECT_TRUE(narrow.CauchyNotAboveStandard);
+  EXPECT_FALSE(e.CauchyNotAboveStandard);
 }
 
 TEST(SideBreadthEstimate, UnusableInputsGiveNoValueInsteadOfInfinities) {
@@ -56,30 +61,32 @@ TEST(IntegralBreadthSize, ScherrerWithTheWavelengthAndNoValueForZeroBreadth) {
   EXPECT_FALSE(IntegralBreadthSize(0, 40, kLambda));
 }
 
-TEST(VarianceSize, FollowsTheWavelengthAndRefusesAZeroVariance) {
-  const int n = 256;
+// A profile of unit area in s sampled at n points step apart, its repetitions every n·step summed in.
+std::vector<double> Periodic(int n, double step, const std::function<double(double)>& profile) {
   std::vector<double> p(n + 1, 0.0);
-  for (int j = 1; j <= n; ++j) p[j] = 1 / (1 + std::pow((j - n / 2) / 6.0, 2));
-  const auto copper = VarianceSize(p, 40, n, 35, 45, 1.541838);
-  const auto cobalt = VarianceSize(p, 40, n, 35, 45, 1.790260);
-  ASSERT_TRUE(copper && cobalt);
-  EXPECT_NEAR(*cobalt / *copper, 1.790260 / 1.541838, 1e-12);
-  // By hand: W from the weighted moments at a step of 10/256 degrees.
-  double s0 = 0, s1 = 0, s2 = 0;
-  for (int j = 1; j <= n; ++j) {
-    const double t = 40 + (j - n / 2) * 10.0 / n;
-    s0 += p[j];
-    s1 += p[j] * t;
-    s2 += p[j] * t * t;
-  }
-  const double w = (s2 / s0 - s1 * s1 / s0 / s0) * kRad * kRad;
-  EXPECT_NEAR(*copper, 1.541838 * 10 * kRad / (2 * std::numbers::pi * std::numbers::pi * std::cos(20 * kRad) * w),
-              1e-6 * *copper);
+  for (int j = 1; j <= n; ++j)
+    for (int m = -2000; m <= 2000; ++m) p[j] += profile((j - n / 2 + m * n) * step);
+  return p;
+}
 
-  std::vector<double> spike(n + 1, 0.0);
-  spike[n / 2] = 1;
-  EXPECT_FALSE(VarianceSize(spike, 40, n, 35, 45, kLambda)) << "no spread";
-  EXPECT_FALSE(VarianceSize(std::vector<double>(n + 1, 0.0), 40, n, 35, 45, kLambda)) << "nothing at all";
+TEST(VarianceSize, TailsOfALorentzianGiveItsAreaSizeAndOtherTailsNone) {
+  const int n = 512;
+  const double step = 1 / (512 * 5.0), w = 1 / (2 * std::numbers::pi * 125);  // ⟨L⟩area = 1/(2πw) = 125 Å
+  const auto lorentz = [w](double s) { return w / std::numbers::pi / (s * s + w * w); };
+  const TVarianceEstimate e = VarianceSize(Periodic(n, step, lorentz), n, n / 2, step);
+  ASSERT_TRUE(e.Size);
+  EXPECT_NEAR(*e.Size, 125, 0.5);
+  EXPECT_NEAR(e.Inner / e.Outer, 1, 0.01);
+  // Tails falling as 1/s⁴ leave the variance bounded: no size, and the two ranges disagree.
+  const auto squared = [w](double s) { return 2 * w * w * w / std::numbers::pi / std::pow(s * s + w * w, 2); };
+  const TVarianceEstimate bounded = VarianceSize(Periodic(n, step, squared), n, n / 2, step);
+  EXPECT_FALSE(bounded.Size);
+  EXPECT_GT(bounded.Inner / bounded.Outer, 1 + kVarianceAgreement);
+  // The centre may lie anywhere: the grid wraps.
+  std::vector<double> shifted = Periodic(n, step, lorentz);
+  std::rotate(shifted.begin() + 1, shifted.begin() + 101, shifted.end());
+  EXPECT_NEAR(*VarianceSize(shifted, n, n / 2 - 100, step).Size, *e.Size, 1e-9);
+  EXPECT_FALSE(VarianceSize(std::vector<double>(n + 1, 0.0), n, n / 2, step).Size) << "nothing at all";
 }
 
 }  // namespace

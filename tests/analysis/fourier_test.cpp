@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <complex>
+#include <numbers>
 #include <vector>
 
 #include "fit/nr_arrays.h"
@@ -134,6 +135,58 @@ TEST(Convlv, ConvolvesCircularlyWithWrapAroundResponseAndDeconvolutionUndoesIt) 
   convlv(convolved, n, response, -1, back);
   // The deconvolution divides by a magnitude taken from single-precision components.
   for (uint32_t j = 1; j <= n; ++j) EXPECT_NEAR(back[j], data[j], 1e-6) << "j " << j;
+}
+
+TEST(DeconvolveWithCutoff, KeepsEveryHarmonicOfAHarmlessResponseAndMatchesConvlv) {
+  const uint32_t n = 16;
+  std::vector<double> response(n + 1, 0.0), bump(n + 1, 0.0);
+  response[1] = 0.6;
+  response[2] = 0.3;
+  response[n] = 0.1;
+  for (uint32_t j = 1; j <= n; ++j) bump[j] = std::exp(-std::pow(j - 9.0, 2) / 2);
+  // Data made by convolving a bump with the response: the quotient is the bump's spectrum, falling throughout.
+  std::vector<double> data(2 * n + 1, 0.0);
+  convlv(bump, n, response, 1, data);
+  std::vector<double> plain(2 * n + 1, 0.0);
+  convlv(data, n, response, -1, plain);
+  const TCutDeconvolution cut = DeconvolveWithCutoff(data, n, response, 1e-3);
+  EXPECT_EQ(cut.Cutoff, n / 2 + 1);
+  for (uint32_t j = 1; j <= n; ++j) {
+    EXPECT_NEAR(cut.Profile[j], plain[j], 1e-6) << "j " << j;
+    EXPECT_NEAR(cut.Profile[j], bump[j], 1e-9) << "j " << j;
+  }
+}
+
+TEST(DeconvolveWithCutoff, StopsWhereTheResponseFadesAndWhereTheQuotientRises) {
+  const uint32_t n = 64;
+  // A Gaussian response (lag 0 at element 1) whose harmonics fall below 1e-3 of harmonic 0 from k = 6 on:
+  // |G_k|/|G_0| = exp(−2π²σ²k²/n²) with σ = 3 points.
+  std::vector<double> response(n + 1, 0.0), data(n + 1, 0.0);
+  for (uint32_t j = 1; j <= n; ++j) {
+    const double lag = j <= n / 2 ? j - 1.0 : j - 1.0 - n;
+    response[j] = std::exp(-lag * lag / 18);
+    data[j] = std::exp(-lag * lag / 32);  // a wider Gaussian: the quotient falls as exp(−2π²·7·k²/n²)
+  }
+  const TCutDeconvolution cut = DeconvolveWithCutoff(data, n, response, 1e-3);
+  int first = 0;
+  for (uint32_t k = 1; k <= n / 2 && !first; ++k) {
+    const double g = std::exp(-2 * std::numbers::pi * std::numbers::pi * 9 * k * k / (n * n)),
+                 f = std::exp(-2 * std::numbers::pi * std::numbers::pi * 16 * k * k / (n * n));
+    if (g < 1e-3 || f < 1e-3) first = static_cast<int>(k);
+  }
+  EXPECT_EQ(static_cast<int>(cut.Cutoff), first);
+  for (uint32_t k = cut.Cutoff; k <= n / 2; ++k) EXPECT_EQ(cut.Quotient[k], 0.0) << k;
+  EXPECT_GT(std::abs(cut.Quotient[cut.Cutoff - 1]), 0);
+  EXPECT_LT(cut.ResponseNyquist, 1e-10);
+
+  // Data narrower than the response: the quotient grows from harmonic 1 on, which no corrected profile does.
+  std::vector<double> wider(n + 1, 0.0);
+  for (uint32_t j = 1; j <= n; ++j) {
+    const double lag = j <= n / 2 ? j - 1.0 : j - 1.0 - n;
+    wider[j] = std::exp(-lag * lag / 8);  // narrower data than the response: the quotient grows with k
+  }
+  const TCutDeconvolution rising = DeconvolveWithCutoff(wider, n, response, 1e-3);
+  EXPECT_EQ(rising.Cutoff, 1u);
 }
 
 TEST(Convlv, VanishingResponseHarmonicGivesZeroNotAFault) {

@@ -39,6 +39,7 @@ std::unique_ptr<Workspace> Fitted(std::initializer_list<TPeakShape> peaks) {
   ws->Fit.PeakCount = i;
   ParamsToPeaks(*ws);
   ws->Scan.Stem = "sample";
+  ws->Scan.Lambda2Lambda1 = 0;  // Kα1 only, as the peaks are made
   return ws;
 }
 
@@ -57,7 +58,7 @@ TEST(SingleLine, DefaultsGiveTheStepAndTheFileSizes) {
   dir.Write("oreval.std", kStandard);
   const TSingleLineResult r = RunSingleLineAnalysis(*ws, dir.File("oreval.std"), dir.Path());
   ASSERT_TRUE(r.Ok) << r.Error;
-  EXPECT_NEAR(r.M, 2560.0 / 511, 1e-9);
+  EXPECT_EQ(r.M, 5.0) << "harmonics lie Δ apart in L";
   EXPECT_NEAR(r.Angles[256], 40, 1e-9) << "point N/2 lies on the main peak";
   const double lambda = ws->Scan.LambdaMean;
   const auto s = [&](double t) { return 2 * std::sin(t * std::numbers::pi / 360) / lambda; };
@@ -67,15 +68,23 @@ TEST(SingleLine, DefaultsGiveTheStepAndTheFileSizes) {
   EXPECT_EQ(Lines(ReadText(dir.File("a.cor"))), 511u);
   EXPECT_EQ(Lines(ReadText(dir.File("sample.f1"))), 256u);
   EXPECT_EQ(Lines(ReadText(dir.File("sample.s1"))), 124u);
-  EXPECT_EQ(ReadText(dir.File("sample.a3")), "5.00978 40 1 1.541838");
+  EXPECT_EQ(ReadText(dir.File("sample.a3")), "5 40 1 1.541838");
   EXPECT_EQ(ReadText(dir.File("sample.f1")).substr(0, 2), "1\n");
   EXPECT_EQ(r.Texts.Standard, "the peak used as standard was at  40.000");
   EXPECT_EQ(r.Texts.Stem, "sample");
-  EXPECT_TRUE(r.SlopeSize && r.DistributionSize && r.VarianceSize && r.IntegralBreadthSize);
+  EXPECT_TRUE(r.SlopeSize && r.IntegralBreadthSize);
   EXPECT_EQ(r.Texts.Slope, CFormat("Fourier Analysis,  <D> from slope: %.0f Å", *r.SlopeSize));
-  EXPECT_EQ(r.Texts.Variance.substr(0, 16), "D from variance ");
-  EXPECT_NE(r.Texts.Variance.find("a3 5.009785"), std::string::npos) << r.Texts.Variance;
-  EXPECT_TRUE(r.Warnings.empty());
+  // A Pearson VII above 1 over one of 1.5 starts flat: the tangent is taken at the steepest fall.
+  EXPECT_EQ(r.Texts.SlopeRule.substr(0, 36), "<D> from slope: decay length at L = ") << r.Texts.SlopeRule;
+  EXPECT_NE(r.Texts.SlopeRule.find("the steepest fall"), std::string::npos) << r.Texts.SlopeRule;
+  EXPECT_EQ(r.Texts.Deconvolution.substr(0, 26), "Deconvolution to harmonic ") << r.Texts.Deconvolution;
+  // Exponent 1.2 against the standard's 1.5: the corrected tails fall faster than 1/s², so there is no variance
+  // size, and the page says why.
+  EXPECT_FALSE(r.VarianceSize);
+  EXPECT_EQ(r.Texts.Variance.substr(0, 31), "D from variance not available  ");
+  EXPECT_NE(r.Texts.Variance.find("a3 5.000000"), std::string::npos) << r.Texts.Variance;
+  ASSERT_FALSE(r.Warnings.empty());
+  EXPECT_EQ(r.Warnings[0].substr(0, 35), "D from variance is not available: t") << r.Warnings[0];
   EXPECT_EQ(r.LeftSize, r.RightSize) << "symmetric peak and standard";
   EXPECT_EQ(r.LeftDistortion, r.RightDistortion);
 }
@@ -155,10 +164,10 @@ TEST(SingleLine, ExponentBelowOneWarnsAndUnusableSideReadsNotAvailable) {
   auto ws = Fitted({{1000, 40, 0.15, 0.9}});
   TSingleLineResult r = ComputeSingleLineAnalysis(*ws, kStandard);
   ASSERT_TRUE(r.Ok) << r.Error;
-  ASSERT_EQ(r.Warnings.size(), 1u);
-  EXPECT_EQ(r.Warnings[0],
-            "Peak 1 has a shape exponent below 1 (left 0.900, right 0.900): A(L) is singular at L = 0 and the size "
-            "from the slope is unreliable.");
+  EXPECT_NE(std::find(r.Warnings.begin(), r.Warnings.end(),
+                      "Peak 1 has a shape exponent below 1 (left 0.900, right 0.900): A(L) is singular at L = 0 and "
+                      "the size from the slope is unreliable."),
+            r.Warnings.end());
   EXPECT_TRUE(r.SlopeSize) << "the values stand";
 
   // The peak table's exponent at ½: Γ(m − ½) is undefined, that side is not available, the rest stands.
@@ -177,8 +186,71 @@ TEST(SingleLine, RefusedDerivativeFilterGivesTheErrorTextAndAWarning) {
   ASSERT_TRUE(r.Ok);
   EXPECT_FALSE(r.DistributionSize);
   EXPECT_EQ(r.Texts.Distribution, "Error.: .........");
-  ASSERT_EQ(r.Warnings.size(), 1u);
+  ASSERT_FALSE(r.Warnings.empty());
   EXPECT_NE(r.Warnings[0].find("order 1 with 2 points"), std::string::npos);
+}
+
+TEST(SingleLine, StandardFarAwayIsInterpolatedOrWarnedAbout) {
+  const auto ws = Fitted({{1000, 82, 0.3, 1.2}});
+  const TSingleLineResult between = ComputeSingleLineAnalysis(*ws, "28.5 0.05 0.05 1.5 1.5\n95 0.09 0.09 1.3 1.3\n0\n");
+  ASSERT_TRUE(between.Ok) << between.Error;
+  ASSERT_EQ(between.StandardLines.size(), 2u);
+  const double w = (82 - 28.5) / (95 - 28.5);
+  EXPECT_NEAR(between.Standard.HalfWidthLeft, 0.05 + w * 0.04, 1e-12);
+  EXPECT_NEAR(between.Standard.ExponentRight, 1.5 - w * 0.2, 1e-12);
+  EXPECT_EQ(between.Texts.Standard, "the standard was interpolated between the peaks at  28.500 and 95.000");
+
+  const TSingleLineResult far = ComputeSingleLineAnalysis(*ws, "28.5 0.05 0.05 1.5 1.5\n0\n");
+  ASSERT_TRUE(far.Ok) << far.Error;
+  EXPECT_EQ(far.Texts.Standard, "the peak used as standard was at  28.500");
+  EXPECT_NE(std::find(far.Warnings.begin(), far.Warnings.end(),
+                      "The nearest standard line (28.500) is 53.5° from the peak and no lines bracket it: the "
+                      "instrument's shape there is a guess. Add a standard line near 82.0°."),
+            far.Warnings.end());
+  for (const std::string& warning : between.Warnings)
+    EXPECT_EQ(warning.find("nearest standard line"), std::string::npos) << warning;
+}
+
+TEST(SingleLine, WarnsOfKAlpha2NotFittedAndOfSidesNarrowerThanTheStandard) {
+  auto ws = Fitted({{1000, 40, 0.15, 1.2}});
+  const auto kAlpha2 = [](const TSingleLineResult& r) {
+    return std::count_if(r.Warnings.begin(), r.Warnings.end(),
+                         [](const std::string& w) { return w.find("Kα2") != std::string::npos; });
+  };
+  EXPECT_EQ(kAlpha2(ComputeSingleLineAnalysis(*ws, kStandard)), 0) << "Kα1 only";
+  ws->Scan.Lambda2Lambda1 = 0.5f;
+  EXPECT_EQ(kAlpha2(ComputeSingleLineAnalysis(*ws, kStandard)), 1);
+  ws->Fit.SeparateAlpha2 = true;
+  EXPECT_EQ(kAlpha2(ComputeSingleLineAnalysis(*ws, kStandard)), 0) << "fitted as doublets";
+
+  // Sides narrower than the standard's: no size (not a negative one), and the page says why.
+  const auto narrow = Fitted({{1000, 40, 0.03, 1.5}});
+  const TSingleLineResult r = ComputeSingleLineAnalysis(*narrow, kStandard);
+  ASSERT_TRUE(r.Ok) << r.Error;
+  EXPECT_FALSE(r.LeftSize || r.RightSize);
+  EXPECT_EQ(r.Texts.LeftSide.substr(0, 48), "DEHLEZ et al., left side       <D>:  not availab");
+  for (const char* side : {"left", "right"})
+    EXPECT_NE(std::find(r.Warnings.begin(), r.Warnings.end(),
+                        CFormat("DEHLEZ %s side: the peak's Cauchy breadth is not above the standard's, so it shows no "
+                                "size broadening; the size is not available.",
+                                side)),
+              r.Warnings.end());
+}
+
+TEST(SingleLine, GridCoarserThanTheProfileWarnsAndGivesNoFourierSize) {
+  auto ws = Fitted({{1000, 40, 0.01, 1.0}});
+  ws->LineAnalysis.DataPoints = 256;
+  ws->LineAnalysis.Interval = 2.5f;  // 1/(N·Δ) = 1.6e-3 Å⁻¹ against an FWHM of about 2.1e-4 Å⁻¹
+  const TSingleLineResult r = ComputeSingleLineAnalysis(*ws, "40 0.005 0.005 1 1\n0\n");
+  ASSERT_TRUE(r.Ok) << r.Error;
+  const auto has = [&](const char* start) {
+    return std::any_of(r.Warnings.begin(), r.Warnings.end(),
+                       [&](const std::string& w) { return w.rfind(start, 0) == 0; });
+  };
+  EXPECT_TRUE(has("The grid step 1/(N·Δ) = 1.56e-03 Å⁻¹ is coarser than a fifth of the sample's FWHM"));
+  EXPECT_TRUE(has("The profiles are sampled too coarsely"));
+  EXPECT_FALSE(r.SlopeSize || r.VarianceSize || r.IntegralBreadthSize || r.DistributionSize);
+  EXPECT_EQ(r.Texts.Slope, "Fourier Analysis,  <D> from slope: not available");
 }
 
 TEST(SingleLine, OutputNamesStayInTheirDirectory) {

@@ -60,6 +60,51 @@ TEST(SizeDistribution, ZeroDistributionHasNoMeanAndNoNaN) {
   for (double v : d.D) EXPECT_FALSE(std::isnan(v));
 }
 
+TEST(InitialSlopeSize, TangentAtZeroWithoutTheSecantsBias) {
+  struct TCase {
+    const char* What;
+    double (*A)(int);  // harmonic → coefficient, M = 5 Å
+    double Size;       // Å
+    double Tolerance;
+    int First;
+    double TangentAt;
+  };
+  const TCase cases[] = {
+      // −1/A′(0) of exp(−L/100): the quadratic's error is of order (Δ/La)², 0.1 %.
+      {"exponential", [](int h) { return std::exp(-h * 5 / 100.0); }, 100, 0.1, 0, 0},
+      {"exponential, coarse", [](int h) { return std::exp(-h * 5 / 25.0); }, 25, 0.5, 0, 0},
+      // A hook at L = 0 (the first fall four times the next) is skipped; the tangent stays at L = 0, on the
+      // quadratic through harmonics 1–3 extrapolated there.
+      {"hook", [](int h) { return h == 0 ? 1.0 : 0.9 * std::exp(-h * 5 / 100.0); }, 100, 0.5, 1, 0},
+      // A flat start is followed to the steepest fall: 1 − (h/10)² up to harmonic 5, then on along its tangent
+      // there; half-way to harmonic 6 the curve is 0.70 and falls 0.1 per harmonic: a decay length of 7.
+      {"flat start", [](int h) { return h <= 5 ? 1 - h * h / 100.0 : 0.75 - 0.1 * (h - 5); }, 35, 1e-9, 5, 5.5},
+      // An exponential that starts flat (as the quotient of two fitted shapes of exponents above 1 does) reads its
+      // decay length, not the tangent's zero one tangent point farther out.
+      {"exponential after a flat start",
+       [](int h) { return h <= 2 ? 1 - 0.004 * h * h : 0.984 * std::exp(-(h - 2) * 5 / 100.0); }, 100, 2.5, 2, 2.5},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    const auto a = Coefficients(512, c.A);
+    const TSlopeEstimate e = InitialSlopeSize(a, 128, 5.0);
+    ASSERT_TRUE(e.Size);
+    EXPECT_NEAR(*e.Size, c.Size, c.Tolerance);
+    EXPECT_EQ(e.First, c.First);
+    EXPECT_EQ(e.TangentAt, c.TangentAt);
+  }
+  EXPECT_FALSE(InitialSlopeSize(Coefficients(512, [](int) { return 1.0; }), 128, 5.0).Size) << "no fall";
+}
+
+TEST(SizeDistribution, StopsWhereTheFilterWouldReachPastTheLastHarmonic) {
+  auto a = Coefficients(512, [](int h) { return h < 40 ? std::exp(-h / 20.0) : 0.0; });  // cut after harmonic 39
+  const TSizeDistribution cut = SizeDistribution(a, 512, 5.0, MakeDerivativeFilter(2, 2), 39);
+  EXPECT_GT(cut.D[38], 0) << "harmonic 37 reads harmonics 35–39";
+  for (std::size_t s = 39; s < cut.D.size(); ++s) EXPECT_EQ(cut.D[s], 0) << s;
+  const TSizeDistribution spiked = SizeDistribution(a, 512, 5.0, MakeDerivativeFilter(2, 2));
+  EXPECT_GT(*std::max_element(spiked.D.begin() + 39, spiked.D.end()), 0.5) << "the step at the cut, as a spike";
+}
+
 TEST(SizeDistribution, FilterStartsAfterItsHalfWindow) {
   struct TCase {
     int Points;

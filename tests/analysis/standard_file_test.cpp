@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <vector>
 
 namespace oreval {
 namespace {
@@ -45,6 +47,46 @@ TEST(FindStandardLine, EndsAtTheEndOfTheTextOrAnUnreadableNumber) {
   EXPECT_FALSE(FindStandardLine("28.5 0.052", 28.5).Selected);
   // Any white space separates, CR LF included; a plus sign is part of a number.
   EXPECT_EQ(FindStandardLine("28.5\t0.052 0.058\r\n+1.8 1.6\r\n0\r\n", 28).Selected->ExponentLeft, 1.8);
+}
+
+TEST(ChooseStandardLine, InterpolatesBetweenBracketingEntriesOnlyBeyondHalfADegree) {
+  struct TCase {
+    const char* Text;
+    double Angle;
+    std::vector<double> Used;  // the entries' angles
+    TStandardLine Line;
+  };
+  const double w = (40.0 - 28.5) / (47.5 - 28.5);
+  const TCase cases[] = {
+      // Within 0.5° of an entry: that entry as it stands.
+      {kTwoEntries, 28.9, {28.5}, {28.5, 0.052, 0.058, 1.8, 1.6}},
+      // Farther: the two that bracket the peak, each number linear in angle.
+      {kTwoEntries, 40, {28.5, 47.5}, {40, 0.052 + w * 0.009, 0.058 + w * 0.011, 1.8 + w * 0.1, 1.6 + w * 0.1}},
+      // Nothing on the far side: the nearest entry, however far (the analysis warns beyond 2°).
+      {kTwoEntries, 82, {47.5}, {47.5, 0.061, 0.069, 1.9, 1.7}},
+      {kTwoEntries, 20, {28.5}, {28.5, 0.052, 0.058, 1.8, 1.6}},
+      // Entries after the terminator are not read.
+      {"28.5 0.052 0.058 1.8 1.6\n0\n47.5 0.061 0.069 1.9 1.7\n", 40, {28.5}, {28.5, 0.052, 0.058, 1.8, 1.6}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Angle);
+    const auto choice = ChooseStandardLine(c.Text, c.Angle);
+    ASSERT_TRUE(choice);
+    std::vector<double> used;
+    for (const auto& l : choice->Used) used.push_back(l.Angle);
+    EXPECT_EQ(used, c.Used);
+    EXPECT_NEAR(choice->Line.Angle, c.Line.Angle, 1e-12);
+    EXPECT_NEAR(choice->Line.HalfWidthLeft, c.Line.HalfWidthLeft, 1e-12);
+    EXPECT_NEAR(choice->Line.HalfWidthRight, c.Line.HalfWidthRight, 1e-12);
+    EXPECT_NEAR(choice->Line.ExponentLeft, c.Line.ExponentLeft, 1e-12);
+    EXPECT_NEAR(choice->Line.ExponentRight, c.Line.ExponentRight, 1e-12);
+    EXPECT_NEAR(choice->Distance,
+                std::fabs(c.Angle - c.Used[0]) < std::fabs(c.Angle - c.Used.back())
+                    ? std::fabs(c.Angle - c.Used[0])
+                    : std::fabs(c.Angle - c.Used.back()),
+                1e-12);
+  }
+  EXPECT_FALSE(ChooseStandardLine("0 0 0 0 0\n", 40));
 }
 
 TEST(StandardFile, TextListsEntriesByAngleWithOneTerminatorAndReadsBack) {
