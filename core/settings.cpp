@@ -52,6 +52,9 @@ void ReadSettings(Workspace& ws, const std::string& path) {
   ws.Settings.Iterations = IntValue(ini, "Iterations", "12");
   ws.Settings.MaxTotalIterations = IntValue(ini, "MaxTotalIterations", "50");
   ws.Settings.Convergence = FloatValue(ini, "Convergence", ".0005");
+  ws.Settings.FitUntilConverged = IntValue(ini, "FitUntilConverged", "1") != 0;
+  ws.Settings.Weighting =
+      WeightingFromName(Value(ini, kSettingsSection, "Weighting", "poisson")).value_or(TWeighting::Poisson);
   ws.Scan.Lambda1 = FloatValue(ini, "Lambda1", "1.540562");
   ws.Scan.Lambda2 = FloatValue(ini, "Lambda2", "1.544390");
   ws.Scan.Lambda2Lambda1 = FloatValue(ini, "Lambda2Lambda1", "0.5");
@@ -72,6 +75,13 @@ bool WriteSettings(const Workspace& ws) {
   ini.Set(kSettingsSection, "Iterations", CFormat("%d", ws.Settings.Iterations));
   ini.Set(kSettingsSection, "MaxTotalIterations", CFormat("%d", ws.Settings.MaxTotalIterations));
   ini.Set(kSettingsSection, "Convergence", CFormat("%f", static_cast<double>(ws.Settings.Convergence)));
+  // The fit's two later keys appear only once they differ from their defaults, so an untouched file keeps
+  // its traditional seven keys.
+  const auto setUnlessDefault = [&ini](const char* key, const char* value, bool isDefault) {
+    if (!isDefault || ini.Get(kSettingsSection, key)) ini.Set(kSettingsSection, key, value);
+  };
+  setUnlessDefault("FitUntilConverged", ws.Settings.FitUntilConverged ? "1" : "0", ws.Settings.FitUntilConverged);
+  setUnlessDefault("Weighting", WeightingName(ws.Settings.Weighting), ws.Settings.Weighting == TWeighting::Poisson);
   ini.Set(kSettingsSection, "Lambda1", CFormat("%f", static_cast<double>(ws.Scan.Lambda1)));
   ini.Set(kSettingsSection, "Lambda2", CFormat("%f", static_cast<double>(ws.Scan.Lambda2)));
   ini.Set(kSettingsSection, "Lambda2/Lambda1", CFormat("%f", static_cast<double>(ws.Scan.Lambda2Lambda1)));

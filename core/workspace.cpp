@@ -2,6 +2,8 @@
 #include "core/workspace.h"
 
 #include <algorithm>
+#include <cctype>
+#include <utility>
 
 #include "core/little_endian.h"
 
@@ -109,6 +111,28 @@ void Workspace::AllocateAnalysisArrays() {
     if (a < 5)
       for (int k = 1; k < kAnalysisLength; ++k) AnalysisArrays[a][k] = k;
   }
+}
+
+namespace {
+constexpr std::pair<TWeighting, const char*> kWeightingNames[] = {
+    {TWeighting::Poisson, "poisson"}, {TWeighting::Counts, "counts"}, {TWeighting::Unit, "unit"}};
+}  // namespace
+
+const char* WeightingName(TWeighting weighting) {
+  for (const auto& [w, name] : kWeightingNames)
+    if (w == weighting) return name;
+  return "poisson";
+}
+
+std::optional<TWeighting> WeightingFromName(std::string_view name) {
+  for (const auto& [w, known] : kWeightingNames) {
+    const std::string_view k(known);
+    if (k.size() == name.size() && std::equal(k.begin(), k.end(), name.begin(), [](char a, char b) {
+          return a == std::tolower(static_cast<unsigned char>(b));
+        }))
+      return w;
+  }
+  return std::nullopt;
 }
 
 }  // namespace oreval

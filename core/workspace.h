@@ -3,7 +3,9 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace oreval {
@@ -83,6 +85,24 @@ using TPeakRecord = std::array<uint8_t, kPeakRecordSize>;
 TPeakRecord PeakToRecord(const TPeak& peak, int entry);
 TPeak PeakFromRecord(const uint8_t* record);
 
+// Why a fit run ended.
+enum class TStopReason { Converged, IterationLimit, StoppedByUser, Fault };
+
+// How each fit point is weighted: poisson σ = √|y + 0.001| (the traditional weight), counts σ² = max(y, 1),
+// unit σ = 1.
+enum class TWeighting { Poisson, Counts, Unit };
+// "poisson", "counts", "unit": the settings value, the batch flag's word and what fit files and JSON say.
+const char* WeightingName(TWeighting weighting);
+// The weighting a name (any case) stands for; empty for an unknown name.
+std::optional<TWeighting> WeightingFromName(std::string_view name);
+
+// How the last fit ended, kept with the fit and in its file, so that the analyses built on it can warn.
+struct TFitEnding {
+  bool Known = false;  // false until a fit ran, or for a fit file written before endings were recorded
+  TStopReason StopReason = TStopReason::Converged;
+  TWeighting Weighting = TWeighting::Poisson;
+};
+
 struct TFitModel {
   std::array<TPeak, kPeakEntries> Peaks{};
   int PeakCount = 0;
@@ -111,6 +131,7 @@ struct TFitModel {
   // the Params it belongs to; the uncertainties are shown only while Params are unchanged (fit/fit_problem.h).
   std::vector<double> Covariance;
   std::vector<float> CovarianceParams;
+  TFitEnding Ending;
 };
 
 struct TSettings {
@@ -121,6 +142,8 @@ struct TSettings {
   int Iterations = 12;
   int MaxTotalIterations = 50;
   float Convergence = 0.0005f;
+  bool FitUntilConverged = true;  // a run goes on past MaxTotalIterations while it still improves
+  TWeighting Weighting = TWeighting::Poisson;
   float MaxCountRate = 3000000.0f;
 };
 

@@ -93,6 +93,8 @@ TFitOptions FitOptionsOf(const Workspace& ws) {
   o.MinimumPearsonExponent = ws.Settings.MinimumPearsonExponent;
   o.DataSpacing = std::max<int>(1, ws.Fit.DataSpacing);
   o.Doublet = ws.Fit.SeparateAlpha2;
+  o.Weighting = ws.Settings.Weighting;
+  o.UntilConverged = ws.Settings.FitUntilConverged;
   return o;
 }
 

@@ -55,6 +55,10 @@ struct TFitOptions {
   float MinimumPearsonExponent = 0.8f;
   int DataSpacing = 1;  // every DataSpacing-th point enters the fit
   bool Doublet = false;
+  TWeighting Weighting = TWeighting::Poisson;
+  // Go on past MaxTotalIterations while the last pass still gains more than Convergence per iteration, up to
+  // a hard cap; false keeps the traditional protocol exactly.
+  bool UntilConverged = true;
   int Threads = 0;  // 0: both cores once the work is worth it; 1: one core
   // Called after each iteration with the dialog's values; returning true ends the run after this iteration.
   std::function<bool(const TFitProgress&)> Progress;
@@ -62,8 +66,6 @@ struct TFitOptions {
 
 TFitOptions FitOptionsOf(const Workspace& ws);
 
-// Why a run ended.
-enum class TStopReason { Converged, IterationLimit, StoppedByUser, Fault };
 // "converged", "iteration limit", "stopped by user", "fault".
 const char* StopReasonText(TStopReason reason);
 
