@@ -17,14 +17,19 @@ namespace {
 constexpr const char* kFitHelp =
     "usage: oreval-batch fit SCAN [--format N] --range LO HI (--peak POS ... | --from FITFILE)\n"
     "         [--profile pearson7|cauchy|gauss] [--symmetric] [--same-shape] [--doublet] [--spacing N]\n"
-    "         [--repeat K] [--no-save] [--json] [--page OUT.svg|.pdf|.png] [--settings FILE]\n"
+    "         [--repeat K] [--weighting poisson|counts|unit] [--traditional] [--no-save] [--json]\n"
+    "         [--page OUT.svg|.pdf|.png] [--settings FILE]\n"
     "Fits split profiles and a cubic background to SCAN in the range LO..HI (degrees 2θ). Each --peak gives\n"
     "the angle of a starting peak, estimated as a click on the plot would; --from takes the starting model,\n"
     "its flags and its range (unless --range is given) from a fit file. --repeat K runs the fit K more\n"
     "times from the refined parameters. Prints the results table, appends the results to oreval.dat beside\n"
     "the scan (not with --no-save) and writes the .fit file beside the scan. --json prints every peak\n"
     "field with its standard uncertainty (null when held), the background, reliability, residual error,\n"
-    "chi-square, iterations, fit points, seconds, the stop reason, evaluations and degrees of freedom.\n";
+    "chi-square, iterations, fit points, seconds, the stop reason, evaluations, degrees of freedom and the\n"
+    "weighting. A run goes on past MaxTotalIterations while it still improves (up to 20 times that, or five\n"
+    "minutes), so one call reaches the minimum; --traditional (or FitUntilConverged=0 in the settings) keeps the\n"
+    "traditional protocol exactly: the traditional start from each --peak and the run ended at\n"
+    "MaxTotalIterations. --weighting: poisson σ = √|y + 0.001| (default), counts σ² = max(y, 1), unit σ = 1.\n";
 
 }  // namespace
 
@@ -101,8 +106,9 @@ int RunFitCommand(const std::vector<std::string>& args, TStreams io) {
                     {"--profile", 1},
                     {"--spacing", 1},
                     {"--repeat", 1},
+                    {"--weighting", 1},
                     {"--page", 1}},
-                   {"--symmetric", "--same-shape", "--doublet", "--no-save", "--json", "--help"});
+                   {"--symmetric", "--same-shape", "--doublet", "--traditional", "--no-save", "--json", "--help"});
   if (!options.Parse(args, io.Err)) return kExitUsage;
   if (options.Has("--help")) {
     io.Out << kFitHelp;

@@ -50,6 +50,14 @@ bool ReadFitSetup(const TOptions& options, TFitSetup& setup, std::ostream& err) 
     }
     setup.Spacing = *n;
   }
+  if (auto weighting = options.Value("--weighting")) {
+    setup.Weighting = WeightingFromName(*weighting);
+    if (!setup.Weighting) {
+      err << "oreval-batch: --weighting is poisson, counts or unit\n";
+      return false;
+    }
+  }
+  setup.Traditional = options.Has("--traditional");
   setup.Symmetric = options.Has("--symmetric");
   setup.SameShape = options.Has("--same-shape");
   setup.Doublet = options.Has("--doublet");
@@ -69,6 +77,9 @@ bool PrepareFit(Workspace& ws, HeadlessPlatform& platform, const TFitSetup& setu
   TLoadOptions load = setup.Load;
   load.RetainParameters = !setup.FromFitFile.empty();
   if (!LoadScanForBatch(ws, platform, load, err)) return false;
+  // After the settings file, before the peaks: the start from a click follows the protocol.
+  if (setup.Weighting) ws.Settings.Weighting = *setup.Weighting;
+  if (setup.Traditional) ws.Settings.FitUntilConverged = false;
 
   if (setup.Range) {
     ws.Fit.FitLow = static_cast<float>(setup.Range->first);
@@ -121,10 +132,11 @@ TFitOutcome RunBatchFit(Workspace& ws, int repeats) {
   for (int run = 0; run <= repeats; ++run) {
     const TFitHeadlessStatus status = FitHeadless(ws, quiet, nullptr, &outcome.Summary);
     if (status != TFitHeadlessStatus::Completed) {
-      outcome.Failure = status == TFitHeadlessStatus::NoPeaks ? "no peaks selected"
-                        : status == TFitHeadlessStatus::ArithmeticFault
-                            ? "the fit met a floating-point error; check the starting model"
-                            : "too little memory for the fit";
+      outcome.Failure =
+          status == TFitHeadlessStatus::NoPeaks ? "no peaks selected"
+          : status == TFitHeadlessStatus::ArithmeticFault
+              ? "the fit met a floating-point error (" + outcome.Summary.FaultCause + "); check the starting model"
+              : "too little memory for the fit";
       break;
     }
     outcome.Iterations.push_back(ws.Fit.TotalIterations);

@@ -20,7 +20,9 @@ struct TFitSetup {
   std::vector<double> PeakAngles;                  // --peak POS ...
   std::optional<int> ProfileType;                  // --profile: 1 Pearson VII, 2 Cauchy, 3 Gauss
   bool Symmetric = false, SameShape = false, Doublet = false;
-  std::optional<int> Spacing;  // --spacing 1|2|5|10|20
+  std::optional<int> Spacing;           // --spacing 1|2|5|10|20
+  std::optional<TWeighting> Weighting;  // --weighting, over the settings file's
+  bool Traditional = false;             // --traditional: FitUntilConverged 0
 };
 
 // Loads and prepares; false after an error line naming the file on err.

@@ -59,8 +59,9 @@ TScanResult FitOne(const TFitSetup& common, const std::string& scan) {
 }  // namespace
 
 int RunSeries(const std::vector<std::string>& args, TStreams io) {
-  TOptions options({{"--format", 1}, {"--settings", 1}, {"--from", 1}, {"-j", 1}, {"-o", 1}, {"--shard", 1}},
-                   {"--help"});
+  TOptions options(
+      {{"--format", 1}, {"--settings", 1}, {"--from", 1}, {"-j", 1}, {"-o", 1}, {"--shard", 1}, {"--weighting", 1}},
+      {"--traditional", "--help"});
   if (!options.Parse(args, io.Err)) return kExitUsage;
   if (options.Has("--help")) {
     io.Out << kSeriesHelp;

@@ -15,6 +15,8 @@ inline constexpr const char* kFloatingPointErrorCaption = "ERROR!";
 class ArithmeticFault : public std::runtime_error {
  public:
   ArithmeticFault() : std::runtime_error("floating-point fault") {}
+  // cause says in words what went wrong, for the message that reports it.
+  explicit ArithmeticFault(const char* cause) : std::runtime_error(cause) {}
 };
 
 // Clears the division-by-zero, overflow and invalid-operation flags before a checked step.

@@ -41,6 +41,18 @@ class TPlatformNotices : public TFitReporter {
 
 }  // namespace
 
+float PointSigma(float y, TWeighting weighting) {
+  switch (weighting) {
+    case TWeighting::Counts:
+      return static_cast<float>(std::sqrt(std::max(static_cast<double>(y), 1.0)));
+    case TWeighting::Unit:
+      return 1.0f;
+    case TWeighting::Poisson:
+      break;
+  }
+  return static_cast<float>(std::sqrt(std::fabs(static_cast<double>(y) + 0.001)));
+}
+
 namespace {
 
 // The fit points are the scan points first + j·spacing, j = 1..count; see FitPointCount.
@@ -106,7 +118,7 @@ TFitSummary RunFitPasses(Workspace& ws, const TFitOptions& options, TFitReporter
     const auto i = static_cast<std::size_t>(first + j * spacing);
     x[j] = ws.Scan.Angles[i];
     y[j] = ws.Scan.Intensities[i];
-    sig[j] = static_cast<float>(std::sqrt(std::fabs(static_cast<double>(y[j]) + 0.001)));
+    sig[j] = PointSigma(y[j], options.Weighting);
   }
 
   TEngineOptions engine;
@@ -117,17 +129,42 @@ TFitSummary RunFitPasses(Workspace& ws, const TFitOptions& options, TFitReporter
   float* a = fit.Params.data();
   TFitSummary summary;
   summary.FitPoints = ndata;
+  summary.Weighting = options.Weighting;
   std::vector<int16_t> ia;
 
-  for (int pass = 1; pass <= kPasses; ++pass) {
+  // The traditional protocol ends the run at MaxTotalIterations. Going on until converged, a pass that meets
+  // that budget runs on until its own convergence test ends it, and passes go on (with the last pass's flags
+  // after the fifth) while a pass still gains more than Convergence from its start: a pass can also end on a run
+  // of rejected steps whose damping has grown too large, and a new pass starts the damping afresh. The first pass
+  // from the second on that gains no more ends the run; the remaining of the five only initialise, as after the
+  // budget.
+  const int budget = options.MaxTotalIterations;
+  const int cap = options.UntilConverged ? kContinuedIterationFactor * std::max(budget, 1) : budget;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(options.TimeLimitSeconds);
+  bool ranOut = false;     // the cap or the time limit ended a pass
+  bool finished = false;   // converged past the budget: the remaining passes only initialise
+  bool improving = false;  // the last pass gained more than Convergence
+  for (int pass = 1; pass <= kPasses || (options.UntilConverged && improving && !ranOut && !fit.StopRequested);
+       ++pass) {
     int failed = 0;
-    float lambda = -1;
-    ia = problem.RefineFlags(pass);  // the exponents are held in pass 1
+    double lambda = -1;
+    ia = problem.RefineFlags(std::min(pass, kPasses));  // the exponents are held in pass 1
     TMarquardtState state;
     MarquardtStep(state, dialog, data, a, ia.data(), ma, covar, alpha, fit.Chisq, engine, lambda);
     fit.Reliability = state.Quality.Reliability;
     fit.ResidualError = state.Quality.ResidualError;
-    while (failed < options.Iterations && fit.TotalIterations < options.MaxTotalIterations && !StopNow(fit, stop)) {
+    const float passStart = fit.Chisq;
+    const auto mayGoOn = [&] {
+      if (finished || failed >= options.Iterations || StopNow(fit, stop)) return false;
+      if (fit.TotalIterations < budget) return true;
+      if (!options.UntilConverged) return false;
+      if (fit.TotalIterations >= cap || std::chrono::steady_clock::now() > deadline) {
+        ranOut = true;
+        return false;
+      }
+      return true;
+    };
+    while (mayGoOn()) {
       ++fit.TotalIterations;
       fit.ChisqOld = fit.Chisq;
       const float reliability = fit.Reliability;
@@ -142,17 +179,29 @@ TFitSummary RunFitPasses(Workspace& ws, const TFitOptions& options, TFitReporter
       else if (fit.Chisq == 0 ? gain == 0 : gain / fit.Chisq < options.Convergence)
         ++failed;  // an exact fit (χ² 0 twice) cannot improve: counted as failed instead of dividing 0 by 0
     }
+    if (!finished) {
+      const double passGain = static_cast<double>(passStart) - static_cast<double>(fit.Chisq);
+      improving = fit.Chisq > 0 ? passGain / fit.Chisq >= options.Convergence : passGain > 0;
+      if (options.UntilConverged && pass >= 2 && fit.TotalIterations >= budget && failed >= options.Iterations &&
+          !improving)
+        finished = true;
+    }
     summary.Evaluations += state.Evaluations;
     summary.FreeParameters = state.mfit;
+    summary.Passes = pass;
     MarquardtRelease(state);
   }
   for (int b = 0; b < kBackgroundParams; ++b)
     fit.Background[static_cast<std::size_t>(b)] = a[BackgroundParamIndex(problem.Peaks, b)];
   ParamsToPeaks(ws);
 
-  summary.StopReason = fit.StopRequested                                   ? TStopReason::StoppedByUser
-                       : fit.TotalIterations >= options.MaxTotalIterations ? TStopReason::IterationLimit
-                                                                           : TStopReason::Converged;
+  if (fit.StopRequested)
+    summary.StopReason = TStopReason::StoppedByUser;
+  else if (options.UntilConverged)
+    summary.StopReason = ranOut || improving ? TStopReason::IterationLimit : TStopReason::Converged;
+  else
+    summary.StopReason = fit.TotalIterations >= budget ? TStopReason::IterationLimit : TStopReason::Converged;
+  fit.Ending = {true, summary.StopReason, options.Weighting};
   summary.Chisq = fit.Chisq;
   summary.Reliability = fit.Reliability;
   summary.ResidualError = fit.ResidualError;
@@ -200,11 +249,16 @@ TFitRunResult RunFit(Workspace& ws, const TFitOptions& options, TFitReporter& di
   ClearFloatingPointFlags();
   try {
     PeaksToParams(ws);
-    CheckFloatingPoint();
+    try {
+      CheckFloatingPoint();
+    } catch (const ArithmeticFault&) {
+      throw ArithmeticFault("a width or exponent of the starting model is zero or out of range");
+    }
     result.Summary = RunFitPasses(ws, options, dialog, stop);
-  } catch (const ArithmeticFault&) {
+  } catch (const ArithmeticFault& fault) {
     ClearFloatingPointFlags();
     result.Status = TFitRunStatus::ArithmeticFault;
+    result.FailureText = fault.what();
   } catch (const nr::AllocationFailure& failure) {
     result.Status = TFitRunStatus::OutOfMemory;
     result.FailureText = failure.what();
@@ -216,6 +270,7 @@ TFitRunResult RunFit(Workspace& ws, const TFitOptions& options, TFitReporter& di
     result.Summary = {};
     result.Summary.StopReason = TStopReason::Fault;
     result.Summary.Iterations = ws.Fit.TotalIterations;
+    result.Summary.FaultCause = result.FailureText;
   }
   result.Summary.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return result;
@@ -239,6 +294,7 @@ void AdoptFitResults(Workspace& ws, const Workspace& run) {
   to.StopRequested = from.StopRequested;
   to.Covariance = from.Covariance;
   to.CovarianceParams = from.CovarianceParams;
+  to.Ending = from.Ending;
 }
 
 bool AskRepeatFit(Platform& platform) {
@@ -249,7 +305,9 @@ bool AskRepeatFit(Platform& platform) {
 void ReportFitFailure(Platform& platform, const TFitRunResult& result) {
   if (result.Status == TFitRunStatus::ArithmeticFault) {
     platform.Message(kFloatingPointErrorText, kFloatingPointErrorCaption, TMsgIcon::Stop, true);
-    platform.Message(kFitFaultText, kFitFaultCaption, TMsgIcon::Stop, true);
+    // The traditional recommendation, then what went wrong in words.
+    const std::string cause = result.FailureText.empty() ? std::string() : "\n\nCause: " + result.FailureText + ".";
+    platform.Message(kFitFaultText + cause, kFitFaultCaption, TMsgIcon::Stop, true);
   } else if (result.Status == TFitRunStatus::OutOfMemory) {
     platform.Message(result.FailureText, kFitMemoryCaption, TMsgIcon::Stop, true);
   }

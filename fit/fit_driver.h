@@ -41,12 +41,17 @@ inline constexpr const char* kFitCompleteText = "Fit complete!\nShall we try it 
 inline constexpr const char* kFitCompleteCaption = "Complete!";
 inline constexpr const char* kFitMemoryCaption = "Memory Allocation Error";
 inline constexpr int kPasses = 5;
+// A run that goes on until converged stops at this many times MaxTotalIterations at the latest.
+inline constexpr int kContinuedIterationFactor = 20;
+
+// The standard deviation a fit point of y counts gets under the weighting.
+float PointSigma(float y, TWeighting weighting);
 
 enum class TFitRunStatus { Completed, ArithmeticFault, OutOfMemory };
 
 struct TFitRunResult {
   TFitRunStatus Status = TFitRunStatus::Completed;
-  std::string FailureText;  // the allocation helper's text when memory was short
+  std::string FailureText;  // the fault's cause, or the allocation helper's text when memory was short
   TFitSummary Summary;      // StopReason Fault unless completed
 };
 

@@ -10,6 +10,35 @@
 
 namespace oreval {
 
+std::string FitEndingText(const TFitSummary& summary) {
+  const int n = summary.Iterations;
+  switch (summary.StopReason) {
+    case TStopReason::Converged:
+      return CFormat("Converged: χ² no longer falls (%d iterations, %d evaluations).", n, summary.Evaluations);
+    case TStopReason::IterationLimit:
+      return CFormat(
+          "Stopped at the iteration limit after %d iterations while χ² was still falling: the widths "
+          "may be far from the minimum. Try again with the refined parameters.",
+          n);
+    case TStopReason::StoppedByUser:
+      return CFormat("Stopped by you after %d iterations: the values are those reached so far.", n);
+    case TStopReason::Fault:
+      break;
+  }
+  return "Fault: " + (summary.FaultCause.empty() ? std::string("a floating-point error") : summary.FaultCause) + ".";
+}
+
+std::string FitNotConvergedWarning(const TFitEnding& ending, int iterations) {
+  if (!ending.Known || ending.StopReason == TStopReason::Converged) return {};
+  const char* how = ending.StopReason == TStopReason::IterationLimit  ? "stopped at the iteration limit"
+                    : ending.StopReason == TStopReason::StoppedByUser ? "was stopped by the user"
+                                                                      : "ended on a fault";
+  return CFormat(
+      "The fit of these peaks %s after %d iterations; its widths may be far from the minimum. Fit "
+      "again (F10, or oreval-batch fit --from) until it converges.",
+      how, iterations);
+}
+
 namespace {
 
 struct TEntryLayout {

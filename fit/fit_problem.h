@@ -59,12 +59,19 @@ struct TFitOptions {
   // Go on past MaxTotalIterations while the last pass still gains more than Convergence per iteration, up to
   // a hard cap; false keeps the traditional protocol exactly.
   bool UntilConverged = true;
-  int Threads = 0;  // 0: both cores once the work is worth it; 1: one core
+  double TimeLimitSeconds = 300;  // going on until converged ends here at the latest (a run's wall clock)
+  int Threads = 0;                // 0: both cores once the work is worth it; 1: one core
   // Called after each iteration with the dialog's values; returning true ends the run after this iteration.
   std::function<bool(const TFitProgress&)> Progress;
 };
 
 TFitOptions FitOptionsOf(const Workspace& ws);
+
+struct TFitSummary;
+// How a run ended, in words a user can act on (the fitting-state dialog's last line).
+std::string FitEndingText(const TFitSummary& summary);
+// The warning an analysis built on a fit gives when that fit did not converge; "" when it did or is unknown.
+std::string FitNotConvergedWarning(const TFitEnding& ending, int iterations);
 
 // "converged", "iteration limit", "stopped by user", "fault".
 const char* StopReasonText(TStopReason reason);
@@ -76,6 +83,9 @@ struct TFitSummary {
   float ResidualError = 0;  // percent
   int Iterations = 0;
   int Evaluations = 0;  // of χ² and the curvature matrix, over all passes
+  int Passes = 0;       // five, or more when the run went on until converged
+  TWeighting Weighting = TWeighting::Poisson;
+  std::string FaultCause;  // in words, when the run ended on a fault
   int FitPoints = 0;
   int FreeParameters = 0;  // refined in the last pass
   double Seconds = 0;

@@ -277,9 +277,53 @@ void MarquardtRelease(TMarquardtState& state) {
   state.Scratch.reset();
 }
 
+namespace {
+
+constexpr const char* kCauseStart =
+    "the model is not finite at the starting parameters (an overflow or an undefined value)";
+constexpr const char* kCauseEquations = "the normal equations hold values that are not finite";
+constexpr const char* kCauseSingular =
+    "the normal equations are singular: a refined parameter has no influence on the fit";
+
+double NextLambda(double lambda, bool accepted) {
+  const double next = accepted ? lambda / kLambdaFactor : lambda * kLambdaFactor;
+  return std::clamp(static_cast<double>(static_cast<float>(next)), kMinimumLambda, kMaximumLambda);
+}
+
+bool AllFinite(const float* v, int n) {
+  for (int i = 1; i <= n; ++i)
+    if (!std::isfinite(v[i])) return false;
+  return true;
+}
+
+bool EquationsFinite(const nr::TNrMatrix<double>& m, const nr::TNrMatrix<double>& rhs, int n) {
+  for (int l = 1; l <= n; ++l) {
+    if (!std::isfinite(rhs[l][1])) return false;
+    for (int k = 1; k <= n; ++k)
+      if (!std::isfinite(m[l][k])) return false;
+  }
+  return true;
+}
+
+// The evaluation of a trial: false when the model overflows or is undefined there (the flags are left clear).
+bool EvaluateTrial(TMarquardtState& st, const TFitData& data, const int16_t* ia, int ma, nr::TNrMatrix<double>& covar,
+                   float& chisq, const TEngineOptions& model) {
+  const TFitQuality before = st.Quality;
+  try {
+    MarquardtCoefficients(data, st.trial.Base(), ia, ma, covar, st.delta.Base(), chisq, model, st.Quality, st.Scratch);
+    if (std::isfinite(chisq) && std::isfinite(st.Quality.Reliability)) return true;
+  } catch (const ArithmeticFault&) {
+    ClearFloatingPointFlags();
+  }
+  st.Quality = before;
+  return false;
+}
+
+}  // namespace
+
 void MarquardtStep(TMarquardtState& st, TFitReporter& dialog, const TFitData& data, float* a, const int16_t* ia, int ma,
                    nr::TNrMatrix<double>& covar, nr::TNrMatrix<double>& alpha, float& chisq,
-                   const TEngineOptions& model, float& lambda) {
+                   const TEngineOptions& model, double& lambda) {
   ApplyTies(model.Model, a, a, ma);
   if (lambda < 0) {
     st.trial = nr::vector(ma);
@@ -296,7 +340,12 @@ void MarquardtStep(TMarquardtState& st, TFitReporter& dialog, const TFitData& da
     nr::Require(st.rhs);
     lambda = kInitialLambda;
     dialog.Caption(kCaptionPreparing, true);
-    MarquardtCoefficients(data, a, ia, ma, alpha, st.beta.Base(), chisq, model, st.Quality, st.Scratch);
+    try {
+      MarquardtCoefficients(data, a, ia, ma, alpha, st.beta.Base(), chisq, model, st.Quality, st.Scratch);
+    } catch (const ArithmeticFault&) {
+      throw ArithmeticFault(kCauseStart);
+    }
+    if (!std::isfinite(chisq)) throw ArithmeticFault(kCauseStart);
     ++st.Evaluations;
     st.chisqOld = chisq;
     for (int j = 1; j <= ma; ++j) st.trial[j] = a[j];
@@ -306,11 +355,17 @@ void MarquardtStep(TMarquardtState& st, TFitReporter& dialog, const TFitData& da
   const int mfit = st.mfit;
   for (int l = 1; l <= mfit; ++l) {
     for (int k = 1; k <= mfit; ++k) covar[l][k] = alpha[l][k];
-    covar[l][l] = alpha[l][l] * (1.0 + static_cast<double>(lambda));
+    covar[l][l] = alpha[l][l] * (1.0 + lambda);
     st.rhs[l][1] = st.beta[l];
   }
-  gaussj(covar, mfit, st.rhs, 1, dialog);
-  CheckFloatingPoint();
+  if (!EquationsFinite(covar, st.rhs, mfit)) throw ArithmeticFault(kCauseEquations);
+  try {
+    gaussj(covar, mfit, st.rhs, 1, dialog);
+  } catch (const ArithmeticFault&) {
+    throw ArithmeticFault(kCauseSingular);
+  }
+  // A nearly singular system may overflow in the solution: that step is rejected below, not a fault.
+  ClearFloatingPointFlags();
   for (int l = 1; l <= mfit; ++l) st.delta[l] = st.rhs[l][1];
   if (lambda == 0) {
     SortCovariance(covar, ma, ia, mfit);
@@ -319,18 +374,20 @@ void MarquardtStep(TMarquardtState& st, TFitReporter& dialog, const TFitData& da
   }
   for (int j = 1, l = 0; j <= ma; ++j)
     if (ia[j]) st.trial[j] = static_cast<float>(a[j] + st.delta[++l]);
-  CheckFloatingPoint();
-  const bool inLimits = WithinParameterLimits(st.trial.Base(), ma, model.MinimumPearsonExponent);
+  ClearFloatingPointFlags();
+  const bool inLimits =
+      AllFinite(st.trial.Base(), ma) && WithinParameterLimits(st.trial.Base(), ma, model.MinimumPearsonExponent);
+  bool evaluated = false;
   if (inLimits) {
-    MarquardtCoefficients(data, st.trial.Base(), ia, ma, covar, st.delta.Base(), chisq, model, st.Quality, st.Scratch);
+    evaluated = EvaluateTrial(st, data, ia, ma, covar, chisq, model);
     ++st.Evaluations;
   }
-  if (!inLimits || chisq >= st.chisqOld) {
-    lambda *= kLambdaFactor;
+  if (!evaluated || chisq >= st.chisqOld) {
+    lambda = NextLambda(lambda, false);
     chisq = st.chisqOld;
     return;
   }
-  lambda /= kLambdaFactor;
+  lambda = NextLambda(lambda, true);
   st.chisqOld = chisq;
   for (int l = 1; l <= mfit; ++l) {
     for (int k = 1; k <= mfit; ++k) alpha[l][k] = covar[l][k];

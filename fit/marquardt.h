@@ -13,8 +13,15 @@
 
 namespace oreval {
 
-inline constexpr float kInitialLambda = 0.001f;
-inline constexpr float kLambdaFactor = 25.0f;
+// The damping λ starts at 0.001 and is divided by 25 after an accepted step, multiplied after a rejected one.
+// It is held in double within [kMinimumLambda, kMaximumLambda], so that a long run of accepted steps never
+// reaches 0 (the value that asks for the covariance and releases the pass) and a long run of rejected ones never
+// overflows; below 10⁻¹⁶ the step is the undamped one anyway. Each new value is rounded to float precision,
+// which keeps the traditional protocol's results bit for bit.
+inline constexpr double kInitialLambda = static_cast<double>(0.001f);
+inline constexpr double kLambdaFactor = 25.0;
+inline constexpr double kMinimumLambda = 1.401298464324817e-45;  // the smallest float above 0
+inline constexpr double kMaximumLambda = 1e30;
 
 inline constexpr const char* kCaptionPreparing = "Preparing may take a while ...";
 inline constexpr const char* kCaptionFitting = "Fitting State";
@@ -81,10 +88,13 @@ struct TMarquardtState {
 
 // One step. lambda < 0 initialises the pass; lambda = 0 computes the covariance into covar and releases.
 // Matrices hold doubles (rows and columns 1..ma at least); the parameters stay floats.
-// Throws ArithmeticFault on a floating-point fault and nr::AllocationFailure when memory is short.
+// A trial that is not finite, leaves the limits, or whose model overflows or is undefined is rejected like a
+// worse one: the parameters never take a non-finite value. Throws ArithmeticFault, naming the cause, when the
+// accepted parameters give no finite model or the normal equations are not finite or singular, and
+// nr::AllocationFailure when memory is short.
 void MarquardtStep(TMarquardtState& state, TFitReporter& dialog, const TFitData& data, float* a, const int16_t* ia,
                    int ma, nr::TNrMatrix<double>& covar, nr::TNrMatrix<double>& alpha, float& chisq,
-                   const TEngineOptions& model, float& lambda);
+                   const TEngineOptions& model, double& lambda);
 
 // χ², the curvature matrix alpha (mfit × mfit, symmetric), the gradient beta[1..mfit] and the quality figures
 // for the parameter vector a. Sums run in double.

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <tuple>
 
 #include "fit/profile_options.h"
 
@@ -18,6 +20,11 @@ struct TScanWindow {
     return static_cast<int>(std::clamp(std::trunc(index), static_cast<double>(First), static_cast<double>(Last)));
   }
 };
+
+// How far from the maximum the half-height search looks, and the largest exponent a start takes (a nearly
+// Gaussian half; the fit frees it from pass 2 on).
+constexpr double kStartSearchDegrees = 3.0;
+constexpr double kStartMaximumExponent = 20.0;
 
 }  // namespace
 
@@ -54,7 +61,8 @@ void EstimatePeakStart(Workspace& ws, double angle) {
   peak.Intensity = static_cast<float>(height);
   const double half = peak.Intensity / 2.0;
 
-  // At most one degree away from the maximum; the widths count from the picked position.
+  // The traditional estimate: at most one degree away from the maximum, the widths counted from the picked
+  // position, halved and bounded.
   const float reach = 1.0f / scan.Step;
   int k = m;
   while (static_cast<float>(k) > static_cast<float>(m) - reach) {
@@ -73,6 +81,44 @@ void EstimatePeakStart(Workspace& ws, double angle) {
   if (ws.Fit.ProfileType == 3) expo = 10.0f;
   if (ws.Fit.ProfileType == 2) expo = 1.0f;
   peak.ExpoLeft = peak.ExpoRight = expo;
+
+  // Better, where the data show it: each half width where the data fall to half the height above the straight
+  // background, and for Pearson VII halves the exponent from the width at a quarter of the height, since
+  // x¼/x½ = √(2^(1/m) + 1) for 1/(1 + k·x²)^m.
+  const auto crossing = [&](int dir, double level) -> std::optional<double> {
+    const int limit = static_cast<int>(std::lround(kStartSearchDegrees / std::fabs(step)));
+    double previous = I(m) - B(A(m));
+    for (int n = 1; n <= limit; ++n) {
+      const int i = m + dir * n;
+      if (i < win.First || i > win.Last) return std::nullopt;
+      const double v = I(i) - B(A(i));
+      if (v <= level) {
+        const double f = previous > v ? (previous - level) / (previous - v) : 0.0;
+        return std::fabs(A(i - dir) + f * (A(i) - A(i - dir)) - A(m));
+      }
+      if (v > 1.05 * height) return std::nullopt;  // a higher neighbour before the half height: no clean half
+      previous = v;
+    }
+    return std::nullopt;
+  };
+  // The traditional fit protocol keeps the traditional start too, so that its results stay what they were.
+  if (!ws.Settings.FitUntilConverged) return;
+  for (const auto& [dir, width, exponent] :
+       {std::tuple{-1, &peak.WhmLeft, &peak.ExpoLeft}, std::tuple{+1, &peak.WhmRight, &peak.ExpoRight}}) {
+    const auto h2 = crossing(dir, height / 2);
+    if (!h2 || !(*h2 >= std::fabs(step))) continue;  // a half width below a step cannot be read
+    *width = static_cast<float>(*h2);
+    if (ws.Fit.ProfileType == 2 || ws.Fit.ProfileType == 3) continue;
+    const auto h4 = crossing(dir, height / 4);
+    if (!h4) continue;
+    const double r2 = (*h4 / *h2) * (*h4 / *h2);
+    if (r2 > 1.0 + 1e-6) {
+      const double m2 = 1.0 / std::log2(r2 - 1.0);
+      if (std::isfinite(m2) && m2 > 0)
+        *exponent = static_cast<float>(
+            std::clamp(m2, static_cast<double>(ws.Settings.MinimumPearsonExponent), kStartMaximumExponent));
+    }
+  }
 }
 
 bool AddPickedPeak(Workspace& ws, double angle) {

@@ -55,6 +55,8 @@ TFitStateDialog::TFitStateDialog(std::atomic<bool>& stop, Platform& platform, QW
   connect(Stop_, &QPushButton::clicked, this, &TFitStateDialog::RequestStop);
   Summary_ = new QLabel;
   Summary_->setObjectName(QStringLiteral("StopReason"));
+  Summary_->setWordWrap(true);
+  Summary_->setMaximumWidth(320);
   outer->addWidget(Summary_);
   outer->addWidget(Stop_, 0, Qt::AlignHCenter);
   ShowFitState({});
@@ -68,10 +70,7 @@ void TFitStateDialog::ShowFitState(const TFitProgress& progress) {
 
 void TFitStateDialog::RepaintFitState() { repaint(); }
 
-void TFitStateDialog::ShowSummary(const TFitSummary& summary) {
-  Summary_->setText(
-      FromUtf8(CFormat("Stopped: %s after %d evaluations", StopReasonText(summary.StopReason), summary.Evaluations)));
-}
+void TFitStateDialog::ShowSummary(const TFitSummary& summary) { Summary_->setText(FromUtf8(FitEndingText(summary))); }
 
 void TFitStateDialog::RequestStop() {
   Platform_.Beep();
@@ -162,6 +161,9 @@ void TFitRunner::Start() {
   Main_.SetPageCursor(QCursor(Qt::BusyCursor));
   Stop_ = false;  // the run only reads the flag: a press from now on counts, even before its first report
   Dialog_ = new TFitStateDialog(Stop_, platform, &Main_);
+  // In the main window's top-left corner: the questions after a run appear in its centre and leave the
+  // numbers in view.
+  Dialog_->move(Main_.mapToGlobal(QPoint(16, 48)));
   Dialog_->show();
   Dialog_->RepaintFitState();
   Launch();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "fit/peak_start.h"
 #include "tests/display/plot_scan.h"
@@ -26,6 +27,7 @@ class MouseTest : public ::testing::Test {
   void SetUp() override {
     MakeScan(ws, 501, 20, 0.02f, [](double a) { return 100 + 10 * (a - 20) + Gaussian(a, 25, 1000, 0.1); });
     ws.Fit.NoRange = true;
+    ws.Settings.FitUntilConverged = false;  // these tests pin the traditional start from a click
   }
   void Reset() {
     ws = Workspace();
@@ -201,6 +203,7 @@ TEST_F(MouseTest, PeakStartValueExamples) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     Workspace w;
+    w.Settings.FitUntilConverged = false;
     MakeScan(w, 501, 20, 0.02f, c.Scan);
     w.Fit.FitLow = 22;
     w.Fit.FitHigh = 28;
@@ -213,6 +216,48 @@ TEST_F(MouseTest, PeakStartValueExamples) {
     EXPECT_NEAR(p.WhmRight, c.WhmRight, 1e-4);
     EXPECT_EQ(p.ExpoLeft, c.Expo);
     EXPECT_EQ(p.ExpoRight, c.Expo);
+  }
+}
+
+// The start the fit takes when it goes on until converged: each half width where the data fall to half the
+// height above the background, the Pearson VII exponent from the width at a quarter height; the traditional
+// estimate where the data show no clean half.
+TEST_F(MouseTest, PeakStartFromTheHalfHeightCrossings) {
+  const auto pearson = [](double x, double h, double w, double m) {
+    return h / std::pow(1 + (std::pow(2.0, 1 / m) - 1) * x * x / (w * w), m);
+  };
+  struct TCase {
+    const char* Name;
+    std::function<double(double)> Scan;
+    double ClickAt;
+    float WhmLeft, WhmRight, ExpoLeft, ExpoRight;
+    double Tolerance;
+  };
+  const TCase cases[] = {
+      // The straight background through the range ends sits on the tails: a little narrower, a little less Lorentzian.
+      {"broad Lorentzian", [&](double a) { return 100 + pearson(a - 25, 5000, 0.6, 1); }, 25, 0.6f, 0.6f, 1, 1, 0.12},
+      {"narrow split Pearson VII",
+       [&](double a) { return 100 + pearson(a - 25, 5000, a < 25 ? 0.05 : 0.09, a < 25 ? 3 : 1.5); }, 25, 0.05f, 0.09f,
+       3, 1.5f, 0.15},
+      {"Gaussian: the largest start exponent", [](double a) { return 100 + Gaussian(a, 25, 1000, 0.1); }, 25, 0.1177f,
+       0.1177f, 20, 20, 0.02},
+      // Narrower than a step: no half height to read, so the traditional estimate stands.
+      {"one-point spike", [](double a) { return std::abs(a - 25) < 0.005 ? 1100.0 : 100.0; }, 25, 0.04f, 0.08f, 2, 2,
+       1e-4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Workspace w;
+    MakeScan(w, 501, 20, 0.02f, c.Scan);
+    w.Fit.FitLow = 21;
+    w.Fit.FitHigh = 29;
+    w.Fit.PeakCount = 1;
+    EstimatePeakStart(w, c.ClickAt);
+    const TPeak& p = w.Fit.Peaks[0];
+    EXPECT_NEAR(p.WhmLeft, c.WhmLeft, c.Tolerance * c.WhmLeft);
+    EXPECT_NEAR(p.WhmRight, c.WhmRight, c.Tolerance * c.WhmRight);
+    EXPECT_NEAR(p.ExpoLeft, c.ExpoLeft, c.Tolerance * c.ExpoLeft);
+    EXPECT_NEAR(p.ExpoRight, c.ExpoRight, c.Tolerance * c.ExpoRight);
   }
 }
 

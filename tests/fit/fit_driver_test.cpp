@@ -102,6 +102,7 @@ TEST(FitDriver, IterationLimits) {
 
   ws.Settings.Iterations = 12;
   ws.Settings.MaxTotalIterations = 3;
+  ws.Settings.FitUntilConverged = false;  // the traditional protocol: the budget ends the run
   ws.Fit.Peaks[0] = start;
   TRecorder three;
   ASSERT_EQ(FitHeadless(ws, three), TFitHeadlessStatus::Completed);
@@ -219,7 +220,8 @@ TEST_F(CommandFixture, ZeroWidthAbandonsWithBothMessages) {
   EXPECT_EQ(platform.Messages[0].Caption, "ERROR!");
   EXPECT_EQ(platform.Messages[1].Text,
             "One of the parameters is probably zero, negative or out of range.\nCheck the starting model! Use "
-            "\u00b4edit peaks\u00b4 to correct!");
+            "\u00b4edit peaks\u00b4 to correct!\n\nCause: a width or exponent of the starting model is zero or out "
+            "of range.");
   EXPECT_EQ(platform.Messages[1].Caption, "Recommendation");
   EXPECT_EQ(platform.Messages[1].Icon, TMsgIcon::Stop);
   EXPECT_EQ(ws.Fit.Peaks[0], before);

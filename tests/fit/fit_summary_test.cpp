@@ -73,9 +73,16 @@ TEST(FitSummary, StopReasonsAndCounts) {
     Workspace ws;
     synthetic::Load(ws, synthetic::OneSplitPeak(), 2);
     ws.Settings.MaxTotalIterations = 3;
+    ws.Settings.FitUntilConverged = false;
     const TFitRunResult r = RunFit(ws, quiet, nullptr);
     EXPECT_EQ(r.Summary.StopReason, TStopReason::IterationLimit);
     EXPECT_EQ(r.Summary.Iterations, 3);
+    // Going on until converged, the budget no longer ends the run: the convergence test does.
+    ws.Settings.FitUntilConverged = true;
+    const TFitRunResult on = RunFit(ws, quiet, nullptr);
+    EXPECT_EQ(on.Summary.StopReason, TStopReason::Converged);
+    EXPECT_GT(on.Summary.Iterations, 3);
+    EXPECT_LE(on.Summary.Iterations, kContinuedIterationFactor * 3);
   }
   {
     Workspace ws;

@@ -135,7 +135,8 @@ struct TStepper {
   TMarquardtState State;
   TNotices Dialog;
   nr::TNrMatrix<double> Covar, Alpha;
-  float Chisq = 0, Lambda = -1;
+  float Chisq = 0;
+  double Lambda = -1;
   TEngineOptions Options;
   explicit TStepper(int ma) : Covar(Square(ma)), Alpha(Square(ma)) {}
   void Step(const TProblem& p, std::vector<float>& a, const std::vector<int16_t>& ia) {
@@ -155,17 +156,17 @@ TEST(MarquardtStep, TrialOutsideTheExponentLimitIsRejected) {
   s.Step(p, a, ia);  // the initialising call makes its first trial too
   const float chisq = s.Chisq;
   EXPECT_EQ(a, before);
-  EXPECT_FLOAT_EQ(s.Lambda, 0.001f * 25);
+  EXPECT_EQ(s.Lambda, static_cast<double>(0.001f * 25));
   s.Step(p, a, ia);
   EXPECT_EQ(a, before);
   EXPECT_EQ(s.Chisq, chisq);
-  EXPECT_FLOAT_EQ(s.Lambda, 0.001f * 25 * 25);
+  EXPECT_EQ(s.Lambda, static_cast<double>(0.001f * 25 * 25));
 
   s.Options.MinimumPearsonExponent = 0.8f;  // the same direction is now allowed and accepted
   s.Step(p, a, ia);
   EXPECT_LT(a[4], before[4]);
   EXPECT_LT(s.Chisq, chisq);
-  EXPECT_FLOAT_EQ(s.Lambda, 0.001f * 25);
+  EXPECT_EQ(s.Lambda, static_cast<double>(0.001f * 25));
   EXPECT_TRUE(s.Dialog.Texts.empty());
 }
 
@@ -231,7 +232,8 @@ TEST(MarquardtStep, InitialisationCaptionsAndCovarianceCall) {
     void Caption(const std::string& c, bool flashing) override { Seen.push_back(c + (flashing ? "*" : "")); }
   } dialog;
   auto covar = Square(Ma(a)), alpha = Square(Ma(a));
-  float chisq = 0, lambda = -1;
+  float chisq = 0;
+  double lambda = -1;
   TMarquardtState st;
   MarquardtStep(st, dialog, p.Data(), a.data(), ia.data(), Ma(a), covar, alpha, chisq, {}, lambda);
   EXPECT_EQ(dialog.Seen, (std::vector<std::string>{"Preparing may take a while ...*", "Fitting State"}));

@@ -117,7 +117,8 @@ TEST_F(FitRunTest, F10RunsOnTheWorkerAndAdoptsTheResults) {
     for (int i = 0; i < 6; ++i) EXPECT_EQ(shownAtQuestion[q][i].toStdString(), expectedAtQuestion[q][i]) << q << i;
   EXPECT_FALSE(shownAtQuestion[1][0].isEmpty());
   ASSERT_EQ(stopReasons.size(), 2u);
-  EXPECT_TRUE(stopReasons[0].startsWith("Stopped: ")) << stopReasons[0].toStdString();
+  EXPECT_TRUE(stopReasons[0].startsWith("Converged: ") || stopReasons[0].startsWith("Stopped at the iteration limit"))
+      << stopReasons[0].toStdString();
 
   EXPECT_NEAR(ws.Fit.Peaks[0].Position, 38.40, 0.01);
   EXPECT_NEAR(ws.Fit.Peaks[1].Position, 44.60, 0.01);
@@ -164,7 +165,9 @@ TEST_F(FitRunTest, AFaultingStartModelReportsAndKeepsThePeaks) {
   PressF10();
   ASSERT_TRUE(WaitUntil([&] { return !runner->Running(); }));
   ASSERT_FALSE(platform.Messages.empty());
-  EXPECT_EQ(platform.Messages.back().Text, kFitFaultText);
+  EXPECT_EQ(
+      platform.Messages.back().Text,
+      std::string(kFitFaultText) + "\n\nCause: a width or exponent of the starting model is zero or out of range.");
   EXPECT_EQ(platform.Messages.back().Caption, kFitFaultCaption);
   EXPECT_EQ(ws.Fit.Peaks, before);
   EXPECT_FALSE(FileExists(dir.File("lastfit.fit")));
@@ -235,7 +238,9 @@ TEST_F(FitRunTest, EngineNoticeBlocksTheWorkerUntilItsBoxIsClosed) {
   EXPECT_EQ(platform.Messages[0].Caption, "nix");
   EXPECT_TRUE(runningAtNotice);
   EXPECT_EQ(platform.Messages[1].Text, kFloatingPointErrorText);
-  EXPECT_EQ(platform.Messages[2].Text, kFitFaultText);
+  EXPECT_EQ(platform.Messages[2].Text,
+            std::string(kFitFaultText) +
+                "\n\nCause: the normal equations are singular: a refined parameter has no influence on the fit.");
   EXPECT_TRUE(platform.MenusEnabled);
 }
 
