@@ -197,6 +197,12 @@ TMultipleLineResult ComputeMultipleLineAnalysis(const TMultipleLineInputs& input
     return r;
   }
   r.M = step->M;
+  for (const auto& [k, path] : orders)
+    if (k >= 0 && k < 32 && (step->NotConverged >> k & 1u))
+      r.Notes.push_back(
+          CFormat("The fit of order %d stopped before it converged; its widths may be far from the "
+                  "minimum, and so may the size and strain. Fit it again until it converges.",
+                  k));
 
   std::vector<std::vector<double>> columns;
   for (const auto& [k, path] : orders) {

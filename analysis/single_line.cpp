@@ -12,6 +12,7 @@
 #include "analysis/step_file.h"
 #include "core/file_io.h"
 #include "core/numtext.h"
+#include "fit/fit_problem.h"
 #include "fit/param_layout.h"
 
 namespace oreval {
@@ -392,6 +393,9 @@ TSingleLineResult ComputeSingleLineAnalysis(const Workspace& ws, std::string_vie
                   "A(L) is singular at L = 0 and the size from the slope is unreliable.",
                   k, p.ML, p.MR));
   }
+  // Every number below rests on the fitted profiles: a fit that stopped short of its minimum makes them wrong.
+  if (const std::string w = FitNotConvergedWarning(ws.Fit.Ending, ws.Fit.TotalIterations); !w.empty())
+    r.Warnings.push_back(w);
   // A peak fitted without its Kα2 partner carries both lines: every size then reads too large a breadth.
   if (!ws.Fit.SeparateAlpha2 && ws.Scan.Lambda2Lambda1 > 0 && ws.Scan.Lambda2 != ws.Scan.Lambda1)
     r.Warnings.push_back(
@@ -427,10 +431,20 @@ bool WriteSingleLineFiles(const Workspace& ws, TSingleLineResult& result, const 
   const std::string dir = outputDir.empty() || outputDir.back() == '/' ? outputDir : outputDir + '/';
   const std::string stem = FileStem(ws.Scan.Stem);
   const int order = ws.LineAnalysis.ReflectionOrder;
+  // The other orders' fits keep their mark; this order's follows its fit.
+  unsigned notConverged = 0;
+  if (const auto previous = ReadTextFile(dir + CFormat("%s.a3", stem.c_str())))
+    if (const auto step = ParseStepFile(*previous)) notConverged = step->NotConverged;
+  if (order >= 0 && order < 32) {
+    const unsigned bit = 1u << order;
+    notConverged = FitNotConvergedWarning(ws.Fit.Ending, ws.Fit.TotalIterations).empty() ? notConverged & ~bit
+                                                                                         : notConverged | bit;
+  }
   const std::pair<std::string, std::string> files[] = {
       {"a.cor", CorrectedProfileText(result)},
       {CFormat("%s.f%d", stem.c_str(), order), CoefficientFileText(result)},
-      {CFormat("%s.a3", stem.c_str()), StepFileText(result.M, result.MainAngle, order, ws.Scan.LambdaMean)},
+      {CFormat("%s.a3", stem.c_str()),
+       StepFileText(result.M, result.MainAngle, order, ws.Scan.LambdaMean, notConverged)},
       {CFormat("%s.s%d", stem.c_str(), order), DistributionFileText(result.Distribution)},
   };
   result.Files.clear();

@@ -7,9 +7,11 @@
 
 namespace oreval {
 
-std::string StepFileText(double m, double mainAngle, int order, double wavelength) {
+std::string StepFileText(double m, double mainAngle, int order, double wavelength, unsigned notConverged) {
   // Seven digits keep a wavelength such as 1.540562 Å as tables give it.
-  return CFormat("%g %g %d %.7g", m, mainAngle, order, wavelength);
+  // The mark of unconverged fits only when there is one: otherwise the file reads as it always did.
+  const std::string text = CFormat("%g %g %d %.7g", m, mainAngle, order, wavelength);
+  return notConverged ? text + CFormat(" %u", notConverged) : text;
 }
 
 std::optional<TStepFile> ParseStepFile(std::string_view text) {
@@ -32,6 +34,9 @@ std::optional<TStepFile> ParseStepFile(std::string_view text) {
   step.Order = static_cast<int>(order);
   const double wavelength = AtoF(nextWord());
   if (wavelength > 0 && wavelength < 100) step.Wavelength = wavelength;
+  const double notConverged = AtoF(nextWord());
+  if (notConverged > 0 && notConverged < 4294967296.0 && notConverged == std::floor(notConverged))
+    step.NotConverged = static_cast<unsigned>(notConverged);
   return step;
 }
 

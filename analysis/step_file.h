@@ -14,14 +14,17 @@ struct TStepFile {
   std::optional<double> MainAngle;   // °2θ of the main peak; absent in files that hold M alone
   std::optional<int> Order;          // reflection order of that peak; absent in files without it
   std::optional<double> Wavelength;  // Å, the one the angle was measured with; absent in older files
+  unsigned NotConverged = 0;         // bit k set: order k was analysed from a fit that did not converge
 };
 
-// "M angle order wavelength" without a line end; readers that take only the first number still find M. Several
-// orders of one scan share one step file, so the order says which reflection the angle belongs to; the
-// wavelength turns the angle into a spacing.
-std::string StepFileText(double m, double mainAngle, int order, double wavelength);
+// "M angle order wavelength notConverged" without a line end; readers that take only the first numbers still
+// find M and the rest. Several orders of one scan share one step file, so the order says which reflection the
+// angle belongs to; the wavelength turns the angle into a spacing; the last number holds one bit per order
+// whose fit did not converge, so that the multiple-line analysis can say so.
+std::string StepFileText(double m, double mainAngle, int order, double wavelength, unsigned notConverged = 0);
 // Nothing when the text holds no positive M; a second number, when present and positive, is the angle, a third,
-// when a positive whole number, the order, and a fourth, when positive, the wavelength.
+// when a positive whole number, the order, a fourth, when positive, the wavelength, and a fifth the orders
+// whose fit did not converge.
 std::optional<TStepFile> ParseStepFile(std::string_view text);
 
 }  // namespace oreval

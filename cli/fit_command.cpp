@@ -92,6 +92,7 @@ std::string FitJson(const Workspace& ws, const TFitOutcome& outcome) {
   j += "],\n  \"FitPoints\": " + std::to_string(outcome.FitPoints) +
        ",\n  \"Seconds\": " + JsonNumber(outcome.Seconds) +
        ",\n  \"StopReason\": " + JsonString(StopReasonText(outcome.Summary.StopReason)) +
+       ",\n  \"Weighting\": " + JsonString(WeightingName(outcome.Summary.Weighting)) +
        ",\n  \"Evaluations\": " + std::to_string(outcome.Summary.Evaluations) +
        ",\n  \"DegreesOfFreedom\": " + std::to_string(outcome.Summary.DegreesOfFreedom()) + "\n}\n";
   return j;

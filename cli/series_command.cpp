@@ -48,6 +48,9 @@ TScanResult FitOne(const TFitSetup& common, const std::string& scan) {
     if (outcome.Completed) {
       result.Rows = ResultLines(*ws);
       result.Ok = true;
+      // The row stands, but the user is told that its widths may be far from the minimum.
+      if (outcome.Summary.StopReason != TStopReason::Converged)
+        err << scan << ": " << FitEndingText(outcome.Summary) << '\n';
     } else {
       err << scan << ": " << outcome.Failure << '\n';
     }

@@ -7,6 +7,7 @@
 #include "core/file_io.h"
 #include "core/little_endian.h"
 #include "core/startup.h"
+#include "fit/fit_file_trailer.h"
 #include "fit/profile_model.h"
 
 namespace oreval {
@@ -65,6 +66,7 @@ std::vector<uint8_t> EncodeFitFile(const Workspace& ws) {
     PutFloatLE(b + kFitHeaderSize + 4 * i, ws.Scan.Angles[i]);
     PutFloatLE(b + kFitHeaderSize + 4 * (count + i), ws.Scan.Intensities[i]);
   }
+  AppendFitTrailer(ws, bytes);
   return bytes;
 }
 
@@ -159,6 +161,7 @@ TFitLoadResult LoadFitFile(Workspace& ws, Platform& platform, const std::string&
   ws.State.NoData = false;
   ws.Fit.NoRange = false;
   PeaksToParams(ws);
+  ReadFitTrailer(ws, bytes, kFitHeaderSize + 8 * static_cast<std::size_t>(count));
   if (adjustDisplay) adjustDisplay();
   platform.Repaint();
   platform.SetCaption(MainCaption(ws));

@@ -199,6 +199,18 @@ TCommandTable MainWindowCommands(TFitWindow& main) {
   };
   for (int id = cmd::kSpacing1; id <= cmd::kSpacing20; ++id)
     table.push_back({id, {[&ws, id] { CMDataSpacing(ws, id); }}});
+  // The fit's weighting and protocol: settings, kept at exit; the marks follow them.
+  for (const auto& [id, weighting] :
+       {std::pair{cmd::kWeightPoisson, TWeighting::Poisson}, std::pair{cmd::kWeightCounts, TWeighting::Counts},
+        std::pair{cmd::kWeightUnit, TWeighting::Unit}})
+    table.push_back({id,
+                     {[&ws, weighting] { ws.Settings.Weighting = weighting; },
+                      {},
+                      [&ws, weighting] { return ws.Settings.Weighting == weighting; }}});
+  table.push_back({cmd::kFitUntilConverged,
+                   {[&ws] { ws.Settings.FitUntilConverged = !ws.Settings.FitUntilConverged; },
+                    {},
+                    [&ws] { return ws.Settings.FitUntilConverged; }}});
   return table;
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -87,6 +88,20 @@ TEST_F(WarrenAverbach, OrdersOneAndTwoRunFromZeroToFour) {
   EXPECT_EQ(r.Lines[5].Points[0].first, 1);
   EXPECT_EQ(r.Lines[5].Points[1].first, 4);
   EXPECT_EQ(r.Texts.Orders, "Orders used:  1.  2.  ");
+}
+
+TEST_F(WarrenAverbach, SaysWhichOrdersCameFromFitsThatDidNotConverge) {
+  TMultipleLineInputs in = Make({1, 2}, 0.002);
+  dir.Write("s.a3", StepFileText(5.0098, TwoTheta(1), 1, kLambda, 1u << 2 | 1u << 3));
+  const TMultipleLineResult r = RunMultipleLineAnalysis(in, dir.Path());
+  ASSERT_TRUE(r.Ok) << r.Error;
+  const auto notes = std::count_if(r.Notes.begin(), r.Notes.end(), [](const std::string& n) {
+    return n.find("stopped before it converged") != n.npos;
+  });
+  EXPECT_EQ(notes, 1) << "order 2 only: order 3 is not used";
+  EXPECT_NE(std::find_if(r.Notes.begin(), r.Notes.end(),
+                         [](const std::string& n) { return n.rfind("The fit of order 2 stopped", 0) == 0; }),
+            r.Notes.end());
 }
 
 TEST_F(WarrenAverbach, OrdersTwoAndFourUseTheStepFileOfOrderTwo) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <numbers>
 
+#include "analysis/step_file.h"
 #include "core/numtext.h"
 #include "fit/peak_results.h"
 #include "tests/support/scripted_platform.h"
@@ -235,6 +236,37 @@ TEST(SingleLine, WarnsOfKAlpha2NotFittedAndOfSidesNarrowerThanTheStandard) {
                                 "size broadening; the size is not available.",
                                 side)),
               r.Warnings.end());
+}
+
+// A fit that stopped before its minimum: the page warns, and the step file marks that order for the
+// multiple-line analysis; the mark of another order's fit stays until that order is analysed again.
+TEST(SingleLine, AFitThatDidNotConvergeIsWarnedAboutAndMarkedForItsOrder) {
+  testing::TempDir dir;
+  auto ws = Fitted({{1000, 40, 0.15, 1.2}});
+  const auto warned = [](const TSingleLineResult& r) {
+    return std::any_of(r.Warnings.begin(), r.Warnings.end(), [](const std::string& w) {
+      return w.rfind("The fit of these peaks stopped at the iteration limit after 50 iterations", 0) == 0;
+    });
+  };
+  EXPECT_FALSE(warned(ComputeSingleLineAnalysis(*ws, kStandard))) << "an ending not known is not guessed";
+  ws->Fit.Ending = {true, TStopReason::IterationLimit, TWeighting::Poisson};
+  ws->Fit.TotalIterations = 50;
+  ws->LineAnalysis.ReflectionOrder = 2;
+  TSingleLineResult r = ComputeSingleLineAnalysis(*ws, kStandard);
+  EXPECT_TRUE(warned(r));
+  ASSERT_TRUE(WriteSingleLineFiles(*ws, r, dir.Path()));
+  EXPECT_EQ(ParseStepFile(ReadText(dir.File("sample.a3")))->NotConverged, 1u << 2);
+
+  ws->Fit.Ending.StopReason = TStopReason::Converged;
+  ws->LineAnalysis.ReflectionOrder = 1;
+  r = ComputeSingleLineAnalysis(*ws, kStandard);
+  EXPECT_FALSE(warned(r));
+  ASSERT_TRUE(WriteSingleLineFiles(*ws, r, dir.Path()));
+  EXPECT_EQ(ParseStepFile(ReadText(dir.File("sample.a3")))->NotConverged, 1u << 2);
+  ws->LineAnalysis.ReflectionOrder = 2;
+  r = ComputeSingleLineAnalysis(*ws, kStandard);
+  ASSERT_TRUE(WriteSingleLineFiles(*ws, r, dir.Path()));
+  EXPECT_EQ(ParseStepFile(ReadText(dir.File("sample.a3")))->NotConverged, 0u);
 }
 
 TEST(SingleLine, GridCoarserThanTheProfileWarnsAndGivesNoFourierSize) {

@@ -9,6 +9,10 @@ namespace {
 TEST(StepFile, RecordsStepAngleOrderAndWavelengthWithoutLineEnd) {
   EXPECT_EQ(StepFileText(5.009785, 28.44231, 2, 0.7107), "5.00978 28.4423 2 0.7107");
   EXPECT_EQ(StepFileText(5.009785, 28.44231, 2, 1.541838), "5.00978 28.4423 2 1.541838");
+  // Orders 1 and 3 from fits that did not converge: the mark follows, and reads back.
+  EXPECT_EQ(StepFileText(5, 28.44231, 2, 1.541838, 0b1010), "5 28.4423 2 1.541838 10");
+  EXPECT_EQ(ParseStepFile("5 28.4423 2 1.541838 10")->NotConverged, 0b1010u);
+  EXPECT_EQ(ParseStepFile("5 28.4423 2 1.541838")->NotConverged, 0u);
 }
 
 TEST(StepFile, ReadsOldAndNewForms) {

@@ -59,6 +59,37 @@ TEST(BatchFit, RecoversAKnownPeakAndWritesItsFiles) {
   EXPECT_FALSE(std::ifstream(dir.File("lastfit.fit")).good());
 }
 
+// The traditional protocol (--traditional, as FitUntilConverged=0 in the settings) gives the results it always
+// gave, to the last bit: the stored output of the demonstration scan's fit from before the fit went on until
+// converged.
+TEST(BatchFit, TheTraditionalProtocolKeepsItsResultsBitForBit) {
+  testing::TempDir dir;
+  const auto scan = ReadWholeFile(std::string(OREVAL_SOURCE_DIR) + "/samples/demo_two_peaks.xy");
+  const auto expected = ReadWholeFile(std::string(OREVAL_SOURCE_DIR) + "/tests/data/fit_traditional_two_peaks.json");
+  ASSERT_TRUE(scan && expected);
+  dir.Write("two.xy", std::string(scan->begin(), scan->end()));
+  for (const char* how : {"--traditional", "--settings traditional.ini"}) {
+    SCOPED_TRACE(how);
+    dir.Write("traditional.ini", "[Oreval]\r\nFitUntilConverged=0\r\n");
+    const TToolRun run = RunTool(
+        dir.Path(), std::string("fit two.xy --format 3 --range 36 46 --peak 38.4 --peak 44.6 --no-save --json ") + how,
+        false);
+    ASSERT_EQ(run.Status, 0) << run.Out;
+    std::istringstream lines(std::string(expected->begin(), expected->end()));
+    for (std::string line; std::getline(lines, line);) EXPECT_NE(run.Out.find(line), std::string::npos) << line;
+  }
+  const TToolRun converging =
+      RunTool(dir.Path(), "fit two.xy --format 3 --range 36 46 --peak 38.4 --peak 44.6 --no-save --json", false);
+  EXPECT_NE(converging.Out.find("\"StopReason\": \"converged\""), std::string::npos) << converging.Out;
+  EXPECT_NE(converging.Out.find("\"Weighting\": \"poisson\""), std::string::npos);
+  EXPECT_LE(JsonValue(converging.Out, "Chisq"), 520.3353 * 1.0001) << "no worse than the traditional run";
+  EXPECT_EQ(RunTool(dir.Path(), "fit two.xy --format 3 --range 36 46 --peak 38.4 --weighting chi").Status, 2);
+  const TToolRun unit =
+      RunTool(dir.Path(),
+              "fit two.xy --format 3 --range 36 46 --peak 38.4 --peak 44.6 --no-save --json --weighting unit", false);
+  EXPECT_NE(unit.Out.find("\"Weighting\": \"unit\""), std::string::npos) << unit.Out;
+}
+
 TEST(BatchFit, RefusesUnusableRequests) {
   testing::TempDir dir;
   dir.Write("peak.xy", SyntheticScan(28.0, 5000, 0.06, 0.09, 1.5));
