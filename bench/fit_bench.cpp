@@ -62,12 +62,15 @@ void BM_Evaluation(benchmark::State& state) {
   state.SetLabel(c.Name);
 }
 
-// A complete run: five passes from the displaced starting peaks.
+// A complete run from the displaced starting peaks: the traditional protocol (converge 0: five passes within
+// MaxTotalIterations) or the default that goes on until converged (converge 1).
 void BM_CompleteFit(benchmark::State& state) {
   const synthetic::TCase c = CaseOf(static_cast<int>(state.range(0)));
   Workspace prepared;
   synthetic::Load(prepared, c, 1);
+  prepared.Settings.FitUntilConverged = state.range(1) != 0;
   int iterations = 0;
+  double chisq = 0;
   for (auto _ : state) {
     state.PauseTiming();
     Workspace ws = prepared;
@@ -75,9 +78,11 @@ void BM_CompleteFit(benchmark::State& state) {
     TFitReporter quiet;
     if (FitHeadless(ws, quiet) != TFitHeadlessStatus::Completed) state.SkipWithError("fit failed");
     iterations = ws.Fit.TotalIterations;
+    chisq = ws.Fit.Chisq;
     benchmark::DoNotOptimize(ws.Fit.Params);
   }
   state.counters["iterations"] = iterations;
+  state.counters["chisq"] = chisq;
   state.SetLabel(c.Name);
 }
 
@@ -86,7 +91,11 @@ BENCHMARK(BM_Evaluation)
     ->ArgNames({"case", "threads"})
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
-BENCHMARK(BM_CompleteFit)->DenseRange(0, 3)->ArgName("case")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CompleteFit)
+    ->ArgsProduct({{0, 1, 2, 3}, {0, 1}})
+    ->ArgNames({"case", "converge"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace oreval
