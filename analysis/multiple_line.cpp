@@ -3,6 +3,7 @@
 #include "analysis/multiple_line.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <numbers>
 
@@ -13,6 +14,9 @@
 
 namespace oreval {
 namespace {
+
+// Size coefficients below this have died out: the distribution beyond them carries nothing.
+constexpr double kSizeDiedOut = 0.02;
 
 constexpr double kTwoPiSquared = 19.739208802178716;
 constexpr int kDrawnLines = 30;
@@ -241,6 +245,14 @@ TMultipleLineResult ComputeMultipleLineAnalysis(const TMultipleLineInputs& input
   // signal.
   r.StrainLines = std::min(count, quarter + 1);
   for (const auto& c : columns) r.StrainLines = std::min(r.StrainLines, LastSignalLine(c, count));
+  // The size coefficients need every order: where a file holds no coefficient (zeros past the harmonic where its
+  // deconvolution stopped) the intercept through ln(1e-10) means nothing, so the sizes count as died out there.
+  int signalLines = count;
+  for (const auto& c : columns) {
+    int positive = 0;
+    while (positive < count && c[static_cast<std::size_t>(positive)] > 0) ++positive;
+    signalLines = std::min(signalLines, std::max(positive, 1));
+  }
 
   const TDerivativeFilter filter = MakeDerivativeFilter(inputs.DerivOrder, inputs.DerivPoints);
   if (!filter.Valid)
@@ -264,7 +276,7 @@ TMultipleLineResult ComputeMultipleLineAnalysis(const TMultipleLineInputs& input
       y[static_cast<std::size_t>(i) + 1] = std::log(std::fabs(1e-10 + columns[static_cast<std::size_t>(i)][line - 1]));
     float b = 0, a = 0;
     FitStraightLine(y, x, orderCount, b, a);
-    as[line] = std::exp(static_cast<double>(a));
+    as[line] = line <= signalLines ? std::exp(static_cast<double>(a)) : 0.0;
     // ln A = ln A_S − 2π²·L²·⟨ε²⟩·h²/d₁² with L = (line − 1)·M; line 1 is L = 0 and has no strain. A ln A that
     // rises with the order has no strain to give (a fit or noise artefact), and past the noise floor the slope is
     // noise.
@@ -302,12 +314,29 @@ TMultipleLineResult ComputeMultipleLineAnalysis(const TMultipleLineInputs& input
                         ": ln A rises with the order there; left out of the mean");
   }
 
+  // ⟨L⟩area from the start of the size coefficients by the single-line analysis' rule (no tangent bias), after
+  // the straight starts the single-line runs conditioned into their files: those hold no shape of A(L).
+  int conditioned = 0;
+  for (const auto& c : columns) {
+    std::vector<double> one(c.size() + 1, 0.0);
+    std::copy(c.begin(), c.end(), one.begin() + 1);
+    conditioned = std::max(conditioned, ConditionedStart(one, std::min(r.StrainLines - 1, quarter)));
+  }
+  const TSlopeEstimate slope = InitialSlopeSize(as, std::min(r.StrainLines - 1, quarter), r.M, conditioned);
+  const double lastSize = as[static_cast<std::size_t>(signalLines)];
   ConditionCoefficients(as, n);
-  r.Distribution = SizeDistribution(as, n, r.M, filter);
+  r.Distribution = SizeDistribution(as, n, r.M, filter, signalLines < count ? signalLines - 1 : INT_MAX);
   as.resize(static_cast<std::size_t>(count) + 1);
   r.SizeCoefficients = as;
   r.DistributionSize = r.Distribution.DistributionSize();
-  r.SlopeSize = r.Distribution.SlopeSize();
+  r.SlopeSize = slope.Size;
+  if (signalLines < count && lastSize > kSizeDiedOut) {
+    r.DistributionSize = std::nullopt;
+    r.Notes.push_back(
+        CFormat("The size coefficients have not died out where the orders' signal ends (L = %.0f Å, "
+                "A_S = %.3f): the size from the distribution is not available",
+                (signalLines - 1) * r.M, lastSize));
+  }
   // The strain "at mean D" is that of line trunc(x0), read only where a line carries a coefficient.
   if (r.Distribution.X0) {
     const double line = std::trunc(*r.Distribution.X0);

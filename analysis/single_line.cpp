@@ -400,9 +400,9 @@ TSingleLineResult ComputeSingleLineAnalysis(const Workspace& ws, std::string_vie
   if (!ws.Fit.SeparateAlpha2 && ws.Scan.Lambda2Lambda1 > 0 && ws.Scan.Lambda2 != ws.Scan.Lambda1)
     r.Warnings.push_back(
         CFormat("The scan's wavelengths include Kα2 (%.5f Å, ratio %.2f), but the peaks were not fitted as Kα1/Kα2 "
-                "doublets: each fitted peak holds both lines and every size and distortion is wrong. Fit with the Kα2 "
-                "doublet option, "
-                "or strip Kα2 (Rachinger) before the fit.",
+                "doublets: if the scan holds Kα2, each fitted peak holds both lines and every size and distortion is "
+                "wrong. Fit with the Kα2 doublet option, or strip Kα2 (Rachinger) before the fit; for a Kα1-only scan "
+                "set the Kα2 ratio to 0 (Wavelength...).",
                 ws.Scan.Lambda2, ws.Scan.Lambda2Lambda1));
 
   r.Sample = std::move(S);

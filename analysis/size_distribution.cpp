@@ -72,16 +72,18 @@ TSizeDistribution SizeDistribution(std::span<const double> A, int n, double m, c
   return r;
 }
 
-TSlopeEstimate InitialSlopeSize(std::span<const double> A, int last, double m) {
+TSlopeEstimate InitialSlopeSize(std::span<const double> A, int last, double m, int first) {
   TSlopeEstimate e;
   last = std::min(last, static_cast<int>(A.size()) - 2);
-  if (last < 2) return e;
+  if (last < 2 || first + 2 > last) return e;
   const auto fall = [&](int k) { return A[k + 1] - A[k + 2]; };  // from harmonic k to k + 1
-  int h = 0;
-  while (h < 3 && h + 3 <= last && fall(h) > 2 * fall(h + 1)) ++h;
-  if (h == 0) {
-    while (h + 3 <= last && fall(h + 1) > fall(h)) ++h;
-    e.TangentAt = h > 0 ? h + 0.5 : 0;
+  int h = first;
+  if (first == 0) {
+    while (h < 3 && h + 3 <= last && fall(h) > 2 * fall(h + 1)) ++h;
+    if (h == 0) {
+      while (h + 3 <= last && fall(h + 1) > fall(h)) ++h;
+      e.TangentAt = h > 0 ? h + 0.5 : 0;
+    }
   }
   e.First = h;
   // Newton form through harmonics h, h + 1, h + 2: q(x) = A_h + b·(x − h) + c·(x − h)(x − h − 1).
@@ -92,6 +94,15 @@ TSlopeEstimate InitialSlopeSize(std::span<const double> A, int last, double m) {
   if (!(slope < 0) || !(value > 0)) return e;
   e.Size = (e.TangentAt > 0 ? value / -slope : e.TangentAt + value / -slope) * m;
   return e;
+}
+
+int ConditionedStart(std::span<const double> A, int last) {
+  last = std::min(last, static_cast<int>(A.size()) - 2);
+  const auto fall = [&](int k) { return A[k + 1] - A[k + 2]; };
+  const double tolerance = 2e-6 * std::fabs(A[1]);
+  int h = 0;
+  while (h + 2 <= last && std::fabs(fall(h + 1) - fall(h)) <= tolerance) ++h;
+  return h >= 1 ? h + 1 : 0;  // three or more points on one line: the last of them is the first real value
 }
 
 std::optional<double> TSizeDistribution::DistributionSize() const {

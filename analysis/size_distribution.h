@@ -58,7 +58,13 @@ struct TSlopeEstimate {
   int First = 0;               // first harmonic of the quadratic
   double TangentAt = 0;        // harmonic of the tangent point
 };
-TSlopeEstimate InitialSlopeSize(std::span<const double> A, int last, double m);
+// With first > 0 the harmonics before it are not used (coefficients whose start was conditioned into a straight
+// line): the quadratic starts there and the tangent is taken at L = 0 on it.
+TSlopeEstimate InitialSlopeSize(std::span<const double> A, int last, double m, int first = 0);
+
+// The harmonics a conditioned start replaced by a straight line: the first harmonic after the run of equal falls
+// from harmonic 0 (within the six digits of a coefficient file), 0 when the start is no straight line.
+int ConditionedStart(std::span<const double> A, int last);
 
 // The smoothed second derivative of the conditioned A as the column-length distribution, its sums and the tangent
 // intercept. A must hold N/4 + p + 1 entries. With lastHarmonic, the derivative is taken only where the filter's

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <numbers>
@@ -152,10 +153,19 @@ TEST(WarrenAverbachEndToEnd, NaClThreeOrdersGiveTheKnownStrain) {
     samples.push_back(sample);
   }
   ASSERT_EQ(RunTool(dir.Path(), "standard" + standards + " --file oreval.std").Status, 0);
-  const auto strain = StrainRms(Analyse(dir, samples, 5, "out"));
+  const std::string wa = Analyse(dir, samples, 5, "out");
+  const auto strain = StrainRms(wa);
   const struct { double L, Eps; } truth[] = {{50, 0.00212}, {100, 0.00150}, {150, 0.00122}};
   // Lorentzian profiles throughout: the fitted shapes are close to exact, so a few per cent.
   for (const auto& t : truth) EXPECT_NEAR(StrainNear(strain, t.L), t.Eps, 0.1 * t.Eps) << "L = " << t.L;
+  // The size ⟨L⟩area = 125 Å from the size coefficients, whose orders' files end where their deconvolution
+  // stopped (zeros there must not enter the intercepts), and from the start after the files' conditioned hook.
+  const auto number = [&](const char* key) {
+    const auto at = wa.find(std::string("\"") + key + "\": ");
+    return at == std::string::npos ? NAN : AtoF(wa.substr(at + std::strlen(key) + 4));
+  };
+  EXPECT_NEAR(number("SlopeSize"), 125, 7.5) << wa;
+  EXPECT_NEAR(number("DistributionSize"), 125, 7.5) << wa;
 }
 
 }  // namespace
