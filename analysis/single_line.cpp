@@ -394,7 +394,7 @@ TSingleLineResult ComputeSingleLineAnalysis(const Workspace& ws, std::string_vie
                   k, p.ML, p.MR));
   }
   // Every number below rests on the fitted profiles: a fit that stopped short of its minimum makes them wrong.
-  if (const std::string w = FitNotConvergedWarning(ws.Fit.Ending, ws.Fit.TotalIterations); !w.empty())
+  if (const std::string w = FitNotConvergedWarning(ws.Fit.Results.Ending, ws.Fit.Results.TotalIterations); !w.empty())
     r.Warnings.push_back(w);
   // A peak fitted without its Kα2 partner carries both lines: every size then reads too large a breadth.
   if (!ws.Fit.SeparateAlpha2 && ws.Scan.Lambda2Lambda1 > 0 && ws.Scan.Lambda2 != ws.Scan.Lambda1)
@@ -437,8 +437,9 @@ bool WriteSingleLineFiles(const Workspace& ws, TSingleLineResult& result, const 
     if (const auto step = ParseStepFile(*previous)) notConverged = step->NotConverged;
   if (order >= 0 && order < 32) {
     const unsigned bit = 1u << order;
-    notConverged = FitNotConvergedWarning(ws.Fit.Ending, ws.Fit.TotalIterations).empty() ? notConverged & ~bit
-                                                                                         : notConverged | bit;
+    notConverged = FitNotConvergedWarning(ws.Fit.Results.Ending, ws.Fit.Results.TotalIterations).empty()
+                       ? notConverged & ~bit
+                       : notConverged | bit;
   }
   const std::pair<std::string, std::string> files[] = {
       {"a.cor", CorrectedProfileText(result)},

@@ -77,8 +77,8 @@ void BM_CompleteFit(benchmark::State& state) {
     state.ResumeTiming();
     TFitReporter quiet;
     if (FitHeadless(ws, quiet) != TFitHeadlessStatus::Completed) state.SkipWithError("fit failed");
-    iterations = ws.Fit.TotalIterations;
-    chisq = ws.Fit.Chisq;
+    iterations = ws.Fit.Results.TotalIterations;
+    chisq = ws.Fit.Results.Chisq;
     benchmark::DoNotOptimize(ws.Fit.Params);
   }
   state.counters["iterations"] = iterations;

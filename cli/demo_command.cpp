@@ -66,7 +66,7 @@ int RunDemo(const std::vector<std::string>& args, TStreams io) {
     io.Err << setup.Load.Scan << ": " << outcome.Failure << '\n';
     return kExitFailure;
   }
-  io.Out << ResultsTableText(*ws) << "\nReliability " << ExactText(ws->Fit.Reliability) << " %, "
+  io.Out << ResultsTableText(*ws) << "\nReliability " << ExactText(ws->Fit.Results.Reliability) << " %, "
          << outcome.Iterations.front() << " iterations, " << outcome.FitPoints << " points\n";
   const std::string prefix = options.Value("--out").value_or("demo");
   for (const char* ext : {".svg", ".png"}) {

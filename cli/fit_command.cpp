@@ -84,9 +84,9 @@ std::string FitJson(const Workspace& ws, const TFitOutcome& outcome) {
   }
   j += "\n  ],\n  \"Background\": [";
   for (int b = 0; b < 4; ++b) j += (b ? ", " : "") + JsonNumber(ws.Fit.Background[b]);
-  j += "],\n  \"Reliability\": " + JsonNumber(ws.Fit.Reliability) +
-       ",\n  \"ResidualError\": " + JsonNumber(ws.Fit.ResidualError) + ",\n  \"Chisq\": " + JsonNumber(ws.Fit.Chisq) +
-       ",\n  \"Iterations\": [";
+  j += "],\n  \"Reliability\": " + JsonNumber(ws.Fit.Results.Reliability) +
+       ",\n  \"ResidualError\": " + JsonNumber(ws.Fit.Results.ResidualError) +
+       ",\n  \"Chisq\": " + JsonNumber(ws.Fit.Results.Chisq) + ",\n  \"Iterations\": [";
   for (std::size_t r = 0; r < outcome.Iterations.size(); ++r)
     j += (r ? ", " : "") + std::to_string(outcome.Iterations[r]);
   j += "],\n  \"FitPoints\": " + std::to_string(outcome.FitPoints) +

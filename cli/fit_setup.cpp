@@ -139,7 +139,7 @@ TFitOutcome RunBatchFit(Workspace& ws, int repeats) {
               : "too little memory for the fit";
       break;
     }
-    outcome.Iterations.push_back(ws.Fit.TotalIterations);
+    outcome.Iterations.push_back(ws.Fit.Results.TotalIterations);
   }
   outcome.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   outcome.Completed = outcome.Failure.empty();

@@ -103,6 +103,22 @@ struct TFitEnding {
   TWeighting Weighting = TWeighting::Poisson;
 };
 
+// What a fit run leaves beside the parameters, the peak table and the background, which it also writes: one
+// record, so that a result added here reaches every front end that takes a run's results.
+struct TFitResults {
+  float Chisq = 0;
+  float ChisqOld = 0;
+  float Reliability = 0;    // percent
+  float ResidualError = 0;  // percent
+  int TotalIterations = 0;
+  bool StopRequested = false;
+  // The last fit's parameter covariance scaled by χ²/(n − p), (ma + 1)² entries in the order of Params, and
+  // the Params it belongs to; the uncertainties are shown only while Params are unchanged (fit/fit_problem.h).
+  std::vector<double> Covariance;
+  std::vector<float> CovarianceParams;
+  TFitEnding Ending;
+};
+
 struct TFitModel {
   std::array<TPeak, kPeakEntries> Peaks{};
   int PeakCount = 0;
@@ -120,18 +136,8 @@ struct TFitModel {
   // The peaks that form the line of the single-line analysis.
   std::array<bool, kMaxPeaks> PeakFlags{true, false, false, false, false, false, false, false, false, false};
   std::array<float, kMaxParams + 1> Params{};  // 1-based
-  float Chisq = 0;
-  float ChisqOld = 0;
-  float Reliability = 0;    // percent
-  float ResidualError = 0;  // percent
-  int TotalIterations = 0;
-  bool StopRequested = false;
   std::array<bool, kPeakEntries> RowToggle{true, true, true, true, true, true, true, true, true, true, true};
-  // The last fit's parameter covariance scaled by χ²/(n − p), (ma + 1)² entries in the order of Params, and
-  // the Params it belongs to; the uncertainties are shown only while Params are unchanged (fit/fit_problem.h).
-  std::vector<double> Covariance;
-  std::vector<float> CovarianceParams;
-  TFitEnding Ending;
+  TFitResults Results;
 };
 
 struct TSettings {

@@ -173,7 +173,8 @@ void DrawResultsPage(Surface& surface, const Workspace& ws, const std::tm& now) 
        kTextHeight);
   // The layout's format ends with a lone percent sign, which prints as itself.
   line(-1100,
-       CFormat("Reliability %3.2f %% Residual error %3.8f ", double(ws.Fit.Reliability), double(ws.Fit.ResidualError)) +
+       CFormat("Reliability %3.2f %% Residual error %3.8f ", double(ws.Fit.Results.Reliability),
+               double(ws.Fit.Results.ResidualError)) +
            "%",
        kTextHeight);
   line(-1160,

@@ -19,7 +19,7 @@ namespace {
 int PeaksInUse(const Workspace& ws) { return std::clamp<int>(ws.Fit.PeakCount, 0, kMaxPeaks); }
 
 TFitProgress ProgressOf(const TFitModel& fit) {
-  return {fit.TotalIterations, fit.Chisq, fit.ChisqOld, fit.Reliability};
+  return {fit.Results.TotalIterations, fit.Results.Chisq, fit.Results.ChisqOld, fit.Results.Reliability};
 }
 
 std::array<bool*, 6> RefineFlagsOf(TPeak& p) {
@@ -86,20 +86,20 @@ void RestoreRefineFlags(Workspace& ws, const TFitSession& session) {
 }
 
 bool StopNow(TFitModel& fit, std::atomic<bool>* stop) {
-  if (stop && stop->load(std::memory_order_relaxed)) fit.StopRequested = true;
-  return fit.StopRequested;
+  if (stop && stop->load(std::memory_order_relaxed)) fit.Results.StopRequested = true;
+  return fit.Results.StopRequested;
 }
 
 }  // namespace
 
 TFitSummary RunFitPasses(Workspace& ws, const TFitOptions& options, TFitReporter& dialog, std::atomic<bool>* stop) {
   TFitModel& fit = ws.Fit;
-  fit.StopRequested = false;
-  fit.Chisq = 0;
-  fit.Reliability = 0;
-  fit.TotalIterations = 0;
-  fit.Covariance.clear();
-  fit.CovarianceParams.clear();
+  fit.Results.StopRequested = false;
+  fit.Results.Chisq = 0;
+  fit.Results.Reliability = 0;
+  fit.Results.TotalIterations = 0;
+  fit.Results.Covariance.clear();
+  fit.Results.CovarianceParams.clear();
   dialog.State(ProgressOf(fit));
 
   TFitProblem problem = BuildFitProblem(ws);
@@ -144,46 +144,46 @@ TFitSummary RunFitPasses(Workspace& ws, const TFitOptions& options, TFitReporter
   bool ranOut = false;     // the cap or the time limit ended a pass
   bool finished = false;   // converged past the budget: the remaining passes only initialise
   bool improving = false;  // the last pass gained more than Convergence
-  for (int pass = 1; pass <= kPasses || (options.UntilConverged && improving && !ranOut && !fit.StopRequested);
+  for (int pass = 1; pass <= kPasses || (options.UntilConverged && improving && !ranOut && !fit.Results.StopRequested);
        ++pass) {
     int failed = 0;
     double lambda = -1;
     ia = problem.RefineFlags(std::min(pass, kPasses));  // the exponents are held in pass 1
     TMarquardtState state;
-    MarquardtStep(state, dialog, data, a, ia.data(), ma, covar, alpha, fit.Chisq, engine, lambda);
-    fit.Reliability = state.Quality.Reliability;
-    fit.ResidualError = state.Quality.ResidualError;
-    const float passStart = fit.Chisq;
+    MarquardtStep(state, dialog, data, a, ia.data(), ma, covar, alpha, fit.Results.Chisq, engine, lambda);
+    fit.Results.Reliability = state.Quality.Reliability;
+    fit.Results.ResidualError = state.Quality.ResidualError;
+    const float passStart = fit.Results.Chisq;
     const auto mayGoOn = [&] {
       if (finished || failed >= options.Iterations || StopNow(fit, stop)) return false;
-      if (fit.TotalIterations < budget) return true;
+      if (fit.Results.TotalIterations < budget) return true;
       if (!options.UntilConverged) return false;
-      if (fit.TotalIterations >= cap || std::chrono::steady_clock::now() > deadline) {
+      if (fit.Results.TotalIterations >= cap || std::chrono::steady_clock::now() > deadline) {
         ranOut = true;
         return false;
       }
       return true;
     };
     while (mayGoOn()) {
-      ++fit.TotalIterations;
-      fit.ChisqOld = fit.Chisq;
-      const float reliability = fit.Reliability;
-      MarquardtStep(state, dialog, data, a, ia.data(), ma, covar, alpha, fit.Chisq, engine, lambda);
-      fit.Reliability = std::max(state.Quality.Reliability, reliability);
-      fit.ResidualError = state.Quality.ResidualError;
+      ++fit.Results.TotalIterations;
+      fit.Results.ChisqOld = fit.Results.Chisq;
+      const float reliability = fit.Results.Reliability;
+      MarquardtStep(state, dialog, data, a, ia.data(), ma, covar, alpha, fit.Results.Chisq, engine, lambda);
+      fit.Results.Reliability = std::max(state.Quality.Reliability, reliability);
+      fit.Results.ResidualError = state.Quality.ResidualError;
       dialog.State(ProgressOf(fit));
-      if (options.Progress && options.Progress(ProgressOf(fit))) fit.StopRequested = true;
-      const float gain = fit.ChisqOld - fit.Chisq;
-      if (fit.Chisq > fit.ChisqOld)
+      if (options.Progress && options.Progress(ProgressOf(fit))) fit.Results.StopRequested = true;
+      const float gain = fit.Results.ChisqOld - fit.Results.Chisq;
+      if (fit.Results.Chisq > fit.Results.ChisqOld)
         failed = 0;
-      else if (fit.Chisq == 0 ? gain == 0 : gain / fit.Chisq < options.Convergence)
+      else if (fit.Results.Chisq == 0 ? gain == 0 : gain / fit.Results.Chisq < options.Convergence)
         ++failed;  // an exact fit (χ² 0 twice) cannot improve: counted as failed instead of dividing 0 by 0
     }
     if (!finished) {
-      const double passGain = static_cast<double>(passStart) - static_cast<double>(fit.Chisq);
-      improving = fit.Chisq > 0 ? passGain / fit.Chisq >= options.Convergence : passGain > 0;
-      if (options.UntilConverged && pass >= 2 && fit.TotalIterations >= budget && failed >= options.Iterations &&
-          !improving)
+      const double passGain = static_cast<double>(passStart) - static_cast<double>(fit.Results.Chisq);
+      improving = fit.Results.Chisq > 0 ? passGain / fit.Results.Chisq >= options.Convergence : passGain > 0;
+      if (options.UntilConverged && pass >= 2 && fit.Results.TotalIterations >= budget &&
+          failed >= options.Iterations && !improving)
         finished = true;
     }
     summary.Evaluations += state.Evaluations;
@@ -195,17 +195,17 @@ TFitSummary RunFitPasses(Workspace& ws, const TFitOptions& options, TFitReporter
     fit.Background[static_cast<std::size_t>(b)] = a[BackgroundParamIndex(problem.Peaks, b)];
   ParamsToPeaks(ws);
 
-  if (fit.StopRequested)
+  if (fit.Results.StopRequested)
     summary.StopReason = TStopReason::StoppedByUser;
   else if (options.UntilConverged)
     summary.StopReason = ranOut || improving ? TStopReason::IterationLimit : TStopReason::Converged;
   else
-    summary.StopReason = fit.TotalIterations >= budget ? TStopReason::IterationLimit : TStopReason::Converged;
-  fit.Ending = {true, summary.StopReason, options.Weighting};
-  summary.Chisq = fit.Chisq;
-  summary.Reliability = fit.Reliability;
-  summary.ResidualError = fit.ResidualError;
-  summary.Iterations = fit.TotalIterations;
+    summary.StopReason = fit.Results.TotalIterations >= budget ? TStopReason::IterationLimit : TStopReason::Converged;
+  fit.Results.Ending = {true, summary.StopReason, options.Weighting};
+  summary.Chisq = fit.Results.Chisq;
+  summary.Reliability = fit.Results.Reliability;
+  summary.ResidualError = fit.Results.ResidualError;
+  summary.Iterations = fit.Results.TotalIterations;
   // The engine's curvature belongs to the last evaluated vector that was accepted: the minimum found.
   SummariseCovariance(summary, problem, ia.data(), alpha, summary.FreeParameters);
   StoreCovariance(ws, summary);
@@ -269,7 +269,7 @@ TFitRunResult RunFit(Workspace& ws, const TFitOptions& options, TFitReporter& di
   if (result.Status != TFitRunStatus::Completed) {
     result.Summary = {};
     result.Summary.StopReason = TStopReason::Fault;
-    result.Summary.Iterations = ws.Fit.TotalIterations;
+    result.Summary.Iterations = ws.Fit.Results.TotalIterations;
     result.Summary.FaultCause = result.FailureText;
   }
   result.Summary.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -286,15 +286,7 @@ void AdoptFitResults(Workspace& ws, const Workspace& run) {
   to.Params = from.Params;
   to.Peaks = from.Peaks;
   to.Background = from.Background;
-  to.Chisq = from.Chisq;
-  to.ChisqOld = from.ChisqOld;
-  to.Reliability = from.Reliability;
-  to.ResidualError = from.ResidualError;
-  to.TotalIterations = from.TotalIterations;
-  to.StopRequested = from.StopRequested;
-  to.Covariance = from.Covariance;
-  to.CovarianceParams = from.CovarianceParams;
-  to.Ending = from.Ending;
+  to.Results = from.Results;
 }
 
 bool AskRepeatFit(Platform& platform) {

@@ -47,38 +47,39 @@ bool PeakTableIsTheFits(const Workspace& ws, const std::vector<float>& params) {
 
 void AppendFitTrailer(const Workspace& ws, std::vector<uint8_t>& bytes) {
   const TFitModel& fit = ws.Fit;
-  if (!fit.Ending.Known) return;
+  if (!fit.Results.Ending.Known) return;
   const std::size_t at = bytes.size();
   bytes.resize(at + kFixedSize);
   uint8_t* b = bytes.data() + at;
   std::memcpy(b, kFitTrailerSignature, kSignatureSize);
-  PutInt16LE(b + 8, CodeOf(kStopReasons, fit.Ending.StopReason));
-  PutInt16LE(b + 10, CodeOf(kWeightings, fit.Ending.Weighting));
-  PutInt32LE(b + 12, fit.TotalIterations);
-  PutFloatLE(b + 16, fit.Chisq);
-  PutFloatLE(b + 20, fit.ChisqOld);
-  PutFloatLE(b + 24, fit.Reliability);
-  PutFloatLE(b + 28, fit.ResidualError);
+  PutInt16LE(b + 8, CodeOf(kStopReasons, fit.Results.Ending.StopReason));
+  PutInt16LE(b + 10, CodeOf(kWeightings, fit.Results.Ending.Weighting));
+  PutInt32LE(b + 12, fit.Results.TotalIterations);
+  PutFloatLE(b + 16, fit.Results.Chisq);
+  PutFloatLE(b + 20, fit.Results.ChisqOld);
+  PutFloatLE(b + 24, fit.Results.Reliability);
+  PutFloatLE(b + 28, fit.Results.ResidualError);
   bytes.resize(at + kFixedSize - 4);  // the Params count starts the variable part
   PutFloats(bytes, fit.Params.data(), fit.Params.size());
-  const std::size_t c = fit.Covariance.size() == fit.CovarianceParams.size() * fit.CovarianceParams.size() &&
-                                fit.CovarianceParams.size() <= fit.Params.size() &&
-                                std::equal(fit.CovarianceParams.begin(), fit.CovarianceParams.end(), fit.Params.begin())
-                            ? fit.Covariance.size()
-                            : 0;
+  const std::size_t c =
+      fit.Results.Covariance.size() == fit.Results.CovarianceParams.size() * fit.Results.CovarianceParams.size() &&
+              fit.Results.CovarianceParams.size() <= fit.Params.size() &&
+              std::equal(fit.Results.CovarianceParams.begin(), fit.Results.CovarianceParams.end(), fit.Params.begin())
+          ? fit.Results.Covariance.size()
+          : 0;
   const std::size_t cat = bytes.size();
   bytes.resize(cat + 4 + 8 * c);
   PutInt32LE(bytes.data() + cat, static_cast<int32_t>(c));
-  for (std::size_t i = 0; i < c; ++i) PutDoubleLE(bytes.data() + cat + 4 + 8 * i, fit.Covariance[i]);
+  for (std::size_t i = 0; i < c; ++i) PutDoubleLE(bytes.data() + cat + 4 + 8 * i, fit.Results.Covariance[i]);
 }
 
 void ReadFitTrailer(Workspace& ws, const std::vector<uint8_t>& bytes, std::size_t offset) {
   TFitModel& fit = ws.Fit;
-  fit.Ending = {};
-  fit.Chisq = fit.ChisqOld = fit.Reliability = fit.ResidualError = 0;
-  fit.TotalIterations = 0;
-  fit.Covariance.clear();
-  fit.CovarianceParams.clear();
+  fit.Results.Ending = {};
+  fit.Results.Chisq = fit.Results.ChisqOld = fit.Results.Reliability = fit.Results.ResidualError = 0;
+  fit.Results.TotalIterations = 0;
+  fit.Results.Covariance.clear();
+  fit.Results.CovarianceParams.clear();
   if (offset > bytes.size() || bytes.size() - offset < kFixedSize) return;
   const uint8_t* b = bytes.data() + offset;
   if (std::memcmp(b, kFitTrailerSignature, kSignatureSize) != 0) return;
@@ -93,21 +94,21 @@ void ReadFitTrailer(Workspace& ws, const std::vector<uint8_t>& bytes, std::size_
   const auto c = static_cast<std::size_t>(std::max<int32_t>(GetInt32LE(cells), 0));
   if (c > (end - kFixedSize - 4 * p - 4) / 8) return;
 
-  fit.Ending = {true, kStopReasons[reason], kWeightings[weighting]};
-  fit.TotalIterations = GetInt32LE(b + 12);
-  fit.Chisq = GetFloatLE(b + 16);
-  fit.ChisqOld = GetFloatLE(b + 20);
-  fit.Reliability = GetFloatLE(b + 24);
-  fit.ResidualError = GetFloatLE(b + 28);
+  fit.Results.Ending = {true, kStopReasons[reason], kWeightings[weighting]};
+  fit.Results.TotalIterations = GetInt32LE(b + 12);
+  fit.Results.Chisq = GetFloatLE(b + 16);
+  fit.Results.ChisqOld = GetFloatLE(b + 20);
+  fit.Results.Reliability = GetFloatLE(b + 24);
+  fit.Results.ResidualError = GetFloatLE(b + 28);
   std::vector<float> params(p);
   for (std::size_t i = 0; i < p; ++i) params[i] = GetFloatLE(b + kFixedSize + 4 * i);
   if (!PeakTableIsTheFits(ws, params)) return;  // edited after the fit: its covariance no longer applies
   std::copy(params.begin(), params.end(), fit.Params.begin());
   const auto n = static_cast<std::size_t>(std::lround(std::sqrt(static_cast<double>(c))));
   if (c == 0 || n * n != c || n > p) return;
-  fit.Covariance.resize(c);
-  for (std::size_t i = 0; i < c; ++i) fit.Covariance[i] = GetDoubleLE(cells + 4 + 8 * i);
-  fit.CovarianceParams.assign(params.begin(), params.begin() + static_cast<std::ptrdiff_t>(n));
+  fit.Results.Covariance.resize(c);
+  for (std::size_t i = 0; i < c; ++i) fit.Results.Covariance[i] = GetDoubleLE(cells + 4 + 8 * i);
+  fit.Results.CovarianceParams.assign(params.begin(), params.begin() + static_cast<std::ptrdiff_t>(n));
 }
 
 }  // namespace oreval

@@ -218,15 +218,15 @@ std::string UncertaintyText(double sigma) {
 
 void StoreCovariance(Workspace& ws, const TFitSummary& summary) {
   TFitModel& fit = ws.Fit;
-  fit.Covariance.clear();
-  fit.CovarianceParams.clear();
+  fit.Results.Covariance.clear();
+  fit.Results.CovarianceParams.clear();
   const int dof = summary.DegreesOfFreedom();
   if (summary.Covariance.empty() || dof <= 0) return;
   const double scale = summary.Chisq / dof;
-  fit.Covariance = summary.Covariance;
-  for (double& c : fit.Covariance) c *= scale;
-  const std::size_t n = static_cast<std::size_t>(std::sqrt(static_cast<double>(fit.Covariance.size())) + 0.5);
-  fit.CovarianceParams.assign(fit.Params.begin(), fit.Params.begin() + static_cast<std::ptrdiff_t>(n));
+  fit.Results.Covariance = summary.Covariance;
+  for (double& c : fit.Results.Covariance) c *= scale;
+  const std::size_t n = static_cast<std::size_t>(std::sqrt(static_cast<double>(fit.Results.Covariance.size())) + 0.5);
+  fit.Results.CovarianceParams.assign(fit.Params.begin(), fit.Params.begin() + static_cast<std::ptrdiff_t>(n));
 }
 
 namespace {
@@ -256,11 +256,11 @@ TPeakUncertainty PeakUncertaintyOf(const Workspace& ws, int peak) {
   const int peaks = std::clamp<int>(fit.PeakCount, 0, kMaxPeaks);
   const int ma = ParamCount(peaks);
   const auto n = static_cast<std::size_t>(ma) + 1;
-  if (peak < 0 || peak >= peaks || fit.Covariance.size() != n * n || fit.CovarianceParams.size() != n ||
-      !std::equal(fit.CovarianceParams.begin() + 1, fit.CovarianceParams.end(), fit.Params.begin() + 1))
+  if (peak < 0 || peak >= peaks || fit.Results.Covariance.size() != n * n || fit.Results.CovarianceParams.size() != n ||
+      !std::equal(fit.Results.CovarianceParams.begin() + 1, fit.Results.CovarianceParams.end(), fit.Params.begin() + 1))
     return u;
   const auto cov = [&](int r, int c) {
-    return fit.Covariance[static_cast<std::size_t>(r) * n + static_cast<std::size_t>(c)];
+    return fit.Results.Covariance[static_cast<std::size_t>(r) * n + static_cast<std::size_t>(c)];
   };
   const auto index = [&](TPeakParam which) { return PeakParamIndex(peak, which); };
   const auto sigma = [&](TPeakParam which) {

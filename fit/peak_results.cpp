@@ -58,7 +58,7 @@ std::string ResultLines(const Workspace& ws) {
     const TPeak& p = ws.Fit.Peaks[static_cast<std::size_t>(j)];
     text += ws.Scan.Stem;
     for (const float v : {p.Position, p.Fwhm, p.IntBreadth, p.Intensity, p.Area, p.WhmLeft, p.WhmRight, p.BetaLeft,
-                          p.BetaRight, p.ExpoLeft, p.ExpoRight, ws.Fit.Reliability})
+                          p.BetaRight, p.ExpoLeft, p.ExpoRight, ws.Fit.Results.Reliability})
       text += CFormat("\t%g", static_cast<double>(v));
     text += '\n';
   }

@@ -249,15 +249,15 @@ TEST(SingleLine, AFitThatDidNotConvergeIsWarnedAboutAndMarkedForItsOrder) {
     });
   };
   EXPECT_FALSE(warned(ComputeSingleLineAnalysis(*ws, kStandard))) << "an ending not known is not guessed";
-  ws->Fit.Ending = {true, TStopReason::IterationLimit, TWeighting::Poisson};
-  ws->Fit.TotalIterations = 50;
+  ws->Fit.Results.Ending = {true, TStopReason::IterationLimit, TWeighting::Poisson};
+  ws->Fit.Results.TotalIterations = 50;
   ws->LineAnalysis.ReflectionOrder = 2;
   TSingleLineResult r = ComputeSingleLineAnalysis(*ws, kStandard);
   EXPECT_TRUE(warned(r));
   ASSERT_TRUE(WriteSingleLineFiles(*ws, r, dir.Path()));
   EXPECT_EQ(ParseStepFile(ReadText(dir.File("sample.a3")))->NotConverged, 1u << 2);
 
-  ws->Fit.Ending.StopReason = TStopReason::Converged;
+  ws->Fit.Results.Ending.StopReason = TStopReason::Converged;
   ws->LineAnalysis.ReflectionOrder = 1;
   r = ComputeSingleLineAnalysis(*ws, kStandard);
   EXPECT_FALSE(warned(r));

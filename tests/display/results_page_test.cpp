@@ -59,8 +59,8 @@ TEST(ResultsPage, HeaderTableAndFooter) {
   ws.Fit.Peaks[1].WhmRight = 0.1234f;
   ws.Fit.Peaks[1].BetaRight = 2.5f;
   ws.Fit.Background = {0.001f, -0.02f, 1.5f, 100.25f};
-  ws.Fit.Reliability = 98.766f;
-  ws.Fit.ResidualError = -0.0123f;
+  ws.Fit.Results.Reliability = 98.766f;
+  ws.Fit.Results.ResidualError = -0.0123f;
   TNarrowSurface s;
   DrawResultsPage(s, ws, Noon());
 

@@ -177,12 +177,12 @@ TEST(FitFileEnding, ARestoredFitKeepsHowItEndedAndItsUncertainties) {
   ws.Settings.Weighting = TWeighting::Counts;
   TFitReporter quiet;
   ASSERT_EQ(FitHeadless(ws, quiet), TFitHeadlessStatus::Completed);
-  ASSERT_TRUE(ws.Fit.Ending.Known);
+  ASSERT_TRUE(ws.Fit.Results.Ending.Known);
   const TPeakUncertainty sigma = PeakUncertaintyOf(ws, 0);
   ASSERT_TRUE(std::isfinite(sigma.Fwhm));
   const std::vector<uint8_t> bytes = EncodeFitFile(ws);
   Workspace plain = ws;
-  plain.Fit.Ending = {};
+  plain.Fit.Results.Ending = {};
   const std::vector<uint8_t> old = EncodeFitFile(plain);
   ASSERT_GT(bytes.size(), old.size());
   EXPECT_TRUE(std::equal(old.begin(), old.end(), bytes.begin())) << "the trailer only follows the points";
@@ -191,12 +191,12 @@ TEST(FitFileEnding, ARestoredFitKeepsHowItEndedAndItsUncertainties) {
   testing::ScriptedPlatform platform;
   Workspace back;
   ASSERT_EQ(LoadFitFile(back, platform, dir.File("peak.fit")), TFitLoadResult::Restored);
-  EXPECT_TRUE(back.Fit.Ending.Known);
-  EXPECT_EQ(back.Fit.Ending.StopReason, ws.Fit.Ending.StopReason);
-  EXPECT_EQ(back.Fit.Ending.Weighting, TWeighting::Counts);
-  EXPECT_EQ(back.Fit.Reliability, ws.Fit.Reliability);
-  EXPECT_EQ(back.Fit.Chisq, ws.Fit.Chisq);
-  EXPECT_EQ(back.Fit.TotalIterations, ws.Fit.TotalIterations);
+  EXPECT_TRUE(back.Fit.Results.Ending.Known);
+  EXPECT_EQ(back.Fit.Results.Ending.StopReason, ws.Fit.Results.Ending.StopReason);
+  EXPECT_EQ(back.Fit.Results.Ending.Weighting, TWeighting::Counts);
+  EXPECT_EQ(back.Fit.Results.Reliability, ws.Fit.Results.Reliability);
+  EXPECT_EQ(back.Fit.Results.Chisq, ws.Fit.Results.Chisq);
+  EXPECT_EQ(back.Fit.Results.TotalIterations, ws.Fit.Results.TotalIterations);
   EXPECT_EQ(PeakUncertaintyOf(back, 0).Fwhm, sigma.Fwhm);
 
   // Edited after the fit and saved: the figures stay, the uncertainties of the old parameters do not.
@@ -205,17 +205,17 @@ TEST(FitFileEnding, ARestoredFitKeepsHowItEndedAndItsUncertainties) {
   ASSERT_FALSE(SaveFitFileBesideScan(ws).empty());
   Workspace edited;
   ASSERT_EQ(LoadFitFile(edited, platform, dir.File("peak.fit")), TFitLoadResult::Restored);
-  EXPECT_TRUE(edited.Fit.Ending.Known);
+  EXPECT_TRUE(edited.Fit.Results.Ending.Known);
   EXPECT_TRUE(std::isnan(PeakUncertaintyOf(edited, 0).Fwhm));
 
   // An old file, and a damaged trailer: the fit loads, its ending unknown and its figures cleared.
   for (const std::vector<uint8_t>& file : {old, std::vector<uint8_t>(bytes.begin(), bytes.end() - 9)}) {
     ASSERT_TRUE(WriteFileAtomically(dir.File("other.fit"), file));
     Workspace w;
-    w.Fit.Reliability = 50;
+    w.Fit.Results.Reliability = 50;
     ASSERT_EQ(LoadFitFile(w, platform, dir.File("other.fit")), TFitLoadResult::Restored);
-    EXPECT_FALSE(w.Fit.Ending.Known);
-    EXPECT_EQ(w.Fit.Reliability, 0);
+    EXPECT_FALSE(w.Fit.Results.Ending.Known);
+    EXPECT_EQ(w.Fit.Results.Reliability, 0);
     EXPECT_TRUE(std::isnan(PeakUncertaintyOf(w, 0).Fwhm));
   }
 }

@@ -70,7 +70,7 @@ TEST_P(Recovery, FullDriverFindsTheTruth) {
     }
   }
   if (c.Seed == 0) {
-    EXPECT_NEAR(ws.Fit.Reliability, 100, 1e-2);
+    EXPECT_NEAR(ws.Fit.Results.Reliability, 100, 1e-2);
   }
 }
 
@@ -94,7 +94,7 @@ TEST(FitDriver, IterationLimits) {
   ws.Settings.Iterations = 0;  // every pass makes only its initialising call
   TRecorder none;
   ASSERT_EQ(FitHeadless(ws, none), TFitHeadlessStatus::Completed);
-  EXPECT_EQ(ws.Fit.TotalIterations, 0);
+  EXPECT_EQ(ws.Fit.Results.TotalIterations, 0);
   EXPECT_EQ(none.Pass, kPasses);
   EXPECT_EQ(none.States.size(), 1u);  // the opening update only
   EXPECT_GT(ws.Fit.Peaks[0].Area, 0);
@@ -106,7 +106,7 @@ TEST(FitDriver, IterationLimits) {
   ws.Fit.Peaks[0] = start;
   TRecorder three;
   ASSERT_EQ(FitHeadless(ws, three), TFitHeadlessStatus::Completed);
-  EXPECT_EQ(ws.Fit.TotalIterations, 3);
+  EXPECT_EQ(ws.Fit.Results.TotalIterations, 3);
   for (const auto& [pass, p] : three.States)
     if (p.TotalIterations > 0) {
       EXPECT_EQ(pass, 1);
@@ -128,8 +128,8 @@ TEST(FitDriver, StopDuringPassTwoEndsThatPassAndSkipsTheRest) {
   };
   ASSERT_EQ(FitHeadless(ws, recorder, &stop), TFitHeadlessStatus::Completed);
   ASSERT_GT(iterationsAtStop, 0);
-  EXPECT_EQ(ws.Fit.TotalIterations, iterationsAtStop);
-  EXPECT_EQ(ws.Fit.StopRequested, 1);
+  EXPECT_EQ(ws.Fit.Results.TotalIterations, iterationsAtStop);
+  EXPECT_EQ(ws.Fit.Results.StopRequested, 1);
   EXPECT_EQ(recorder.Pass, kPasses);
 }
 
@@ -269,7 +269,7 @@ TEST(FitCommand, WholeCommandOnTheSample) {
   ASSERT_EQ(platform.Messages.size(), 1u) << platform.Messages.back().Text;
   EXPECT_NEAR(ws.Fit.Peaks[0].Position, 38.40, 0.01);
   EXPECT_NEAR(ws.Fit.Peaks[1].Position, 44.60, 0.01);
-  EXPECT_GT(ws.Fit.Reliability, 90);
+  EXPECT_GT(ws.Fit.Results.Reliability, 90);
 
   std::string expected;
   for (int j = 0; j < 2; ++j) {
@@ -278,7 +278,7 @@ TEST(FitCommand, WholeCommandOnTheSample) {
     std::snprintf(line, sizeof line, "demo_two_peaks\t%g\t%g\t%g\t%g\t%g\t%g\t%g\t%g\t%g\t%g\t%g\t%g\n",
                   double(p.Position), double(p.Fwhm), double(p.IntBreadth), double(p.Intensity), double(p.Area),
                   double(p.WhmLeft), double(p.WhmRight), double(p.BetaLeft), double(p.BetaRight), double(p.ExpoLeft),
-                  double(p.ExpoRight), double(ws.Fit.Reliability));
+                  double(p.ExpoRight), double(ws.Fit.Results.Reliability));
     expected += line;
   }
   const auto tmp = ReadWholeFile(dir.File("oreval.tmp"));

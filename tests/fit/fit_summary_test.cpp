@@ -57,7 +57,7 @@ TEST(FitSummary, StopReasonsAndCounts) {
     ASSERT_EQ(r.Status, TFitRunStatus::Completed);
     EXPECT_EQ(r.Summary.StopReason, TStopReason::Converged);
     EXPECT_STREQ(StopReasonText(r.Summary.StopReason), "converged");
-    EXPECT_EQ(r.Summary.Iterations, ws.Fit.TotalIterations);
+    EXPECT_EQ(r.Summary.Iterations, ws.Fit.Results.TotalIterations);
     EXPECT_LT(r.Summary.Iterations, 400);
     EXPECT_EQ(r.Summary.FreeParameters, 8);  // six of the peak, the background's slope and constant
     EXPECT_EQ(r.Summary.FitPoints, FitPointCount(ws));
@@ -66,7 +66,7 @@ TEST(FitSummary, StopReasonsAndCounts) {
     // passes the limits.
     EXPECT_GE(r.Summary.Evaluations, kPasses);
     EXPECT_LE(r.Summary.Evaluations, 2 * kPasses + r.Summary.Iterations);
-    EXPECT_EQ(r.Summary.Chisq, ws.Fit.Chisq);
+    EXPECT_EQ(r.Summary.Chisq, ws.Fit.Results.Chisq);
     EXPECT_GT(r.Summary.Seconds, 0);
   }
   {

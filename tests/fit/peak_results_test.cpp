@@ -91,7 +91,7 @@ Workspace Reported() {
     p.BetaLeft = v[j][9];
     p.BetaRight = v[j][10];
   }
-  ws.Fit.Reliability = 97.5f;
+  ws.Fit.Results.Reliability = 97.5f;
   return ws;
 }
 

@@ -91,8 +91,8 @@ TEST_F(FitRunTest, F10RunsOnTheWorkerAndAdoptsTheResults) {
     std::array<QString, 6> shown;
     for (int i = 0; i < 6; ++i) shown[i] = runner->Dialog()->Value(kFitStateFirstControl + i)->text();
     shownAtQuestion.push_back(shown);
-    expectedAtQuestion.push_back(
-        FitStateTexts({ws.Fit.TotalIterations, ws.Fit.Chisq, ws.Fit.ChisqOld, ws.Fit.Reliability}));
+    expectedAtQuestion.push_back(FitStateTexts(
+        {ws.Fit.Results.TotalIterations, ws.Fit.Results.Chisq, ws.Fit.Results.ChisqOld, ws.Fit.Results.Reliability}));
   };
   const TPeak start = ws.Fit.Peaks[0];
 
@@ -122,7 +122,7 @@ TEST_F(FitRunTest, F10RunsOnTheWorkerAndAdoptsTheResults) {
 
   EXPECT_NEAR(ws.Fit.Peaks[0].Position, 38.40, 0.01);
   EXPECT_NEAR(ws.Fit.Peaks[1].Position, 44.60, 0.01);
-  EXPECT_GT(ws.Fit.Reliability, 90);
+  EXPECT_GT(ws.Fit.Results.Reliability, 90);
   EXPECT_EQ(ws.Fit.Peaks[0].RefinePosition, start.RefinePosition);
   EXPECT_EQ(ws.State.StatusText, PaddedStatus(kPromptFitDone));
   EXPECT_EQ(ws.State.StatusText.substr(0, 35), "Edit, restart fit or load new file!");
@@ -152,8 +152,8 @@ TEST_F(FitRunTest, StopPressedAtOnceEndsTheRunEarly) {
   EXPECT_EQ(platform.Beeps, 1);
   ASSERT_TRUE(WaitUntil([&] { return !runner->Running(); }));
   // A run the stop did not end needs at least Iterations steps in each of its five passes.
-  EXPECT_LT(ws.Fit.TotalIterations, 5 * ws.Settings.Iterations);
-  EXPECT_EQ(ws.Fit.StopRequested, 1);
+  EXPECT_LT(ws.Fit.Results.TotalIterations, 5 * ws.Settings.Iterations);
+  EXPECT_EQ(ws.Fit.Results.StopRequested, 1);
   ASSERT_EQ(platform.Messages.size(), 1u);
   EXPECT_EQ(platform.Messages[0].Text, kFitCompleteText);
   EXPECT_TRUE(platform.MenusEnabled);
@@ -284,7 +284,7 @@ TEST(FitStateDialog, ShowsTheFormattedValuesAndEveryCommandAsksToStop) {
 TEST_F(FitRunTest, ResultsWindowShowsPrintsCopiesAndSavesTheTable) {
   PeaksToParams(ws);
   ParamsToPeaks(ws);
-  ws.Fit.Reliability = 97.5f;
+  ws.Fit.Results.Reliability = 97.5f;
   auto* results = qobject_cast<TResultWindow*>(window.Child(TChildWindow::Results));
   ASSERT_NE(results, nullptr);
   EXPECT_EQ(results->windowTitle(), "Results");
