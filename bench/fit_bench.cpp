@@ -43,7 +43,7 @@ void BM_Evaluation(benchmark::State& state) {
   ia[BackgroundParamIndex(ws.Fit.PeakCount, 0)] = ia[BackgroundParamIndex(ws.Fit.PeakCount, 1)] = 0;
   auto alpha = nr::dmatrix(1, ma + 1, 1, ma + 1);
   std::vector<double> beta(ma + 1);
-  TEngineOptions options;
+  TFitOptions options;
   options.Model = ProfileOptionsOf(ws);
   options.Threads = static_cast<int>(state.range(1));
   TCoefficientScratchPtr scratch;

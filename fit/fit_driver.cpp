@@ -102,9 +102,7 @@ TFitSummary RunFitPasses(Workspace& ws, const TFitOptions& options, TFitReporter
   fit.Results.CovarianceParams.clear();
   dialog.State(ProgressOf(fit));
 
-  TFitProblem problem = BuildFitProblem(ws);
-  problem.Model.Doublet = options.Doublet;
-  problem.MinimumPearsonExponent = options.MinimumPearsonExponent;
+  const TFitProblem problem = BuildFitProblem(ws, options);
   const int ma = problem.Size();
   const int spacing = std::max(1, options.DataSpacing);
   int first = 0;
@@ -121,10 +119,6 @@ TFitSummary RunFitPasses(Workspace& ws, const TFitOptions& options, TFitReporter
     sig[j] = PointSigma(y[j], options.Weighting);
   }
 
-  TEngineOptions engine;
-  engine.Model = problem.Model;
-  engine.MinimumPearsonExponent = problem.MinimumPearsonExponent;
-  engine.Threads = options.Threads;
   const TFitData data{x.Base(), y.Base(), sig.Base(), ndata};
   float* a = fit.Params.data();
   TFitSummary summary;
@@ -150,7 +144,7 @@ TFitSummary RunFitPasses(Workspace& ws, const TFitOptions& options, TFitReporter
     double lambda = -1;
     ia = problem.RefineFlags(std::min(pass, kPasses));  // the exponents are held in pass 1
     TMarquardtState state;
-    MarquardtStep(state, dialog, data, a, ia.data(), ma, covar, alpha, fit.Results.Chisq, engine, lambda);
+    MarquardtStep(state, dialog, data, a, ia.data(), ma, covar, alpha, fit.Results.Chisq, options, lambda);
     fit.Results.Reliability = state.Quality.Reliability;
     fit.Results.ResidualError = state.Quality.ResidualError;
     const float passStart = fit.Results.Chisq;
@@ -168,7 +162,7 @@ TFitSummary RunFitPasses(Workspace& ws, const TFitOptions& options, TFitReporter
       ++fit.Results.TotalIterations;
       fit.Results.ChisqOld = fit.Results.Chisq;
       const float reliability = fit.Results.Reliability;
-      MarquardtStep(state, dialog, data, a, ia.data(), ma, covar, alpha, fit.Results.Chisq, engine, lambda);
+      MarquardtStep(state, dialog, data, a, ia.data(), ma, covar, alpha, fit.Results.Chisq, options, lambda);
       fit.Results.Reliability = std::max(state.Quality.Reliability, reliability);
       fit.Results.ResidualError = state.Quality.ResidualError;
       dialog.State(ProgressOf(fit));

@@ -62,12 +62,14 @@ bool IsShape(TPeakParam which) { return which >= TPeakParam::KLeft; }
 
 }  // namespace
 
-TFitProblem BuildFitProblem(const Workspace& ws) {
+TFitProblem BuildFitProblem(const Workspace& ws) { return BuildFitProblem(ws, FitOptionsOf(ws)); }
+
+TFitProblem BuildFitProblem(const Workspace& ws, const TFitOptions& options) {
   const TFitModel& fit = ws.Fit;
   TFitProblem problem;
   problem.Peaks = std::clamp<int>(fit.PeakCount, 0, kMaxPeaks);
-  problem.Model = ProfileOptionsOf(ws);
-  problem.MinimumPearsonExponent = ws.Settings.MinimumPearsonExponent;
+  problem.Model = options.Model;
+  problem.MinimumPearsonExponent = options.MinimumPearsonExponent;
   problem.Parameters.resize(static_cast<std::size_t>(ParamCount(problem.Peaks)));
   for (int j = 0; j < problem.Peaks; ++j) {
     const TPeak& peak = fit.Peaks[static_cast<std::size_t>(j)];
@@ -80,9 +82,9 @@ TFitProblem BuildFitProblem(const Workspace& ws) {
       p.Refine = peak.*e.Flag;
       p.HeldInFirstPass = e.HeldInFirstPass;
       // The ties of the profile options: the right half follows the left, every shape follows the first peak's.
-      if (fit.Symmetric && (e.Which == TPeakParam::KRight || e.Which == TPeakParam::ExpoRight))
+      if (problem.Model.Symmetric && (e.Which == TPeakParam::KRight || e.Which == TPeakParam::ExpoRight))
         p.TiedTo = index - 2;
-      else if (fit.SameShape && j > 0 && IsShape(e.Which))
+      else if (problem.Model.SameShape && j > 0 && IsShape(e.Which))
         p.TiedTo = PeakParamIndex(0, e.Which);
       if (e.Which == TPeakParam::ExpoLeft || e.Which == TPeakParam::ExpoRight) {
         p.Minimum = problem.MinimumPearsonExponent;
@@ -116,12 +118,12 @@ int TFitProblem::SourceOf(int index) const {
 
 TFitOptions FitOptionsOf(const Workspace& ws) {
   TFitOptions o;
+  o.Model = ProfileOptionsOf(ws);
   o.Iterations = ws.Settings.Iterations;
   o.MaxTotalIterations = ws.Settings.MaxTotalIterations;
   o.Convergence = ws.Settings.Convergence;
   o.MinimumPearsonExponent = ws.Settings.MinimumPearsonExponent;
   o.DataSpacing = std::max<int>(1, ws.Fit.DataSpacing);
-  o.Doublet = ws.Fit.SeparateAlpha2;
   o.Weighting = ws.Settings.Weighting;
   o.UntilConverged = ws.Settings.FitUntilConverged;
   return o;

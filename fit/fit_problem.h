@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/workspace.h"
+#include "fit/fit_options.h"
 #include "fit/marquardt.h"
 #include "fit/param_layout.h"
 #include "fit/profile_model.h"
@@ -43,29 +44,9 @@ struct TFitProblem {
 };
 
 // Built from the peaks in use (their refine flags as the run will see them), the background and its flags,
-// and the profile options.
-TFitProblem BuildFitProblem(const Workspace& ws);
-
-// The settings of a run. Iterations, MaxTotalIterations and Convergence default to the settings file's
-// documented defaults (12, 50, 0.0005).
-struct TFitOptions {
-  int Iterations = 12;          // failed or too small steps in a row that end a pass
-  int MaxTotalIterations = 50;  // iterations of the whole run
-  float Convergence = 0.0005f;  // relative χ² gain below which a step counts as failed
-  float MinimumPearsonExponent = 0.8f;
-  int DataSpacing = 1;  // every DataSpacing-th point enters the fit
-  bool Doublet = false;
-  TWeighting Weighting = TWeighting::Poisson;
-  // Go on past MaxTotalIterations while the last pass still gains more than Convergence per iteration, up to
-  // a hard cap; false keeps the traditional protocol exactly.
-  bool UntilConverged = true;
-  double TimeLimitSeconds = 300;  // going on until converged ends here at the latest (a run's wall clock)
-  int Threads = 0;                // 0: both cores once the work is worth it; 1: one core
-  // Called after each iteration with the dialog's values; returning true ends the run after this iteration.
-  std::function<bool(const TFitProgress&)> Progress;
-};
-
-TFitOptions FitOptionsOf(const Workspace& ws);
+// and the run's options (model options and exponent limit).
+TFitProblem BuildFitProblem(const Workspace& ws, const TFitOptions& options);
+TFitProblem BuildFitProblem(const Workspace& ws);  // with FitOptionsOf(ws)
 
 struct TFitSummary;
 // How a run ended, in words a user can act on (the fitting-state dialog's last line).

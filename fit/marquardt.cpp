@@ -155,7 +155,7 @@ void AccumulateRange(TCoefficientScratch& sc, TPart& part, const TProfileOptions
 }  // namespace
 
 void MarquardtCoefficients(const TFitData& data, const float* a, const int16_t* ia, int ma,
-                           nr::TNrMatrix<double>& alpha, double* beta, float& chisq, const TEngineOptions& model,
+                           nr::TNrMatrix<double>& alpha, double* beta, float& chisq, const TFitOptions& options,
                            TFitQuality& quality, TCoefficientScratchPtr& scratch) {
   if (!scratch) scratch.reset(new TCoefficientScratch);
   TCoefficientScratch& sc = *scratch;
@@ -163,15 +163,15 @@ void MarquardtCoefficients(const TFitData& data, const float* a, const int16_t* 
   const int ndata = std::max(data.Ndata, 0);
   const int mfit = sc.Mfit;
   const double work = static_cast<double>(ndata) * (mfit + 1) * (mfit + 1);
-  const bool split = model.Threads != 1 && work > kSplitWork && ndata >= 2 * kChunk;
+  const bool split = options.Threads != 1 && work > kSplitWork && ndata >= 2 * kChunk;
   if (split) {
     const int half = (ndata / 2 + kChunk - 1) / kChunk * kChunk;
     std::thread worker([&] {
       std::feclearexcept(kFaultFlags);
-      AccumulateRange(sc, sc.Parts[1], model.Model, ma, half, ndata);
+      AccumulateRange(sc, sc.Parts[1], options.Model, ma, half, ndata);
       sc.Parts[1].Fault = std::fetestexcept(kFaultFlags) != 0;
     });
-    AccumulateRange(sc, sc.Parts[0], model.Model, ma, 0, half);
+    AccumulateRange(sc, sc.Parts[0], options.Model, ma, 0, half);
     worker.join();
     if (sc.Parts[1].Fault) throw ArithmeticFault();
     const std::size_t cells = sc.Parts[0].S.size();
@@ -181,7 +181,7 @@ void MarquardtCoefficients(const TFitData& data, const float* a, const int16_t* 
     sc.Parts[0].SumDy2 += sc.Parts[1].SumDy2;
     sc.Parts[0].SumY2 += sc.Parts[1].SumY2;
   } else {
-    AccumulateRange(sc, sc.Parts[0], model.Model, ma, 0, ndata);
+    AccumulateRange(sc, sc.Parts[0], options.Model, ma, 0, ndata);
   }
   const TPart& total = sc.Parts[0];
   const auto at = [&](int r, int c) { return total.S[static_cast<std::size_t>(r) * sc.Mpad + c]; };
@@ -198,10 +198,10 @@ void MarquardtCoefficients(const TFitData& data, const float* a, const int16_t* 
 }
 
 void MarquardtCoefficients(const TFitData& data, const float* a, const int16_t* ia, int ma,
-                           nr::TNrMatrix<double>& alpha, double* beta, float& chisq, const TEngineOptions& model,
+                           nr::TNrMatrix<double>& alpha, double* beta, float& chisq, const TFitOptions& options,
                            TFitQuality& quality) {
   TCoefficientScratchPtr scratch;
-  MarquardtCoefficients(data, a, ia, ma, alpha, beta, chisq, model, quality, scratch);
+  MarquardtCoefficients(data, a, ia, ma, alpha, beta, chisq, options, quality, scratch);
 }
 
 void gaussj(nr::TNrMatrix<double>& a, int n, nr::TNrMatrix<double>& b, int m, TFitReporter& notices) {
@@ -307,10 +307,11 @@ bool EquationsFinite(const nr::TNrMatrix<double>& m, const nr::TNrMatrix<double>
 
 // The evaluation of a trial: false when the model overflows or is undefined there (the flags are left clear).
 bool EvaluateTrial(TMarquardtState& st, const TFitData& data, const int16_t* ia, int ma, nr::TNrMatrix<double>& covar,
-                   float& chisq, const TEngineOptions& model) {
+                   float& chisq, const TFitOptions& options) {
   const TFitQuality before = st.Quality;
   try {
-    MarquardtCoefficients(data, st.trial.Base(), ia, ma, covar, st.delta.Base(), chisq, model, st.Quality, st.Scratch);
+    MarquardtCoefficients(data, st.trial.Base(), ia, ma, covar, st.delta.Base(), chisq, options, st.Quality,
+                          st.Scratch);
     if (std::isfinite(chisq) && std::isfinite(st.Quality.Reliability)) return true;
   } catch (const ArithmeticFault&) {
     ClearFloatingPointFlags();
@@ -322,9 +323,9 @@ bool EvaluateTrial(TMarquardtState& st, const TFitData& data, const int16_t* ia,
 }  // namespace
 
 void MarquardtStep(TMarquardtState& st, TFitReporter& dialog, const TFitData& data, float* a, const int16_t* ia, int ma,
-                   nr::TNrMatrix<double>& covar, nr::TNrMatrix<double>& alpha, float& chisq,
-                   const TEngineOptions& model, double& lambda) {
-  ApplyTies(model.Model, a, a, ma);
+                   nr::TNrMatrix<double>& covar, nr::TNrMatrix<double>& alpha, float& chisq, const TFitOptions& options,
+                   double& lambda) {
+  ApplyTies(options.Model, a, a, ma);
   if (lambda < 0) {
     st.trial = nr::vector(ma);
     nr::Require(st.trial);
@@ -341,7 +342,7 @@ void MarquardtStep(TMarquardtState& st, TFitReporter& dialog, const TFitData& da
     lambda = kInitialLambda;
     dialog.Caption(kCaptionPreparing, true);
     try {
-      MarquardtCoefficients(data, a, ia, ma, alpha, st.beta.Base(), chisq, model, st.Quality, st.Scratch);
+      MarquardtCoefficients(data, a, ia, ma, alpha, st.beta.Base(), chisq, options, st.Quality, st.Scratch);
     } catch (const ArithmeticFault&) {
       throw ArithmeticFault(kCauseStart);
     }
@@ -349,7 +350,7 @@ void MarquardtStep(TMarquardtState& st, TFitReporter& dialog, const TFitData& da
     ++st.Evaluations;
     st.chisqOld = chisq;
     for (int j = 1; j <= ma; ++j) st.trial[j] = a[j];
-    ApplyTies(model.Model, st.trial.Base(), a, ma);
+    ApplyTies(options.Model, st.trial.Base(), a, ma);
     dialog.Caption(kCaptionFitting, false);
   }
   const int mfit = st.mfit;
@@ -376,10 +377,10 @@ void MarquardtStep(TMarquardtState& st, TFitReporter& dialog, const TFitData& da
     if (ia[j]) st.trial[j] = static_cast<float>(a[j] + st.delta[++l]);
   ClearFloatingPointFlags();
   const bool inLimits =
-      AllFinite(st.trial.Base(), ma) && WithinParameterLimits(st.trial.Base(), ma, model.MinimumPearsonExponent);
+      AllFinite(st.trial.Base(), ma) && WithinParameterLimits(st.trial.Base(), ma, options.MinimumPearsonExponent);
   bool evaluated = false;
   if (inLimits) {
-    evaluated = EvaluateTrial(st, data, ia, ma, covar, chisq, model);
+    evaluated = EvaluateTrial(st, data, ia, ma, covar, chisq, options);
     ++st.Evaluations;
   }
   if (!evaluated || chisq >= st.chisqOld) {
@@ -395,7 +396,7 @@ void MarquardtStep(TMarquardtState& st, TFitReporter& dialog, const TFitData& da
   }
   for (int j = 1; j <= ma; ++j)
     if (ia[j]) a[j] = st.trial[j];
-  ApplyTies(model.Model, a, st.trial.Base(), ma);
+  ApplyTies(options.Model, a, st.trial.Base(), ma);
 }
 
 }  // namespace oreval

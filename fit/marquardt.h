@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "fit/fit_options.h"
 #include "fit/nr_arrays.h"
 #include "fit/param_layout.h"
 #include "fit/profile_model.h"
@@ -25,14 +26,6 @@ inline constexpr double kMaximumLambda = 1e30;
 
 inline constexpr const char* kCaptionPreparing = "Preparing may take a while ...";
 inline constexpr const char* kCaptionFitting = "Fitting State";
-
-// What the fitting-state dialog shows.
-struct TFitProgress {
-  int TotalIterations = 0;
-  float Chisq = 0;
-  float ChisqOld = 0;
-  float Reliability = 0;
-};
 
 // The engine and the driver reach the user only through this. The desktop program implements it over its
 // fitting-state dialog; calls come from the thread that runs the fit (see fit/fit_driver.h).
@@ -53,12 +46,6 @@ struct TFitData {
   const float* Y = nullptr;    // counts
   const float* Sig = nullptr;  // standard deviations
   int Ndata = 0;
-};
-
-struct TEngineOptions {
-  TProfileOptions Model;
-  float MinimumPearsonExponent = 0.8f;
-  int Threads = 0;  // 0: both cores once the work is worth it; 1: never split
 };
 
 struct TFitQuality {
@@ -94,15 +81,15 @@ struct TMarquardtState {
 // nr::AllocationFailure when memory is short.
 void MarquardtStep(TMarquardtState& state, TFitReporter& dialog, const TFitData& data, float* a, const int16_t* ia,
                    int ma, nr::TNrMatrix<double>& covar, nr::TNrMatrix<double>& alpha, float& chisq,
-                   const TEngineOptions& model, double& lambda);
+                   const TFitOptions& options, double& lambda);
 
 // χ², the curvature matrix alpha (mfit × mfit, symmetric), the gradient beta[1..mfit] and the quality figures
 // for the parameter vector a. Sums run in double.
 void MarquardtCoefficients(const TFitData& data, const float* a, const int16_t* ia, int ma,
-                           nr::TNrMatrix<double>& alpha, double* beta, float& chisq, const TEngineOptions& model,
+                           nr::TNrMatrix<double>& alpha, double* beta, float& chisq, const TFitOptions& options,
                            TFitQuality& quality, TCoefficientScratchPtr& scratch);
 void MarquardtCoefficients(const TFitData& data, const float* a, const int16_t* ia, int ma,
-                           nr::TNrMatrix<double>& alpha, double* beta, float& chisq, const TEngineOptions& model,
+                           nr::TNrMatrix<double>& alpha, double* beta, float& chisq, const TFitOptions& options,
                            TFitQuality& quality);
 
 // Solves a·x = b in place by Gauss–Jordan elimination with full pivoting: a becomes its inverse, b the

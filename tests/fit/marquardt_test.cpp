@@ -84,7 +84,7 @@ TEST(MarquardtCoefficients, MatchThePlainSumsOnOneAndTwoThreads) {
       }
       for (const int threads : {1, 0}) {
         SCOPED_TRACE(testing::Message() << "ndata " << ndata << " mfit " << mfit << " threads " << threads);
-        TEngineOptions eo;
+        TFitOptions eo;
         eo.Threads = threads;
         auto alpha = Square(ma);
         std::vector<double> beta(ma + 1);
@@ -137,7 +137,7 @@ struct TStepper {
   nr::TNrMatrix<double> Covar, Alpha;
   float Chisq = 0;
   double Lambda = -1;
-  TEngineOptions Options;
+  TFitOptions Options;
   explicit TStepper(int ma) : Covar(Square(ma)), Alpha(Square(ma)) {}
   void Step(const TProblem& p, std::vector<float>& a, const std::vector<int16_t>& ia) {
     MarquardtStep(State, Dialog, p.Data(), a.data(), ia.data(), Ma(a), Covar, Alpha, Chisq, Options, Lambda);
