@@ -1,0 +1,24 @@
+// The machine-readable result of a fit, shared by `oreval-batch fit --json` and the Python module.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/workspace.h"
+#include "fit/fit_problem.h"
+
+namespace oreval {
+
+// What a run of one or more fits of the same model reports besides the workspace's results.
+struct TFitRunReport {
+  std::vector<int> Iterations;  // per run
+  int FitPoints = 0;
+  double Seconds = 0;
+  TFitSummary Summary;  // of the last run
+};
+
+// Every peak field with its standard uncertainty (null when held), the background, reliability, residual
+// error, χ², iterations, fit points, seconds, stop reason, evaluations and degrees of freedom.
+std::string FitJson(const Workspace& ws, const TFitRunReport& run);
+
+}  // namespace oreval
