@@ -1,0 +1,294 @@
+// The Python module's runs, each the batch tool's sequence of library calls: what `oreval-batch fit`, `line`,
+// `wa` and `standard` do on the same inputs, so both give the same numbers.
+#include "python/src/session.h"
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+
+#include "analysis/standard_file.h"
+#include "core/file_io.h"
+#include "core/json_text.h"
+#include "core/settings.h"
+#include "display/scales.h"
+#include "fit/fit_driver.h"
+#include "fit/fit_file.h"
+#include "fit/peak_start.h"
+#include "fit/profile_model.h"
+#include "fit/profile_options.h"
+#include "scanio/format_table.h"
+#include "scanio/load_driver.h"
+#include "scanio/writers.h"
+#include "treatment/intensity_transforms.h"
+#include "treatment/lorentz_polarization.h"
+
+namespace oreval::python {
+namespace {
+
+// The last message the logic showed, for an exception's text; fallback when it showed none.
+std::string LastMessage(const TCapturePlatform& platform, const std::string& fallback) {
+  return platform.Messages.empty() ? fallback : platform.Messages.back();
+}
+
+TDisplayAdjust AdjustOf(Workspace& ws, Platform& platform) {
+  return [&ws, &platform] {
+    ComputeAxisScales(ws);
+    CMAdjustDisplay(ws, platform);
+  };
+}
+
+// The folder written into: created when missing, ending with '/'.
+std::string OutputFolder(const std::optional<std::string>& folder) {
+  if (!folder || folder->empty()) return "";
+  std::error_code error;
+  std::filesystem::create_directories(*folder, error);
+  if (error || !std::filesystem::is_directory(*folder, error))
+    throw TFormatFailure("cannot create the output folder '" + *folder + "'");
+  return folder->back() == '/' ? *folder : *folder + '/';
+}
+
+}  // namespace
+
+TScanSnapshot ReadScanFile(const std::string& path, std::optional<int> format, int block,
+                           const std::optional<std::string>& settingsFile) {
+  auto ws = std::make_unique<Workspace>();
+  if (settingsFile && !FileExists(*settingsFile)) throw TFormatFailure(*settingsFile + ": settings file not found");
+  // Without a settings file the built-in defaults apply: a library does not read the working directory's.
+  ReadSettings(*ws, settingsFile.value_or(""));
+  ws->Scan.LambdaMean = MeanWavelength(ws->Scan.Lambda1, ws->Scan.Lambda2);
+  if (!FileExists(path)) throw TFormatFailure(path + ": file not found");
+  ws->Scan.FileFormat = format.value_or(FormatForFile(path, ws->Scan.FileFormat));
+  const TFormatDescriptor* descriptor = FindScanFormat(ws->Scan.FileFormat);
+  if (!descriptor) throw TFormatFailure(path + ": no reader for format " + std::to_string(ws->Scan.FileFormat));
+  ws->State.ScanBlock = block;
+  TCapturePlatform platform;
+  std::optional<TScanData> data = ReadScanForLoad(*ws, platform, path);
+  if (!data) throw TFormatFailure(LastMessage(platform, path + ": not loaded as " + descriptor->Name));
+  TScanData notesLess = *data;
+  notesLess.Notes.clear();  // kept with the snapshot; a load from it shows them no more
+  LoadScanData(*ws, platform, path, notesLess, false, AdjustOf(*ws, platform));
+  TScanSnapshot snapshot{std::move(ws), std::move(*data)};
+  return snapshot;
+}
+
+std::string WriteScanFile(const TScanSnapshot& scan, const std::string& path, const std::string& writer) {
+  const TScanWriter* target = FindScanWriter(writer);
+  if (!target) throw std::invalid_argument("no writer '" + writer + "'; the writers are raw, rd, asc and xda");
+  std::string problem;
+  if (!WriteScan(*target, scan.Data, scan.Ws->Settings, path, &problem))
+    throw TFormatFailure(path + ": cannot be written");
+  return problem;
+}
+
+std::shared_ptr<const Workspace> LoadFitFileSnapshot(const std::string& path) {
+  auto ws = std::make_shared<Workspace>();
+  TCapturePlatform platform;
+  const TFitLoadResult loaded = LoadFitFile(*ws, platform, path);
+  if (loaded == TFitLoadResult::Missing) throw TFormatFailure(path + ": fit file not found");
+  if (loaded == TFitLoadResult::Rejected) throw TFormatFailure(LastMessage(platform, path + ": not a fit file"));
+  return ws;
+}
+
+void SaveFitFileSnapshot(const Workspace& ws, const std::string& path) {
+  if (!WriteFileAtomically(path, EncodeFitFile(ws))) throw TFormatFailure(path + ": cannot be written");
+}
+
+std::unique_ptr<Workspace> PrepareFitWorkspace(const TScanSnapshot& scan, const TFitRequest& request) {
+  const Workspace& loaded = *scan.Ws;
+  const std::string& name = loaded.Scan.Path;
+  // The starting model first, then the settings and the scan, which win: the batch tool's order.
+  auto ws = request.Start ? std::make_unique<Workspace>(*request.Start) : std::make_unique<Workspace>();
+  ws->Settings = loaded.Settings;
+  ws->Scan.Lambda1 = loaded.Scan.Lambda1;
+  ws->Scan.Lambda2 = loaded.Scan.Lambda2;
+  ws->Scan.Lambda2Lambda1 = loaded.Scan.Lambda2Lambda1;
+  ws->Scan.LambdaMean = loaded.Scan.LambdaMean;
+  ws->Scan.FileFormat = loaded.Scan.FileFormat;
+  ws->State.ScanBlock = loaded.State.ScanBlock;
+  TCapturePlatform platform;
+  LoadScanData(*ws, platform, name, scan.Data, request.Start != nullptr, AdjustOf(*ws, platform));
+
+  if (request.Range) {
+    ws->Fit.FitLow = static_cast<float>(std::min(request.Range->first, request.Range->second));
+    ws->Fit.FitHigh = static_cast<float>(std::max(request.Range->first, request.Range->second));
+  }
+  if (ws->Fit.FitHigh < ws->Fit.FitLow) std::swap(ws->Fit.FitLow, ws->Fit.FitHigh);
+  ws->Fit.NoRange = false;
+
+  if (!request.Peaks.empty()) {
+    if (request.Peaks.size() > static_cast<std::size_t>(kMaxPeaks))
+      throw TFitFailure(name + ": at most " + std::to_string(kMaxPeaks) + " peaks can be fitted");
+    ws->Fit.PeakCount = 0;
+    for (double angle : request.Peaks) {
+      if (!(angle >= ws->State.DispXMin && angle <= ws->State.DispXMax))
+        throw TFitFailure(name + ": peak " + ExactText(angle) + " lies outside the scan");
+      AddPickedPeak(*ws, angle);  // the same estimate as a click on the plot at this angle
+    }
+  }
+  if (ws->Fit.PeakCount <= 0) throw TFitFailure(name + ": no peaks to fit; give peaks or a starting fit");
+
+  if (request.Profile == 1) CMPearson7(*ws, platform);
+  if (request.Profile == 2) CMCauchy(*ws, platform);
+  if (request.Profile == 3) CMGauss(*ws, platform);
+  // The menu commands toggle; each is run only where the model differs from what is asked.
+  if (request.Symmetric && *request.Symmetric != ws->Fit.Symmetric) CMAsymmetric(*ws, platform);
+  if (request.SameShape && *request.SameShape != ws->Fit.SameShape) CMSameShape(*ws, platform, {});
+  if (request.Doublet && *request.Doublet != ws->Fit.SeparateAlpha2) CMSeparateAlpha2(*ws, platform);
+  if (request.Spacing) ws->Fit.DataSpacing = *request.Spacing;
+  // The fit reads its options from the settings (FitOptionsOf), as every front end fills them.
+  TSettings& s = ws->Settings;
+  if (request.Iterations) s.Iterations = *request.Iterations;
+  if (request.MaxTotalIterations) s.MaxTotalIterations = *request.MaxTotalIterations;
+  if (request.Convergence) s.Convergence = *request.Convergence;
+  if (request.MinimumPearsonExponent) s.MinimumPearsonExponent = *request.MinimumPearsonExponent;
+  if (request.Weighting) s.Weighting = *request.Weighting;
+  if (request.UntilConverged) s.FitUntilConverged = *request.UntilConverged;
+
+  const int points = FitPointCount(*ws), free = FreeParameterCount(*ws);
+  if (points < free)
+    throw TFitFailure(name + ": the fitting range " + ExactText(ws->Fit.FitLow) + " to " + ExactText(ws->Fit.FitHigh) +
+                      " holds " + std::to_string(points) + " fit points, fewer than the " + std::to_string(free) +
+                      " free parameters");
+  return ws;
+}
+
+TFitRun RunFitRequest(const TScanSnapshot& scan, const TFitRequest& request) {
+  std::unique_ptr<Workspace> ws = PrepareFitWorkspace(scan, request);
+  TFitRunReport report;
+  TFitReporter quiet;
+  const auto start = std::chrono::steady_clock::now();
+  for (int run = 0; run <= request.Repeat; ++run) {
+    const TFitHeadlessStatus status = FitHeadless(*ws, quiet, nullptr, &report.Summary);
+    if (status != TFitHeadlessStatus::Completed) {
+      const char* why = status == TFitHeadlessStatus::NoPeaks ? "no peaks selected"
+                        : status == TFitHeadlessStatus::ArithmeticFault
+                            ? "the fit met a floating-point error; check the starting model"
+                            : "too little memory for the fit";
+      throw TFitFailure(ws->Scan.Path + ": " + why);
+    }
+    report.Iterations.push_back(ws->Fit.TotalIterations);
+  }
+  report.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  report.FitPoints = FitPointCount(*ws);
+  return {std::move(ws), std::move(report)};
+}
+
+std::vector<double> ModelCurve(const Workspace& ws, const std::vector<double>& angles) {
+  const TProfileOptions options = ProfileOptionsOf(ws);
+  const int ma = 6 * ws.Fit.PeakCount + 4;
+  std::vector<float> dyda(static_cast<std::size_t>(ma) + 1);
+  std::vector<double> y;
+  y.reserve(angles.size());
+  for (double x : angles) {
+    float v = 0;
+    if (options.Doublet)
+      DoubletProfileModel(options, static_cast<float>(x), ws.Fit.Params.data(), v, dyda.data(), ma);
+    else
+      ProfileModel(options, static_cast<float>(x), ws.Fit.Params.data(), v, dyda.data(), ma);
+    y.push_back(v);
+  }
+  return y;
+}
+
+TSingleLineResult RunLineRequest(const TScanSnapshot& scan, const std::shared_ptr<const Workspace>& model,
+                                 const TLineRequest& request) {
+  TFitRequest fit;
+  fit.Start = model;
+  std::unique_ptr<Workspace> ws = PrepareFitWorkspace(scan, fit);
+  TLineAnalysisSettings& settings = ws->LineAnalysis;
+  if (request.Points) settings.DataPoints = *request.Points;
+  if (request.Interval) settings.Interval = static_cast<float>(*request.Interval);
+  if (request.Order) settings.ReflectionOrder = *request.Order;
+  if (request.DerivOrder) settings.DerivOrder = *request.DerivOrder;
+  if (request.DerivPoints) settings.DerivPoints = *request.DerivPoints;
+  PeaksToParams(*ws);
+  ws->Fit.PeakFlags.fill(false);
+  for (int k : request.Cluster) ws->Fit.PeakFlags[static_cast<std::size_t>(k - 1)] = true;
+  TSingleLineResult result = request.OutputDir
+                                 ? RunSingleLineAnalysis(*ws, request.Standard, OutputFolder(request.OutputDir))
+                                 : AnalyseWithStandardFile(*ws, request.Standard);
+  if (!result.Ok) throw TAnalysisFailure(ws->Scan.Path + ": " + result.Error);
+  return result;
+}
+
+TMultipleLineResult RunWaRequest(TMultipleLineInputs inputs, const std::optional<std::string>& outputDir) {
+  if (inputs.Orders.size() < 2) throw TAnalysisFailure(kMultipleLineOrdersMessage);
+  std::sort(inputs.Orders.begin(), inputs.Orders.end());
+  inputs.Stem = NamePart(inputs.Orders.front().second);
+  TMultipleLineResult result =
+      outputDir ? RunMultipleLineAnalysis(inputs, OutputFolder(outputDir)) : ComputeMultipleLineAnalysis(inputs);
+  if (!result.Ok) throw TAnalysisFailure("wa: " + result.Error);
+  return result;
+}
+
+TStandardUpdate MergeIntoStandardFile(const std::vector<std::pair<std::string, std::shared_ptr<const Workspace>>>& fits,
+                                      const std::string& path) {
+  std::vector<TStandardLine> existing;
+  std::string tail;
+  if (FileExists(path)) {
+    const auto text = ReadTextFile(path);
+    if (!text) throw TFormatFailure(path + ": cannot be read");
+    const TStandardContent content = ReadStandardFile(*text);
+    if (!content.Terminated)
+      throw TFormatFailure(path + ": cannot be read up to its terminating entry (angle 0); not changed");
+    existing = content.Lines;
+    tail = content.Tail;
+  }
+  TStandardUpdate update;
+  std::vector<TStandardLine> added;
+  for (const auto& [name, ws] : fits) {
+    if (ws->Fit.PeakCount < 1) throw TAnalysisFailure(name + ": holds no fitted peaks");
+    for (int i = 0; i < ws->Fit.PeakCount; ++i) {
+      const TStandardLine line = StandardLineFromPeak(ws->Fit.Peaks[i]);
+      if (line.Angle > 0)
+        added.push_back(line);
+      else
+        update.Notes.push_back(name + ": peak " + std::to_string(i + 1) + " at " + ExactText(line.Angle) +
+                               " cannot be a standard entry; left out");
+    }
+  }
+  const TStandardMerge merge = MergeStandardLines(existing, added, [&](const auto& old, const auto&) {
+    update.Notes.push_back(path + ": entry at " + ExactText(old.Angle) + " replaced");
+    return true;
+  });
+  if (!WriteFileAtomically(path, StandardFileText(merge.Lines, tail)))
+    throw TFormatFailure(path + ": cannot be written");
+  update.Entries = static_cast<int>(merge.Lines.size());
+  update.Added = static_cast<int>(merge.Added.size());
+  update.Replaced = static_cast<int>(merge.Replaced.size());
+  return update;
+}
+
+TScanSnapshot CorrectScan(const TScanSnapshot& scan, const TCorrectionRequest& request) {
+  auto ws = std::make_unique<Workspace>(*scan.Ws);
+  TCapturePlatform platform;
+  const TDisplayAdjust adjust = AdjustOf(*ws, platform);
+  switch (request.Kind) {
+    case TCorrection::LorentzPolarization:
+      ws->State.SollerSlit1 = static_cast<float>(request.Soller1);
+      ws->State.SollerSlit2 = static_cast<float>(request.Soller2);
+      ws->State.OrientationSigma = static_cast<float>(request.Sigma);
+      ApplyLorentzPolarization(*ws, platform, adjust);
+      break;
+    case TCorrection::Rachinger:
+      CMRachinger(*ws, platform, adjust);
+      break;
+    case TCorrection::Scale:
+      platform.Inputs.push_back(ExactText(request.Divisor));
+      CMDivideIntensities(*ws, platform, adjust);
+      break;
+    case TCorrection::ToFixedSlit:
+      CMToFixedSlit(*ws, platform, adjust);
+      break;
+    case TCorrection::ToVariableSlit:
+      CMToVariableSlit(*ws, platform, adjust);
+      break;
+  }
+  if (!platform.Refusals.empty()) throw TAnalysisFailure(platform.Refusals.back());
+  TScanData data = ScanDataOf(ws->Scan);
+  data.Blocks = scan.Data.Blocks;
+  TScanSnapshot corrected{std::move(ws), std::move(data)};
+  return corrected;
+}
+
+}  // namespace oreval::python
