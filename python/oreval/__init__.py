@@ -34,7 +34,6 @@ from ._oreval import (  # noqa: F401  (re-exported)
     WAResult,
     __version__,
     formats,
-    load_fit,
     writers,
 )
 from . import _oreval
@@ -154,6 +153,17 @@ def _fit_result_dict(self: FitResult) -> dict:
     return json.loads(self.to_json())
 
 
+def load_fit(path: PathLike) -> FitFile:
+    """Reads a fit file; raises FormatError when it is missing or damaged."""
+    return _oreval.load_fit(_path(path))
+
+
+def _save(self: FitFile, path: PathLike) -> str:
+    """Writes the fit file (atomically, as the program writes its files) and returns its path."""
+    return self._save(_path(path))
+
+
+FitFile.save = _save
 FitFile.to_dict = _fit_file_dict
 FitFile.peaks = property(lambda self: self.to_dict()["peaks"],
                          doc="The peak table: one dict per peak, each field and its ...Error (None when held).")

@@ -205,7 +205,7 @@ PYBIND11_MODULE(_oreval, m) {
           "_json", [](const TFitFileRef& f) { return FitJson(*f.Ws, TFitRunReport{}); },
           "The JSON text of the peaks as stored.")
       .def(
-          "save",
+          "_save",
           [](TFitFileRef& f, const std::string& path) {
             SaveFitFileSnapshot(*f.Ws, path);
             f.Path = path;
@@ -238,7 +238,7 @@ PYBIND11_MODULE(_oreval, m) {
           "covariance",
           [](const TFitResultRef& r) {
             // (ma + 1)² entries with row and column 0 unused; empty when the curvature could not be inverted.
-            const std::vector<double>& c = r.Report.Summary.Covariance;
+            const std::vector<double>& c = r.Ws->Fit.Covariance;
             const int ma = 6 * r.Ws->Fit.PeakCount + 4;
             const auto side =
                 static_cast<py::ssize_t>(c.size() == static_cast<std::size_t>((ma + 1) * (ma + 1)) ? ma : 0);
