@@ -67,7 +67,12 @@ def read(path: PathLike, format: Optional[int] = None, block: int = 0,
     return scan
 
 
-read.__doc__ = _oreval.read.__doc__
+def _without_signature(doc: Optional[str]) -> str:
+    """A pybind11 docstring without the signature line it starts with."""
+    return (doc or "").split("\n\n", 1)[-1]
+
+
+read.__doc__ = _without_signature(_oreval.read.__doc__)
 
 
 def _write(self: Scan, path: PathLike, format: str) -> str:
@@ -140,7 +145,7 @@ def fit(scan: Scan, range: Optional[Tuple[float, float]] = None, peaks: Sequence
         options.weighting, options.until_converged)
 
 
-fit.__doc__ = _oreval._fit.__doc__
+fit.__doc__ = _without_signature(_oreval._fit.__doc__)
 
 
 def _fit_file_dict(self: FitFile) -> dict:
@@ -366,3 +371,8 @@ def series(paths: Iterable[PathLike], start: FitFile, jobs: int = 1, format: Opt
         return [one(p) for p in paths]
     with ThreadPoolExecutor(max_workers=jobs) as pool:
         return list(pool.map(one, paths))
+
+
+# Shown as oreval.X in help() and tracebacks rather than as the extension's name.
+for _cls in (AnalysisError, Error, FitError, FitFile, FitResult, FormatError, LineResult, Scan, WAResult):
+    _cls.__module__ = __name__
