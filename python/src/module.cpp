@@ -347,6 +347,7 @@ PYBIND11_MODULE(_oreval, m) {
       [](const TScanSnapshot& scan, std::shared_ptr<TFitFileRef> fit, std::string standard, std::vector<int> cluster,
          std::optional<int> points, std::optional<double> interval, std::optional<int> order,
          std::optional<int> derivOrder, std::optional<int> derivPoints, std::optional<std::string> out) {
+        if (!fit) throw py::value_error("single_line needs the fit whose peaks it analyses");
         TLineRequest request{std::move(standard), std::move(cluster), points,   order,
                              derivOrder,          derivPoints,        interval, std::move(out)};
         py::gil_scoped_release unlocked;
@@ -420,7 +421,10 @@ PYBIND11_MODULE(_oreval, m) {
       "_standard_from_fits",
       [](const std::vector<std::shared_ptr<TFitFileRef>>& fits, const std::string& path) {
         std::vector<std::pair<std::string, std::shared_ptr<const Workspace>>> models;
-        for (const auto& f : fits) models.emplace_back(f->Path.empty() ? f->Ws->Scan.Path : f->Path, f->Ws);
+        for (const auto& f : fits) {
+          if (!f) throw py::value_error("standard_from_fits takes fit files, not None");
+          models.emplace_back(f->Path.empty() ? f->Ws->Scan.Path : f->Path, f->Ws);
+        }
         py::gil_scoped_release unlocked;
         const TStandardUpdate u = MergeIntoStandardFile(models, path);
         return std::tuple{u.Entries, u.Added, u.Replaced, u.Notes};

@@ -64,9 +64,7 @@ TScanSnapshot ReadScanFile(const std::string& path, std::optional<int> format, i
   TCapturePlatform platform;
   std::optional<TScanData> data = ReadScanForLoad(*ws, platform, path);
   if (!data) throw TFormatFailure(LastMessage(platform, path + ": not loaded as " + descriptor->Name));
-  TScanData notesLess = *data;
-  notesLess.Notes.clear();  // kept with the snapshot; a load from it shows them no more
-  LoadScanData(*ws, platform, path, notesLess, false, AdjustOf(*ws, platform));
+  LoadScanData(*ws, platform, path, *data, false, AdjustOf(*ws, platform));
   TScanSnapshot snapshot{std::move(ws), std::move(*data)};
   return snapshot;
 }

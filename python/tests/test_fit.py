@@ -8,78 +8,89 @@ import numpy
 import pytest
 
 import oreval
-from conftest import shared
+from conftest import ROOT, shared
 
 NACL = "scans/xy_ascii/nacl01.dat"
 ZINCITE_PEAKS = [31.78, 34.44, 36.26, 47.56, 56.62, 62.88, 66.38, 67.96, 69.1]
 
-# (id, fit() keywords, the same fit as oreval-batch fit options)
+# (id, scan, fit() keywords, the same fit as oreval-batch fit options); "sample:" scans are the repository's own.
 FIT_CASES = [
-    ("one_peak", dict(range=(23.5, 26), peaks=[24.71]), ["--range", 23.5, 26, "--peak", 24.71]),
-    ("doublet", dict(range=(33.8, 36), peaks=[34.93], doublet=True),
+    ("demo_doublet", "sample:demo_two_peaks.xy", dict(range=(36.5, 45.5), peaks=[38.4, 44.6], doublet=True),
+     ["--range", 36.5, 45.5, "--peak", 38.4, "--peak", 44.6, "--doublet"]),
+    ("one_peak", NACL, dict(range=(23.5, 26), peaks=[24.71]), ["--range", 23.5, 26, "--peak", 24.71]),
+    ("doublet", NACL, dict(range=(33.8, 36), peaks=[34.93], doublet=True),
      ["--range", 33.8, 36, "--peak", 34.93, "--doublet"]),
-    ("two_cauchy_symmetric_spaced", dict(range=(41.5, 50.5), peaks=[42.82, 49.43], profile="cauchy",
-                                         symmetric=True, spacing=2, repeat=1),
+    ("two_cauchy_symmetric_spaced", NACL, dict(range=(41.5, 50.5), peaks=[42.82, 49.43], profile="cauchy",
+                                               symmetric=True, spacing=2, repeat=1),
      ["--range", 41.5, 50.5, "--peak", 42.82, "--peak", 49.43, "--profile", "cauchy", "--symmetric",
       "--spacing", 2, "--repeat", 1]),
-    ("same_shape_gauss", dict(range=(41.5, 50.5), peaks=[42.82, 49.43], profile="gauss", same_shape=True),
+    ("same_shape_gauss", NACL, dict(range=(41.5, 50.5), peaks=[42.82, 49.43], profile="gauss", same_shape=True),
      ["--range", 41.5, 50.5, "--peak", 42.82, "--peak", 49.43, "--profile", "gauss", "--same-shape"]),
 ]
+
+
+def source(name):
+    return ROOT / "samples" / name[len("sample:"):] if name.startswith("sample:") else shared(name)
 
 
 def without_time(d):
     return {k: v for k, v in d.items() if k != "Seconds"}
 
 
+DEMO = ROOT / "samples" / "demo_two_peaks.xy"
+DEMO_FIT = dict(range=(36.5, 45.5), peaks=[38.4, 44.6])
+DEMO_OPTIONS = ["--range", 36.5, 45.5, "--peak", 38.4, "--peak", 44.6]
+
+
 @pytest.fixture
-def nacl(tmp_path):
-    """nacl01.dat copied into a folder of its own: the batch tool writes its fit file beside it."""
-    path = tmp_path / "nacl01.dat"
-    shutil.copy(shared(NACL), path)
+def demo(tmp_path):
+    """The demo scan copied into a folder of its own: the batch tool writes its fit file beside it."""
+    path = tmp_path / "demo.xy"
+    shutil.copy(DEMO, path)
     return path
 
 
-@pytest.mark.parametrize("kwargs,options", [c[1:] for c in FIT_CASES], ids=[c[0] for c in FIT_CASES])
-def test_fit_equals_the_batch_tools_json(batch, tmp_path, nacl, kwargs, options):
-    expected = batch.json(tmp_path, "fit", nacl, *options, "--json", "--no-save")
-    result = oreval.fit(oreval.read(nacl), **kwargs)
+@pytest.mark.parametrize("scan,kwargs,options", [c[1:] for c in FIT_CASES], ids=[c[0] for c in FIT_CASES])
+def test_fit_equals_the_batch_tools_json(batch, tmp_path, scan, kwargs, options):
+    path = source(scan)
+    expected = batch.json(tmp_path, "fit", path, *options, "--json", "--no-save")
+    result = oreval.fit(oreval.read(path), **kwargs)
     assert without_time(result.to_dict()) == without_time(expected)
     # The table and the report read the same values.
     assert result.peaks == expected["peaks"] and result.chisq == expected["Chisq"]
     assert result.stop_reason in ("converged", "iteration limit")
 
 
-def test_fit_from_a_fit_file_equals_the_batch_tools_from(batch, tmp_path, nacl):
-    batch(tmp_path, "fit", nacl, "--range", 23.5, 26, "--peak", 24.71)  # writes nacl01.fit beside the scan
-    fit_file = tmp_path / "nacl01.fit"
-    expected = batch.json(tmp_path, "fit", nacl, "--from", fit_file, "--repeat", 1, "--json", "--no-save")
-    result = oreval.fit(oreval.read(nacl), start=oreval.load_fit(fit_file), repeat=1)
+def test_fit_from_a_fit_file_equals_the_batch_tools_from(batch, tmp_path, demo):
+    batch(tmp_path, "fit", demo, *DEMO_OPTIONS)  # writes demo.fit beside the scan
+    fit_file = tmp_path / "demo.fit"
+    expected = batch.json(tmp_path, "fit", demo, "--from", fit_file, "--repeat", 1, "--json", "--no-save")
+    result = oreval.fit(oreval.read(demo), start=oreval.load_fit(fit_file), repeat=1)
     assert without_time(result.to_dict()) == without_time(expected)
 
 
-def test_weighting_goes_to_the_run_as_the_settings_file_gives_it(batch, tmp_path, nacl):
+def test_weighting_goes_to_the_run_as_the_settings_file_gives_it(batch, tmp_path, demo):
     ini = tmp_path / "unit.ini"
     ini.write_text("[Oreval]\nWeighting=unit\nIterations=8\n")
-    expected = batch.json(tmp_path, "fit", nacl, "--range", 23.5, 26, "--peak", 24.71, "--settings", ini,
-                          "--json", "--no-save")
+    expected = batch.json(tmp_path, "fit", demo, *DEMO_OPTIONS, "--settings", ini, "--json", "--no-save")
     options = oreval.FitOptions(iterations=8)
-    result = oreval.fit(oreval.read(nacl), range=(23.5, 26), peaks=[24.71], weighting="unit", options=options)
+    result = oreval.fit(oreval.read(demo), **DEMO_FIT, weighting="unit", options=options)
     assert without_time(result.to_dict()) == without_time(expected)
 
 
-def test_saved_fit_file_is_the_batch_tools_and_loads_back(batch, tmp_path, nacl):
-    batch(tmp_path, "fit", nacl, "--range", 23.5, 26, "--peak", 24.71)
-    result = oreval.fit(oreval.read(nacl), range=(23.5, 26), peaks=[24.71])
+def test_saved_fit_file_is_the_batch_tools_and_loads_back(batch, tmp_path, demo):
+    batch(tmp_path, "fit", demo, *DEMO_OPTIONS)
+    result = oreval.fit(oreval.read(demo), **DEMO_FIT)
     saved = result.save(tmp_path / "mine.fit")
-    assert (tmp_path / "mine.fit").read_bytes() == (tmp_path / "nacl01.fit").read_bytes()
+    assert (tmp_path / "mine.fit").read_bytes() == (tmp_path / "demo.fit").read_bytes()
     loaded = oreval.load_fit(saved)
-    assert loaded.path == str(saved) and loaded.range == result.range and loaded.peak_count == 1
-    assert loaded.peaks[0]["Position"] == result.peaks[0]["Position"]
-    assert len(loaded.scan) == len(oreval.read(nacl))
+    assert loaded.path == str(saved) and loaded.range == result.range and loaded.peak_count == 2
+    assert loaded.peaks[1]["Position"] == result.peaks[1]["Position"]
+    assert len(loaded.scan) == len(oreval.read(demo))
 
 
 def test_covariance_matches_the_uncertainties():
-    result = oreval.fit(oreval.read(shared(NACL)), range=(23.5, 26), peaks=[24.71])
+    result = oreval.fit(oreval.read(DEMO), **DEMO_FIT)
     names, cov = result.parameter_names, result.covariance
     assert cov.shape == (len(names), len(names)) and numpy.allclose(cov, cov.T)
     position = names.index("Position 1")
@@ -87,16 +98,17 @@ def test_covariance_matches_the_uncertainties():
 
 
 @pytest.mark.parametrize("kwargs,error,message", [
-    (dict(range=(23.5, 26), peaks=[99.0]), oreval.FitError, "lies outside the scan"),
-    (dict(range=(24.70, 24.72), peaks=[24.71]), oreval.FitError, "fewer than the"),
-    (dict(range=(23.5, 26), peaks=[24.71], profile="lorentz"), ValueError, "pearson7, cauchy or gauss"),
-    (dict(range=(23.5, 26), peaks=[24.71], weighting="square"), ValueError, "poisson, counts or unit"),
-    (dict(range=(23.5, 26), peaks=[24.71], spacing=3), ValueError, "1, 2, 5, 10 or 20"),
-    (dict(range=(23.5, 26)), ValueError, "needs peaks"),
+    (dict(range=(36.5, 45.5), peaks=[99.0]), oreval.FitError, "lies outside the scan"),
+    (dict(range=(36.5, 45.5), peaks=[float("nan")]), oreval.FitError, "lies outside the scan"),
+    (dict(range=(38.39, 38.41), peaks=[38.4]), oreval.FitError, "fewer than the"),
+    (dict(range=(36.5, 45.5), peaks=[38.4], profile="lorentz"), ValueError, "pearson7, cauchy or gauss"),
+    (dict(range=(36.5, 45.5), peaks=[38.4], weighting="square"), ValueError, "poisson, counts or unit"),
+    (dict(range=(36.5, 45.5), peaks=[38.4], spacing=3), ValueError, "1, 2, 5, 10 or 20"),
+    (dict(range=(36.5, 45.5)), ValueError, "needs peaks"),
 ])
 def test_a_refused_fit_raises_with_the_programs_message(kwargs, error, message):
     with pytest.raises(error, match=message):
-        oreval.fit(oreval.read(shared(NACL)), **kwargs)
+        oreval.fit(oreval.read(DEMO), **kwargs)
 
 
 def test_fit_options_are_validated_in_one_place():
@@ -116,7 +128,7 @@ def test_a_damaged_fit_file_raises_format_error(tmp_path):
 
 
 def test_to_dataframe_gives_the_peak_table_or_says_what_it_needs():
-    result = oreval.fit(oreval.read(shared(NACL)), range=(41.5, 50.5), peaks=[42.82, 49.43])
+    result = oreval.fit(oreval.read(DEMO), **DEMO_FIT)
     try:
         import pandas  # noqa: F401
     except ImportError:
@@ -131,14 +143,14 @@ def test_plot_draws_scan_model_and_difference():
     pytest.importorskip("matplotlib")
     import matplotlib
     matplotlib.use("Agg")
-    result = oreval.fit(oreval.read(shared(NACL)), range=(23.5, 26), peaks=[24.71])
+    result = oreval.fit(oreval.read(DEMO), **DEMO_FIT)
     ax = result.plot()
     assert [line.get_label() for line in ax.get_lines()] == ["scan", "fit", "difference"]
 
 
 def test_series_fits_each_scan_from_the_start_as_single_fits_do(tmp_path):
-    first = oreval.fit(oreval.read(shared(NACL)), range=(23.5, 26), peaks=[24.71])
-    paths = [shared(NACL), shared(NACL), shared(NACL)]
+    first = oreval.fit(oreval.read(DEMO), **DEMO_FIT)
+    paths = [DEMO, DEMO, DEMO]
     one_by_one = [oreval.fit(oreval.read(p), start=first).to_dict() for p in paths]
     threaded = oreval.series(paths, start=first, jobs=2)
     assert [without_time(r.to_dict()) for r in threaded] == [without_time(d) for d in one_by_one]
