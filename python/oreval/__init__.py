@@ -361,7 +361,8 @@ def series(paths: Iterable[PathLike], start: FitFile, jobs: int = 1, format: Opt
     """Fits each scan from the same starting model, jobs at a time on threads; results in the order given.
 
     The engine releases the interpreter lock, so threads run fits side by side. A scan that cannot be read
-    or fitted raises its error; fit_args are those of fit().
+    or fitted raises its error; fit_args are those of fit(). For a process pool, send paths and return
+    to_dict(): the results hold a workspace of the engine, which does not pickle.
     """
     def one(path: PathLike) -> FitResult:
         return fit(_oreval.read(_path(path), format, 0, None), start=start, **fit_args)

@@ -111,6 +111,14 @@ def test_a_refused_fit_raises_with_the_programs_message(kwargs, error, message):
         oreval.fit(oreval.read(DEMO), **kwargs)
 
 
+def test_model_at_a_peak_is_its_height_over_the_background():
+    result = oreval.fit(oreval.read(DEMO), **DEMO_FIT)
+    for p in result.peaks:
+        x = p["Position"]
+        background = numpy.polyval(result.background, x)  # coefficients of x³, x², x and 1
+        assert result.model([x])[0] == pytest.approx(p["Intensity"] + background, rel=1e-3)
+
+
 def test_fit_options_are_validated_in_one_place():
     with pytest.raises(ValueError, match="iterations"):
         oreval.FitOptions(iterations=0)
