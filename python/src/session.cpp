@@ -194,7 +194,7 @@ TSingleLineResult RunLineRequest(const TScanSnapshot& scan, const std::shared_pt
   fit.Start = model;
   std::unique_ptr<Workspace> ws = PrepareFitWorkspace(scan, fit);
   TLineAnalysisSettings& settings = ws->LineAnalysis;
-  if (request.Points) settings.DataPoints = *request.Points;
+  if (request.Points) settings.DataPoints = static_cast<float>(*request.Points);
   if (request.Interval) settings.Interval = static_cast<float>(*request.Interval);
   if (request.Order) settings.ReflectionOrder = *request.Order;
   if (request.DerivOrder) settings.DerivOrder = *request.DerivOrder;
