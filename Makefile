@@ -10,7 +10,7 @@ FUZZ_SECONDS ?= 30
 # Warnings stop the build only where CI asks for it (.ci/run exports OREVAL_WERROR=ON); a user's build warns.
 OREVAL_WERROR ?= OFF
 
-.PHONY: run test build deps test-asan test-tsan fuzz-smoke bench format clean
+.PHONY: run test build deps python test-asan test-tsan fuzz-smoke bench format clean
 
 deps:
 	@bash scripts/bootstrap.sh
@@ -20,6 +20,10 @@ $(BUILD)/build.ninja: | deps
 
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
+
+# Builds and installs the Python module for Debian's python3 (system-wide as root, else for the user).
+python: build
+	@bash scripts/install_python.sh $(BUILD)
 
 # Opens the program on the sample scan; without a display it says so and checks the sample headless.
 run: build
@@ -54,6 +58,7 @@ fuzz-smoke: deps
 
 bench: build
 	@for b in $(BUILD)/bench_*; do [ -x "$$b" ] && "$$b"; done
+	@if [ -d $(BUILD)/python/oreval ]; then PYTHONPATH=$(BUILD)/python /usr/bin/python3 bench/python_threads_bench.py; fi
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

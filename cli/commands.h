@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/batch.h"
+#include "core/json_text.h"  // ExactText, JsonNumber, JsonString
 #include "core/platform.h"
 #include "core/workspace.h"
 
@@ -28,15 +29,6 @@ std::string FitJson(const Workspace& ws, const TFitOutcome& outcome);
 // Writes a page as SVG, PDF or PNG by the extension; false after an error line on err.
 bool WritePage(const PagePainter& page, const std::string& path, std::ostream& err);
 bool WriteFitPage(const Workspace& ws, const std::string& path, std::ostream& err);
-
-// The shortest text that reads back to the same float.
-std::string ExactText(float value);
-std::string ExactText(double value);
-// JSON texts: a number in its shortest exact text (null when not finite) and a quoted, escaped string.
-std::string JsonNumber(double value);
-std::string JsonNumber(float value);
-std::string JsonNumber(std::optional<double> value);  // null when missing
-std::string JsonString(const std::string& text);
 
 struct TLoadOptions;
 class TOptions;

@@ -8,6 +8,7 @@
 #include "cli/options.h"
 #include "core/numtext.h"
 #include "fit/fit_file.h"
+#include "fit/fit_json.h"
 #include "fit/fit_problem.h"
 #include "fit/peak_results.h"
 
@@ -33,70 +34,7 @@ constexpr const char* kFitHelp =
 
 }  // namespace
 
-// JSON text of one number: shortest exact text; non-finite values become null.
-std::string JsonNumber(double v) { return std::isfinite(v) ? ExactText(v) : "null"; }
-std::string JsonNumber(float v) { return std::isfinite(v) ? ExactText(v) : "null"; }
-std::string JsonNumber(std::optional<double> v) { return v ? JsonNumber(*v) : "null"; }
-
-std::string JsonString(const std::string& s) {
-  std::string out = "\"";
-  for (char c : s) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      out += CFormat("\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(c)));
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
-}
-
-std::string FitJson(const Workspace& ws, const TFitOutcome& outcome) {
-  std::string j = "{\n  \"scan\": " + JsonString(ws.Scan.Path) + ",\n  \"peaks\": [";
-  for (int i = 0; i < ws.Fit.PeakCount; ++i) {
-    const TPeak& p = ws.Fit.Peaks[i];
-    const std::pair<const char*, float> fields[] = {
-        {"Position", p.Position}, {"Intensity", p.Intensity}, {"Area", p.Area},
-        {"Fwhm", p.Fwhm},         {"WhmLeft", p.WhmLeft},     {"WhmRight", p.WhmRight},
-        {"ExpoLeft", p.ExpoLeft}, {"ExpoRight", p.ExpoRight}, {"IntBreadth", p.IntBreadth},
-        {"BetaLeft", p.BetaLeft}, {"BetaRight", p.BetaRight},
-    };
-    j += i ? ",\n    {" : "\n    {";
-    for (std::size_t f = 0; f < std::size(fields); ++f)
-      j += std::string(f ? ", \"" : "\"") + fields[f].first + "\": " + JsonNumber(fields[f].second);
-    const std::pair<const char*, int> flags[] = {
-        {"RefinePosition", p.RefinePosition}, {"RefineIntensity", p.RefineIntensity},
-        {"RefineWhmLeft", p.RefineWhmLeft},   {"RefineWhmRight", p.RefineWhmRight},
-        {"RefineExpoLeft", p.RefineExpoLeft}, {"RefineExpoRight", p.RefineExpoRight},
-    };
-    for (const auto& [name, value] : flags) j += std::string(", \"") + name + "\": " + std::to_string(value);
-    // Standard uncertainties; null for a value the fit held.
-    const TPeakUncertainty u = PeakUncertaintyOf(ws, i);
-    const std::pair<const char*, double> errors[] = {
-        {"PositionError", u.Position}, {"IntensityError", u.Intensity}, {"WhmLeftError", u.WhmLeft},
-        {"WhmRightError", u.WhmRight}, {"ExpoLeftError", u.ExpoLeft},   {"ExpoRightError", u.ExpoRight},
-        {"FwhmError", u.Fwhm},         {"AreaError", u.Area},           {"IntBreadthError", u.IntBreadth},
-    };
-    for (const auto& [name, value] : errors) j += std::string(", \"") + name + "\": " + JsonNumber(value);
-    j += "}";
-  }
-  j += "\n  ],\n  \"Background\": [";
-  for (int b = 0; b < 4; ++b) j += (b ? ", " : "") + JsonNumber(ws.Fit.Background[b]);
-  j += "],\n  \"Reliability\": " + JsonNumber(ws.Fit.Results.Reliability) +
-       ",\n  \"ResidualError\": " + JsonNumber(ws.Fit.Results.ResidualError) +
-       ",\n  \"Chisq\": " + JsonNumber(ws.Fit.Results.Chisq) + ",\n  \"Iterations\": [";
-  for (std::size_t r = 0; r < outcome.Iterations.size(); ++r)
-    j += (r ? ", " : "") + std::to_string(outcome.Iterations[r]);
-  j += "],\n  \"FitPoints\": " + std::to_string(outcome.FitPoints) +
-       ",\n  \"Seconds\": " + JsonNumber(outcome.Seconds) +
-       ",\n  \"StopReason\": " + JsonString(StopReasonText(outcome.Summary.StopReason)) +
-       ",\n  \"Weighting\": " + JsonString(WeightingName(outcome.Summary.Weighting)) +
-       ",\n  \"Evaluations\": " + std::to_string(outcome.Summary.Evaluations) +
-       ",\n  \"DegreesOfFreedom\": " + std::to_string(outcome.Summary.DegreesOfFreedom()) + "\n}\n";
-  return j;
-}
+std::string FitJson(const Workspace& ws, const TFitOutcome& outcome) { return oreval::FitJson(ws, outcome); }
 
 int RunFitCommand(const std::vector<std::string>& args, TStreams io) {
   TOptions options({{"--format", 1},

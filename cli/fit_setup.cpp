@@ -8,7 +8,7 @@
 #include "cli/options.h"
 #include "fit/fit_driver.h"
 #include "fit/fit_file.h"
-#include "fit/peak_start.h"
+#include "fit/fit_request.h"
 #include "fit/profile_options.h"
 
 namespace oreval::batch {
@@ -77,49 +77,20 @@ bool PrepareFit(Workspace& ws, HeadlessPlatform& platform, const TFitSetup& setu
   TLoadOptions load = setup.Load;
   load.RetainParameters = !setup.FromFitFile.empty();
   if (!LoadScanForBatch(ws, platform, load, err)) return false;
-  // After the settings file, before the peaks: the start from a click follows the protocol.
-  if (setup.Weighting) ws.Settings.Weighting = *setup.Weighting;
-  if (setup.Traditional) ws.Settings.FitUntilConverged = false;
 
-  if (setup.Range) {
-    ws.Fit.FitLow = static_cast<float>(setup.Range->first);
-    ws.Fit.FitHigh = static_cast<float>(setup.Range->second);
-  }
-  if (ws.Fit.FitHigh < ws.Fit.FitLow) std::swap(ws.Fit.FitLow, ws.Fit.FitHigh);
-  ws.Fit.NoRange = false;
-
-  if (!setup.PeakAngles.empty()) {
-    if (setup.PeakAngles.size() > static_cast<std::size_t>(kMaxPeaks)) {
-      err << setup.Load.Scan << ": at most " << kMaxPeaks << " peaks can be fitted\n";
-      return false;
-    }
-    ws.Fit.PeakCount = 0;
-    for (double angle : setup.PeakAngles) {
-      if (angle < ws.State.DispXMin || angle > ws.State.DispXMax) {
-        err << setup.Load.Scan << ": peak " << angle << " lies outside the scan\n";
-        return false;
-      }
-      AddPickedPeak(ws, angle);  // the same estimate as a click on the plot at this angle
-    }
-  }
-  if (ws.Fit.PeakCount <= 0) {
-    err << setup.Load.Scan << ": no peaks to fit; give --peak angles or --from a fit file\n";
-    return false;
-  }
-
-  if (setup.ProfileType == 1) CMPearson7(ws, platform);
-  if (setup.ProfileType == 2) CMCauchy(ws, platform);
-  if (setup.ProfileType == 3) CMGauss(ws, platform);
-  if (setup.Symmetric && !ws.Fit.Symmetric) CMAsymmetric(ws, platform);
-  if (setup.SameShape && !ws.Fit.SameShape) CMSameShape(ws, platform, {});
-  if (setup.Doublet && !ws.Fit.SeparateAlpha2) CMSeparateAlpha2(ws, platform);
-  if (setup.Spacing) ws.Fit.DataSpacing = *setup.Spacing;
-
-  // The fit takes the points inside the range, wherever it reaches; it needs at least one per free parameter.
-  const int points = FitPointCount(ws), free = FreeParameterCount(ws);
-  if (points < free) {
-    err << setup.Load.Scan << ": the fitting range " << ExactText(ws.Fit.FitLow) << " to " << ExactText(ws.Fit.FitHigh)
-        << " holds " << points << " fit points, fewer than the " << free << " free parameters\n";
+  // The flags only switch a model option on; the rest of the request as the Python module makes it.
+  TFitRequest request;
+  request.Range = setup.Range;
+  request.Peaks = setup.PeakAngles;
+  request.Profile = setup.ProfileType;
+  if (setup.Symmetric) request.Symmetric = true;
+  if (setup.SameShape) request.SameShape = true;
+  if (setup.Doublet) request.Doublet = true;
+  request.Spacing = setup.Spacing;
+  request.Weighting = setup.Weighting;
+  if (setup.Traditional) request.UntilConverged = false;
+  if (const std::string why = ApplyFitRequest(ws, platform, request); !why.empty()) {
+    err << setup.Load.Scan << ": " << why << '\n';
     return false;
   }
   return true;
@@ -127,23 +98,8 @@ bool PrepareFit(Workspace& ws, HeadlessPlatform& platform, const TFitSetup& setu
 
 TFitOutcome RunBatchFit(Workspace& ws, int repeats) {
   TFitOutcome outcome;
-  TFitReporter quiet;
-  const auto start = std::chrono::steady_clock::now();
-  for (int run = 0; run <= repeats; ++run) {
-    const TFitHeadlessStatus status = FitHeadless(ws, quiet, nullptr, &outcome.Summary);
-    if (status != TFitHeadlessStatus::Completed) {
-      outcome.Failure =
-          status == TFitHeadlessStatus::NoPeaks ? "no peaks selected"
-          : status == TFitHeadlessStatus::ArithmeticFault
-              ? "the fit met a floating-point error (" + outcome.Summary.FaultCause + "); check the starting model"
-              : "too little memory for the fit";
-      break;
-    }
-    outcome.Iterations.push_back(ws.Fit.Results.TotalIterations);
-  }
-  outcome.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  static_cast<TFitRunReport&>(outcome) = RunFitRepeatedly(ws, repeats);
   outcome.Completed = outcome.Failure.empty();
-  outcome.FitPoints = FitPointCount(ws);
   return outcome;
 }
 

@@ -10,6 +10,7 @@
 #include "cli/scan_loading.h"
 #include "core/workspace.h"
 #include "fit/fit_problem.h"
+#include "fit/fit_request.h"
 
 namespace oreval::batch {
 
@@ -31,14 +32,10 @@ bool PrepareFit(Workspace& ws, HeadlessPlatform& platform, const TFitSetup& setu
 // Reads the options shared by fit and series into setup; false after a usage message.
 bool ReadFitSetup(const class TOptions& options, TFitSetup& setup, std::ostream& err);
 
-// Sum of the iterations of each run, the number of fit points, and timing of one batch fit.
-struct TFitOutcome {
-  std::vector<int> Iterations;  // per run
-  int FitPoints = 0;
-  double Seconds = 0;
+// The runs' report (iterations per run, fit points, seconds, the last run's summary, the failure) and whether
+// every run completed.
+struct TFitOutcome : TFitRunReport {
   bool Completed = false;
-  std::string Failure;
-  TFitSummary Summary;  // of the last run
 };
 
 // Runs the fit headless 1 + repeats times (the repeat question answered Yes that often).

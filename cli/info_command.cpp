@@ -1,5 +1,4 @@
 // oreval-batch info: what a scan file holds, as the load driver reads it.
-#include <charconv>
 #include <memory>
 #include <ostream>
 
@@ -22,17 +21,7 @@ constexpr const char* kInfoHelp =
     "  --points          also print every loaded point as angle<TAB>intensity, in index order\n"
     "  --settings FILE   read the settings from FILE instead of ./oreval.ini (never written)\n";
 
-template <typename T>
-std::string Shortest(T value) {
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
-}
-
 }  // namespace
-
-std::string ExactText(float value) { return Shortest(value); }
-std::string ExactText(double value) { return Shortest(value); }
 
 // Parses --format N shared by the loading subcommands; false after a usage message.
 bool ReadFormatOption(const TOptions& options, TLoadOptions& load, std::ostream& err) {

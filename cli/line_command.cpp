@@ -4,6 +4,7 @@
 #include <memory>
 #include <ostream>
 
+#include "analysis/analysis_json.h"
 #include "analysis/analysis_pages.h"
 #include "analysis/single_line.h"
 #include "cli/commands.h"
@@ -76,38 +77,6 @@ bool ReadCluster(const TOptions& options, std::array<bool, kMaxPeaks>& flags, st
     at = comma + 1;
   }
   return true;
-}
-
-std::string LineJson(const TSingleLineResult& r) {
-  const std::pair<const char*, std::optional<double>> numbers[] = {
-      {"StandardAngle", r.Standard.Angle},
-      {"FirstAngle", r.FirstAngle},
-      {"LastAngle", r.LastAngle},
-      {"Step", r.M},
-      {"VarianceSize", r.VarianceSize},
-      {"IntegralBreadth", r.IntegralBreadth},
-      {"IntegralBreadthSize", r.IntegralBreadthSize},
-      {"LeftSize", r.LeftSize},
-      {"LeftDistortion", r.LeftDistortion},
-      {"RightSize", r.RightSize},
-      {"RightDistortion", r.RightDistortion},
-      {"DistributionSize", r.DistributionSize},
-      {"SlopeSize", r.SlopeSize},
-  };
-  std::string j = "{\n  \"MainPeak\": " + std::to_string(r.MainPeak);
-  for (const auto& [name, value] : numbers) j += ",\n  \"" + std::string(name) + "\": " + JsonNumber(value);
-  j += ",\n  \"StandardLines\": [";
-  for (std::size_t i = 0; i < r.StandardLines.size(); ++i) j += (i ? ", " : "") + JsonNumber(r.StandardLines[i].Angle);
-  // The last harmonic the deconvolution kept (N/2 when it kept every one).
-  j += "],\n  \"LastHarmonic\": " + std::to_string(std::min(r.Cutoff, r.N / 2 + 1) - 1);
-  j += ",\n  \"NegativeArea\": " + JsonNumber(r.NegativeArea);
-  j += ",\n  \"Coefficients\": [";
-  for (int k = 1; k <= r.N / 4 + 1; ++k) j += (k > 1 ? ", " : "") + JsonNumber(r.Coefficients[k]);
-  j += "],\n  \"Files\": [";
-  for (std::size_t i = 0; i < r.Files.size(); ++i) j += (i ? ", " : "") + JsonString(r.Files[i]);
-  j += "],\n  \"Warnings\": [";
-  for (std::size_t i = 0; i < r.Warnings.size(); ++i) j += (i ? ", " : "") + JsonString(r.Warnings[i]);
-  return j + "]\n}\n";
 }
 
 }  // namespace

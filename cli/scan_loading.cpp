@@ -3,8 +3,6 @@
 
 #include <unistd.h>
 
-#include <algorithm>
-#include <cctype>
 #include <memory>
 #include <ostream>
 
@@ -23,29 +21,7 @@ std::string CurrentDirectory() {
   return getcwd(buffer, sizeof buffer) ? WithTrailingSlash(buffer) : std::string("./");
 }
 
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
-
 }  // namespace
-
-int FormatForFile(const std::string& path, int settingsFormat) {
-  if (const auto bytes = ReadWholeFile(path))
-    if (const auto code = RecognisedFormat(*bytes)) return *code;
-  const auto dot = path.rfind('.');
-  const auto slash = path.rfind('/');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return settingsFormat;
-  const std::string ext = Lower(path.substr(dot + 1));
-  int found = 0, matches = 0;
-  for (const auto& f : ScanFormats()) {
-    if (ext == f.Extension) {
-      found = f.Code;
-      ++matches;
-    }
-  }
-  return matches == 1 ? found : settingsFormat;
-}
 
 namespace {
 

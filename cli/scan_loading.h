@@ -25,8 +25,4 @@ bool LoadScanForBatch(Workspace& ws, HeadlessPlatform& platform, const TLoadOpti
 // reported error. Notes of the reader go to err.
 std::optional<TScanData> ReadScanForBatch(const TLoadOptions& options, TSettings& settings, std::ostream& err);
 
-// The format code for a file when none is given: the one its content shows, else by extension where only
-// one format uses it, else the settings' code.
-int FormatForFile(const std::string& path, int settingsFormat);
-
 }  // namespace oreval::batch

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <ostream>
 
+#include "analysis/analysis_json.h"
 #include "analysis/analysis_pages.h"
 #include "analysis/multiple_line.h"
 #include "cli/commands.h"
@@ -37,30 +38,6 @@ std::optional<std::pair<int, std::string>> ParseOrder(const std::string& word) {
   const auto k = ParseInt(word.substr(0, eq));
   if (!k || *k < 1 || *k > kMaxOrders) return std::nullopt;
   return std::pair{*k, word.substr(eq + 1)};
-}
-
-std::string WaJson(const TMultipleLineResult& r) {
-  // Lines 1 … N'/4 + 1 carry coefficients: harmonics 0 … N'/4.
-  const int carried = std::min(r.N / 4 + 1, r.LineCount);
-  std::string j = "{\n  \"Orders\": [";
-  for (std::size_t i = 0; i < r.Orders.size(); ++i) j += (i ? ", " : "") + std::to_string(r.Orders[i]);
-  j += "],\n  \"Step\": " + JsonNumber(r.M) + ",\n  \"SizeCoefficients\": [";
-  for (int line = 1; line <= carried; ++line)
-    j += (line > 1 ? ", " : "") + JsonNumber(r.SizeCoefficients[static_cast<std::size_t>(line)]);
-  j += "],\n  \"StrainRms\": [";
-  for (int line = 2; line <= carried; ++line)
-    j += std::string(line > 2 ? ",\n    " : "\n    ") + "{\"L\": " + JsonNumber((line - 1) * r.M) +
-         ", \"Value\": " + JsonNumber(r.StrainRms[static_cast<std::size_t>(line)]) + "}";
-  const std::optional<double> meanMaxL = r.MeanStrain ? std::optional<double>((r.StrainLines - 1) * r.M) : std::nullopt;
-  j += "\n  ],\n  \"MeanStrain\": " + JsonNumber(r.MeanStrain) + ",\n  \"StrainMeanMaxL\": " + JsonNumber(meanMaxL) +
-       ",\n  \"Wavelength\": " + JsonNumber(r.Wavelength) +
-       ",\n  \"StrainAtMeanSize\": " + JsonNumber(r.StrainAtMeanSize) +
-       ",\n  \"SlopeSize\": " + JsonNumber(r.SlopeSize) +
-       ",\n  \"DistributionSize\": " + JsonNumber(r.DistributionSize) + ",\n  \"Files\": [";
-  for (std::size_t i = 0; i < r.Files.size(); ++i) j += (i ? ", " : "") + JsonString(r.Files[i]);
-  j += "],\n  \"Notes\": [";
-  for (std::size_t i = 0; i < r.Notes.size(); ++i) j += (i ? ", " : "") + JsonString(r.Notes[i]);
-  return j + "]\n}\n";
 }
 
 // An angle or wavelength option: a positive number below the limit.

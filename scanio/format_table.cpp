@@ -1,6 +1,10 @@
 // The format table: adding a format is one reader file plus one row here.
 #include "scanio/format_table.h"
 
+#include <algorithm>
+#include <cctype>
+
+#include "core/file_io.h"
 #include "scanio/ascii_reader.h"
 #include "scanio/bruker_v4.h"
 #include "scanio/dfa_asc.h"
@@ -63,6 +67,32 @@ TReadResult ReadScan(int code, const std::vector<uint8_t>& bytes, const TReadOpt
   const TFormatDescriptor* format = FindScanFormat(code);
   if (!format) return TReadResult::Refused("No reader for this file format; choose one in File Format Options.");
   return format->Reader(bytes, options);
+}
+
+namespace {
+
+std::string Lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return s;
+}
+
+}  // namespace
+
+int FormatForFile(const std::string& path, int settingsFormat) {
+  if (const auto bytes = ReadWholeFile(path))
+    if (const auto code = RecognisedFormat(*bytes)) return *code;
+  const auto dot = path.rfind('.');
+  const auto slash = path.rfind('/');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return settingsFormat;
+  const std::string ext = Lower(path.substr(dot + 1));
+  int found = 0, matches = 0;
+  for (const auto& f : ScanFormats()) {
+    if (ext == f.Extension) {
+      found = f.Code;
+      ++matches;
+    }
+  }
+  return matches == 1 ? found : settingsFormat;
 }
 
 }  // namespace oreval

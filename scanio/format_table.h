@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "scanio/scan_data.h"
@@ -34,6 +35,10 @@ const TFormatDescriptor* FindScanFormat(int code);
 std::vector<int> RecognisedFormats(const std::vector<uint8_t>& bytes);
 // The one format that recognises the bytes; nothing when none or several do.
 std::optional<int> RecognisedFormat(const std::vector<uint8_t>& bytes);
+
+// The format code for a file when none is given: the one its content shows, else by extension where only one
+// format uses it, else settingsFormat.
+int FormatForFile(const std::string& path, int settingsFormat);
 
 // The reader of the code; an unknown code is refused.
 TReadResult ReadScan(int code, const std::vector<uint8_t>& bytes, const TReadOptions& options = {});

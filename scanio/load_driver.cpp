@@ -165,25 +165,31 @@ void FinishScanLoad(Workspace& ws, Platform& platform, bool success) {
   platform.UpdateStatus();
 }
 
-void CMLoadNew(Workspace& ws, Platform& platform, const TDisplayAdjust& adjust) {
-  const auto read = ChooseAndRead(ws, platform);
-  if (!read) return;
-  ResetForNewFit(ws);
-  CommitScanLoad(ws, platform, read->first, read->second);
-  // The fitting range starts as the whole scan.
-  const TPointRange points = ScanPoints(ws.Scan);
-  ws.Fit.FitLow = ws.Scan.Angles[points.First];
-  ws.Fit.FitHigh = ws.Scan.Angles[points.Last()];
-  ws.Fit.NoRange = true;
+void LoadScanData(Workspace& ws, Platform& platform, const std::string& path, const TScanData& scan, bool retain,
+                  const TDisplayAdjust& adjust) {
+  if (retain) {
+    ws.State.FitShown = false;
+    CommitScanLoad(ws, platform, path, scan);
+  } else {
+    ResetForNewFit(ws);
+    CommitScanLoad(ws, platform, path, scan);
+    // The fitting range starts as the whole scan.
+    const TPointRange points = ScanPoints(ws.Scan);
+    ws.Fit.FitLow = ws.Scan.Angles[points.First];
+    ws.Fit.FitHigh = ws.Scan.Angles[points.Last()];
+    ws.Fit.NoRange = true;
+  }
   ShowLoadedRange(ws, platform, adjust);
 }
 
+void CMLoadNew(Workspace& ws, Platform& platform, const TDisplayAdjust& adjust) {
+  if (const auto read = ChooseAndRead(ws, platform))
+    LoadScanData(ws, platform, read->first, read->second, false, adjust);
+}
+
 void CMLoadRetain(Workspace& ws, Platform& platform, const TDisplayAdjust& adjust) {
-  const auto read = ChooseAndRead(ws, platform);
-  if (!read) return;
-  ws.State.FitShown = false;
-  CommitScanLoad(ws, platform, read->first, read->second);
-  ShowLoadedRange(ws, platform, adjust);
+  if (const auto read = ChooseAndRead(ws, platform))
+    LoadScanData(ws, platform, read->first, read->second, true, adjust);
 }
 
 void LoadDroppedFile(Workspace& ws, Platform& platform, const std::string& path, const TDisplayAdjust& adjust) {

@@ -36,6 +36,11 @@ std::optional<TScanData> ReadScanForLoad(Workspace& ws, Platform& platform, cons
 // Replaces the scan by the read one: entries 0 .. Count − 1 hold its points, every other entry is cleared,
 // the header values it carries are taken; then the closing steps and its notes.
 void CommitScanLoad(Workspace& ws, Platform& platform, const std::string& path, const TScanData& scan);
+// The load of a read scan as command 2 (retain false: peaks and range reset, the range the whole scan) or
+// command 4 (retain true: peaks and range kept) do it, for a front end that read the file itself.
+void LoadScanData(Workspace& ws, Platform& platform, const std::string& path, const TScanData& scan, bool retain,
+                  const TDisplayAdjust& adjust = {});
+
 // Reads DialogName and commits it; true when a scan was loaded (the scan is unchanged otherwise).
 bool ReadScanFile(Workspace& ws, Platform& platform);
 // The closing steps of a load; success clears NoData and sets the range prompt.

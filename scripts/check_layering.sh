@@ -20,6 +20,7 @@ declare -A allowed=(
   [cli_qt]="core display page_qt"
   [bench]="$plain"
   [fuzz]="$plain"
+  [python]="$plain"
   [tests]="$plain bench"
   [tests_ui]="$plain bench page_qt ui"
 )
