@@ -312,29 +312,34 @@ void EndFit(Workspace& ws, Platform& platform, const TFitSession& session, bool 
   platform.EnableMenus(true);
 }
 
+TRunVerdict ConcludeRun(Workspace& ws, const Workspace& run, Platform& platform, const TFitRunResult& result,
+                        const std::function<void(const TFitSummary&)>& showEnding) {
+  if (result.Status != TFitRunStatus::Completed) {
+    ReportFitFailure(platform, result);
+    return TRunVerdict::Failed;
+  }
+  AdoptFitResults(ws, run);
+  if (showEnding) showEnding(result.Summary);
+  platform.Repaint();
+  return AskRepeatFit(platform) ? TRunVerdict::Repeat : TRunVerdict::Completed;
+}
+
 void CMStartFit(Workspace& ws, Platform& platform, const TFitHooks& hooks, TFitReporter* dialog) {
   TFitSession session;
   if (!BeginFit(ws, &platform, session)) return;
   TPlatformNotices notices(platform);
   TFitReporter& reporter = dialog ? *dialog : notices;
   platform.SetCursor(TCursor::Wait);
-  bool completed = false;
-  for (;;) {
-    const TFitRunResult result = RunFit(ws, reporter, nullptr);
-    if (result.Status != TFitRunStatus::Completed) {
-      platform.SetCursor(TCursor::Arrow);
-      ReportFitFailure(platform, result);
-      break;
-    }
-    if (!AskRepeatFit(platform)) {
-      completed = true;
-      break;
-    }
-    platform.Repaint();
-    reporter.Caption(kCaptionFitting, false);
+  TRunVerdict verdict = TRunVerdict::Repeat;
+  while (verdict == TRunVerdict::Repeat) {
+    const auto run = std::make_unique<Workspace>(ws);  // large: kept off the stack
+    const TFitRunResult result = RunFit(*run, reporter, nullptr);
+    if (result.Status != TFitRunStatus::Completed) platform.SetCursor(TCursor::Arrow);
+    verdict = ConcludeRun(ws, *run, platform, result);
+    if (verdict == TRunVerdict::Repeat) reporter.Caption(kCaptionFitting, false);
   }
   platform.SetCursor(TCursor::Arrow);
-  EndFit(ws, platform, session, completed, hooks);
+  EndFit(ws, platform, session, verdict == TRunVerdict::Completed, hooks);
 }
 
 TFitHeadlessStatus FitHeadless(Workspace& ws, TFitReporter& progress, std::atomic<bool>* stop, TFitSummary* summary) {

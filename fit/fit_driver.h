@@ -3,21 +3,20 @@
 //
 // Running the fit from a user interface. The run itself is plain C++ that reports only through a
 // TFitReporter and reads a stop flag once per iteration, so a desktop program can keep its window alive by
-// running it on a worker thread:
+// running it on a worker thread. The sequence, the same for CMStartFit (synchronous) and the desktop's runner:
 //   1. UI thread: TFitSession session; if (!BeginFit(ws, platform, session)) return;   // checks, flags, menus
 //   2. Worker thread, over a copy: Workspace run = ws; TFitRunResult r = RunFit(run, reporter, &stopFlag);
 //      The reporter is called on the worker thread: forward its calls to the UI thread as queued updates
 //      (Notice must block until its message box is closed). The stop button stores true in stopFlag, which
 //      the run only reads (clear it before the next run); TFitOptions::Progress can ask for the stop too.
-//      r.Summary tells why the run ended and how sure its values are.
 //      The UI must leave the peak set, the range and the scan alone meanwhile (menus are disabled by
 //      BeginFit; mouse input to the scan plot is to be ignored).
-//   3. UI thread, when the worker ends: if r.Status is Completed, AdoptFitResults(ws, run) and ask
-//      AskRepeatFit(platform); on Yes set the dialog caption to kCaptionFitting and go to 2 again.
-//      Otherwise ReportFitFailure(platform, r).
-//   4. UI thread: EndFit(ws, platform, session, completed, hooks) — fit files, "oreval.tmp", status text,
-//      refine flags and menus restored.
-// CMStartFit does exactly this synchronously; FitHeadless is the same run without any platform.
+//   3. UI thread, when the worker ends: ConcludeRun(ws, run, platform, r, showEnding) reports a failure, or
+//      takes the results from the copy and asks "Fit complete!"; on TRunVerdict::Repeat set the dialog
+//      caption to kCaptionFitting and go to 2 again.
+//   4. UI thread: EndFit(ws, platform, session, verdict == Completed, hooks) — fit files, "oreval.tmp", status
+//      text, refine flags and menus restored.
+// FitHeadless is the same run without any platform.
 #pragma once
 
 #include <array>
@@ -85,6 +84,13 @@ int FitPointCount(const Workspace& ws, int& first);
 
 // Copies what a run produced from the worker's copy into the program's workspace.
 void AdoptFitResults(Workspace& ws, const Workspace& run);
+
+// The step after a run on the copy run: a failure's messages (Failed, nothing taken), or the results taken
+// into ws, showEnding told how the run ended, the page repainted and "Fit complete!" asked (Repeat on Yes,
+// Completed on No).
+enum class TRunVerdict { Failed, Completed, Repeat };
+TRunVerdict ConcludeRun(Workspace& ws, const Workspace& run, Platform& platform, const TFitRunResult& result,
+                        const std::function<void(const TFitSummary&)>& showEnding = {});
 
 // "Fit complete!" question; true for Yes.
 bool AskRepeatFit(Platform& platform);

@@ -216,20 +216,17 @@ void TFitRunner::RunEnded(TFitRunResult result) {
   const QPointer<TFitRunner> self(this);
   const int generation = Generation_;
   const auto stillRunning = [&] { return self && Running_ && generation == Generation_; };
-  if (result.Status != TFitRunStatus::Completed) {
-    Main_.SetPageCursor(PageCursor_);
-    ReportFitFailure(platform, result);
-    if (stillRunning()) Finish(false);
+  if (result.Status != TFitRunStatus::Completed) Main_.SetPageCursor(PageCursor_);  // before the messages
+  const TRunVerdict verdict = ConcludeRun(ws, *Run_, platform, result, [this](const TFitSummary& summary) {
+    if (Dialog_) Dialog_->ShowSummary(summary);
+  });
+  if (!stillRunning()) return;
+  Run_.reset();
+  if (verdict == TRunVerdict::Failed) {
+    Finish(false);
     return;
   }
-  AdoptFitResults(ws, *Run_);
-  Run_.reset();
-  if (Dialog_) Dialog_->ShowSummary(result.Summary);
-  Main_.RepaintPage();
-  const bool again = AskRepeatFit(platform);
-  if (!stillRunning()) return;
-  if (again) {
-    platform.Repaint();
+  if (verdict == TRunVerdict::Repeat) {
     if (Dialog_) Dialog_->setWindowTitle(QString::fromUtf8(kCaptionFitting));
     Stop_ = false;  // a new run from the refined parameters
     Launch();
