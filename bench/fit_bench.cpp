@@ -76,7 +76,7 @@ void BM_CompleteFit(benchmark::State& state) {
     Workspace ws = prepared;
     state.ResumeTiming();
     TFitReporter quiet;
-    if (FitHeadless(ws, quiet) != TFitHeadlessStatus::Completed) state.SkipWithError("fit failed");
+    if (FitHeadless(ws, quiet) != TFitStatus::Completed) state.SkipWithError("fit failed");
     iterations = ws.Fit.Results.TotalIterations;
     chisq = ws.Fit.Results.Chisq;
     benchmark::DoNotOptimize(ws.Fit.Params);

@@ -251,16 +251,16 @@ TFitRunResult RunFit(Workspace& ws, const TFitOptions& options, TFitReporter& di
     result.Summary = RunFitPasses(ws, options, dialog, stop);
   } catch (const ArithmeticFault& fault) {
     ClearFloatingPointFlags();
-    result.Status = TFitRunStatus::ArithmeticFault;
+    result.Status = TFitStatus::ArithmeticFault;
     result.FailureText = fault.what();
   } catch (const nr::AllocationFailure& failure) {
-    result.Status = TFitRunStatus::OutOfMemory;
+    result.Status = TFitStatus::OutOfMemory;
     result.FailureText = failure.what();
   } catch (const std::bad_alloc&) {
-    result.Status = TFitRunStatus::OutOfMemory;
+    result.Status = TFitStatus::OutOfMemory;
     result.FailureText = "allocation failure";
   }
-  if (result.Status != TFitRunStatus::Completed) {
+  if (result.Status != TFitStatus::Completed) {
     result.Summary = {};
     result.Summary.StopReason = TStopReason::Fault;
     result.Summary.Iterations = ws.Fit.Results.TotalIterations;
@@ -289,12 +289,12 @@ bool AskRepeatFit(Platform& platform) {
 }
 
 void ReportFitFailure(Platform& platform, const TFitRunResult& result) {
-  if (result.Status == TFitRunStatus::ArithmeticFault) {
+  if (result.Status == TFitStatus::ArithmeticFault) {
     platform.Message(kFloatingPointErrorText, kFloatingPointErrorCaption, TMsgIcon::Stop, true);
     // The traditional recommendation, then what went wrong in words.
     const std::string cause = result.FailureText.empty() ? std::string() : "\n\nCause: " + result.FailureText + ".";
     platform.Message(kFitFaultText + cause, kFitFaultCaption, TMsgIcon::Stop, true);
-  } else if (result.Status == TFitRunStatus::OutOfMemory) {
+  } else if (result.Status == TFitStatus::OutOfMemory) {
     platform.Message(result.FailureText, kFitMemoryCaption, TMsgIcon::Stop, true);
   }
 }
@@ -314,7 +314,7 @@ void EndFit(Workspace& ws, Platform& platform, const TFitSession& session, bool 
 
 TRunVerdict ConcludeRun(Workspace& ws, const Workspace& run, Platform& platform, const TFitRunResult& result,
                         const std::function<void(const TFitSummary&)>& showEnding) {
-  if (result.Status != TFitRunStatus::Completed) {
+  if (result.Status != TFitStatus::Completed) {
     ReportFitFailure(platform, result);
     return TRunVerdict::Failed;
   }
@@ -334,7 +334,7 @@ void CMStartFit(Workspace& ws, Platform& platform, const TFitHooks& hooks, TFitR
   while (verdict == TRunVerdict::Repeat) {
     const auto run = std::make_unique<Workspace>(ws);  // large: kept off the stack
     const TFitRunResult result = RunFit(*run, reporter, nullptr);
-    if (result.Status != TFitRunStatus::Completed) platform.SetCursor(TCursor::Arrow);
+    if (result.Status != TFitStatus::Completed) platform.SetCursor(TCursor::Arrow);
     verdict = ConcludeRun(ws, *run, platform, result);
     if (verdict == TRunVerdict::Repeat) reporter.Caption(kCaptionFitting, false);
   }
@@ -342,21 +342,13 @@ void CMStartFit(Workspace& ws, Platform& platform, const TFitHooks& hooks, TFitR
   EndFit(ws, platform, session, verdict == TRunVerdict::Completed, hooks);
 }
 
-TFitHeadlessStatus FitHeadless(Workspace& ws, TFitReporter& progress, std::atomic<bool>* stop, TFitSummary* summary) {
+TFitStatus FitHeadless(Workspace& ws, TFitReporter& progress, std::atomic<bool>* stop, TFitSummary* summary) {
   TFitSession session;
-  if (!BeginFit(ws, nullptr, session)) return TFitHeadlessStatus::NoPeaks;
+  if (!BeginFit(ws, nullptr, session)) return TFitStatus::NoPeaks;
   const TFitRunResult result = RunFit(ws, progress, stop);
   RestoreRefineFlags(ws, session);
   if (summary) *summary = result.Summary;
-  switch (result.Status) {
-    case TFitRunStatus::Completed:
-      return TFitHeadlessStatus::Completed;
-    case TFitRunStatus::ArithmeticFault:
-      return TFitHeadlessStatus::ArithmeticFault;
-    case TFitRunStatus::OutOfMemory:
-      break;
-  }
-  return TFitHeadlessStatus::OutOfMemory;
+  return result.Status;
 }
 
 std::array<std::string, 6> FitStateTexts(const TFitProgress& p) {

@@ -46,10 +46,12 @@ inline constexpr int kContinuedIterationFactor = 20;
 // The standard deviation a fit point of y counts gets under the weighting.
 float PointSigma(float y, TWeighting weighting);
 
-enum class TFitRunStatus { Completed, ArithmeticFault, OutOfMemory };
+// How a fit ended for its caller: completed (the summary says why it stopped), refused before it ran, or
+// abandoned on a fault or a shortage of memory.
+enum class TFitStatus { Completed, NoPeaks, ArithmeticFault, OutOfMemory };
 
 struct TFitRunResult {
-  TFitRunStatus Status = TFitRunStatus::Completed;
+  TFitStatus Status = TFitStatus::Completed;
   std::string FailureText;  // the fault's cause, or the allocation helper's text when memory was short
   TFitSummary Summary;      // StopReason Fault unless completed
 };
@@ -109,9 +111,8 @@ void CMStartFit(Workspace& ws, Platform& platform, const TFitHooks& hooks = {}, 
 // The fit without any user interface, for the batch tool and tests: checks, one run, refine flags restored.
 // Writes no files and asks nothing; progress goes to the reporter, and stop (when given) ends the run
 // after the iteration in progress. The run's summary goes to summary when given.
-enum class TFitHeadlessStatus { Completed, NoPeaks, ArithmeticFault, OutOfMemory };
-TFitHeadlessStatus FitHeadless(Workspace& ws, TFitReporter& progress, std::atomic<bool>* stop = nullptr,
-                               TFitSummary* summary = nullptr);
+TFitStatus FitHeadless(Workspace& ws, TFitReporter& progress, std::atomic<bool>* stop = nullptr,
+                       TFitSummary* summary = nullptr);
 
 // The number of scan points a fit of the current range and spacing uses.
 int FitPointCount(const Workspace& ws);

@@ -61,11 +61,11 @@ TFitRunReport RunFitRepeatedly(Workspace& ws, int repeats) {
   TFitReporter quiet;
   const auto start = std::chrono::steady_clock::now();
   for (int run = 0; run <= repeats; ++run) {
-    const TFitHeadlessStatus status = FitHeadless(ws, quiet, nullptr, &report.Summary);
-    if (status != TFitHeadlessStatus::Completed) {
+    const TFitStatus status = FitHeadless(ws, quiet, nullptr, &report.Summary);
+    if (status != TFitStatus::Completed) {
       report.Failure =
-          status == TFitHeadlessStatus::NoPeaks ? "no peaks selected"
-          : status == TFitHeadlessStatus::ArithmeticFault
+          status == TFitStatus::NoPeaks ? "no peaks selected"
+          : status == TFitStatus::ArithmeticFault
               ? "the fit met a floating-point error (" + report.Summary.FaultCause + "); check the starting model"
               : "too little memory for the fit";
       break;

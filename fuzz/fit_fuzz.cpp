@@ -57,12 +57,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
   TFitReporter quiet;
   TFitSummary summary;
-  const TFitHeadlessStatus status = FitHeadless(*ws, quiet, nullptr, &summary);
-  if (status == TFitHeadlessStatus::Completed) {
+  const TFitStatus status = FitHeadless(*ws, quiet, nullptr, &summary);
+  if (status == TFitStatus::Completed) {
     for (float v : ws->Fit.Params)
       if (!std::isfinite(v)) std::abort();
     if (summary.StopReason == TStopReason::Fault) std::abort();
-  } else if (status == TFitHeadlessStatus::ArithmeticFault && summary.FaultCause.empty()) {
+  } else if (status == TFitStatus::ArithmeticFault && summary.FaultCause.empty()) {
     std::abort();
   }
   return 0;

@@ -216,7 +216,7 @@ void TFitRunner::RunEnded(TFitRunResult result) {
   const QPointer<TFitRunner> self(this);
   const int generation = Generation_;
   const auto stillRunning = [&] { return self && Running_ && generation == Generation_; };
-  if (result.Status != TFitRunStatus::Completed) Main_.SetPageCursor(PageCursor_);  // before the messages
+  if (result.Status != TFitStatus::Completed) Main_.SetPageCursor(PageCursor_);  // before the messages
   const TRunVerdict verdict = ConcludeRun(ws, *Run_, platform, result, [this](const TFitSummary& summary) {
     if (Dialog_) Dialog_->ShowSummary(summary);
   });

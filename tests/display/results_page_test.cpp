@@ -134,7 +134,7 @@ TEST(ResultsPage, UncertaintiesOfTheLastFitBelowTheTable) {
   synthetic::Load(ws, synthetic::FiveOverlapping(), 7);
   ws.Fit.Peaks[1].RefinePosition = false;
   TFitReporter quiet;
-  ASSERT_EQ(FitHeadless(ws, quiet), TFitHeadlessStatus::Completed);
+  ASSERT_EQ(FitHeadless(ws, quiet), TFitStatus::Completed);
   RecordingSurface s;
   DrawResultsPage(s, ws, Noon());
   const TPrimitive* heading = TextAt(s, 150, 1240);

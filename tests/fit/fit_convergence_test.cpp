@@ -75,9 +75,9 @@ TEST(FitFromClicks, ExactZeroTailsNeverCrashAndAlwaysEndWithAReason) {
                   },
                   34.3, 42.3, {click});
       TFitSummary summary;
-      const TFitHeadlessStatus status = FitHeadless(ws, quiet, nullptr, &summary);
-      ASSERT_TRUE(status == TFitHeadlessStatus::Completed || status == TFitHeadlessStatus::ArithmeticFault);
-      if (status == TFitHeadlessStatus::ArithmeticFault) {
+      const TFitStatus status = FitHeadless(ws, quiet, nullptr, &summary);
+      ASSERT_TRUE(status == TFitStatus::Completed || status == TFitStatus::ArithmeticFault);
+      if (status == TFitStatus::ArithmeticFault) {
         ++faults;
         EXPECT_EQ(summary.StopReason, TStopReason::Fault);
         EXPECT_FALSE(summary.FaultCause.empty());
@@ -133,12 +133,12 @@ TEST(FitFromClicks, OneCallReachesTheMinimumOfAContinuedFit) {
     Workspace ws;
     c.Load(ws);
     TFitSummary one;
-    ASSERT_EQ(FitHeadless(ws, quiet, nullptr, &one), TFitHeadlessStatus::Completed);
+    ASSERT_EQ(FitHeadless(ws, quiet, nullptr, &one), TFitStatus::Completed);
     EXPECT_EQ(one.StopReason, TStopReason::Converged);
     double continued = one.Chisq;
     for (int again = 0; again < 3; ++again) {
       TFitSummary more;
-      ASSERT_EQ(FitHeadless(ws, quiet, nullptr, &more), TFitHeadlessStatus::Completed);
+      ASSERT_EQ(FitHeadless(ws, quiet, nullptr, &more), TFitStatus::Completed);
       continued = std::min(continued, more.Chisq);
     }
     EXPECT_LE(one.Chisq, continued * 1.001) << "one call " << one.Chisq << ", continued " << continued;
@@ -176,7 +176,7 @@ TEST(FitFileEnding, ARestoredFitKeepsHowItEndedAndItsUncertainties) {
   ws.Scan.Path = dir.File("peak.xy");
   ws.Settings.Weighting = TWeighting::Counts;
   TFitReporter quiet;
-  ASSERT_EQ(FitHeadless(ws, quiet), TFitHeadlessStatus::Completed);
+  ASSERT_EQ(FitHeadless(ws, quiet), TFitStatus::Completed);
   ASSERT_TRUE(ws.Fit.Results.Ending.Known);
   const TPeakUncertainty sigma = PeakUncertaintyOf(ws, 0);
   ASSERT_TRUE(std::isfinite(sigma.Fwhm));

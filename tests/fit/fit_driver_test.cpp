@@ -56,7 +56,7 @@ TEST_P(Recovery, FullDriverFindsTheTruth) {
   if (c.Seed == 0) ws.Settings.MaxTotalIterations = 200;  // exact data: χ² keeps falling fast
   TRecorder recorder;
   TFitSummary summary;
-  ASSERT_EQ(FitHeadless(ws, recorder, nullptr, &summary), TFitHeadlessStatus::Completed);
+  ASSERT_EQ(FitHeadless(ws, recorder, nullptr, &summary), TFitStatus::Completed);
   for (std::size_t j = 0; j < c.Case.Peaks.size(); ++j) {
     const synthetic::TPeakTruth& t = c.Case.Peaks[j];
     const float* a = PeakEntries(ws.Fit.Params.data(), static_cast<int>(j));
@@ -93,7 +93,7 @@ TEST(FitDriver, IterationLimits) {
 
   ws.Settings.Iterations = 0;  // every pass makes only its initialising call
   TRecorder none;
-  ASSERT_EQ(FitHeadless(ws, none), TFitHeadlessStatus::Completed);
+  ASSERT_EQ(FitHeadless(ws, none), TFitStatus::Completed);
   EXPECT_EQ(ws.Fit.Results.TotalIterations, 0);
   EXPECT_EQ(none.Pass, kPasses);
   EXPECT_EQ(none.States.size(), 1u);  // the opening update only
@@ -105,7 +105,7 @@ TEST(FitDriver, IterationLimits) {
   ws.Settings.FitUntilConverged = false;  // the traditional protocol: the budget ends the run
   ws.Fit.Peaks[0] = start;
   TRecorder three;
-  ASSERT_EQ(FitHeadless(ws, three), TFitHeadlessStatus::Completed);
+  ASSERT_EQ(FitHeadless(ws, three), TFitStatus::Completed);
   EXPECT_EQ(ws.Fit.Results.TotalIterations, 3);
   for (const auto& [pass, p] : three.States)
     if (p.TotalIterations > 0) {
@@ -126,7 +126,7 @@ TEST(FitDriver, StopDuringPassTwoEndsThatPassAndSkipsTheRest) {
       stop = true;
     }
   };
-  ASSERT_EQ(FitHeadless(ws, recorder, &stop), TFitHeadlessStatus::Completed);
+  ASSERT_EQ(FitHeadless(ws, recorder, &stop), TFitStatus::Completed);
   ASSERT_GT(iterationsAtStop, 0);
   EXPECT_EQ(ws.Fit.Results.TotalIterations, iterationsAtStop);
   EXPECT_EQ(ws.Fit.Results.StopRequested, 1);
@@ -137,7 +137,7 @@ TEST(FitDriver, ReportedReliabilityNeverDrops) {
   Workspace ws;
   synthetic::Load(ws, synthetic::FiveOverlapping(), 4);
   TRecorder recorder;
-  ASSERT_EQ(FitHeadless(ws, recorder), TFitHeadlessStatus::Completed);
+  ASSERT_EQ(FitHeadless(ws, recorder), TFitStatus::Completed);
   float last = 0;
   for (const auto& [pass, p] : recorder.States)
     if (p.TotalIterations > 0) {
@@ -154,7 +154,7 @@ TEST(FitDriver, PeakOutsideTheRangeIsHeldAndItsFlagsReturn) {
   ws.Fit.Peaks[4].RefineWhmLeft = false;
   const TPeak before = ws.Fit.Peaks[4];
   TRecorder recorder;
-  ASSERT_EQ(FitHeadless(ws, recorder), TFitHeadlessStatus::Completed);
+  ASSERT_EQ(FitHeadless(ws, recorder), TFitStatus::Completed);
   const TPeak& after = ws.Fit.Peaks[4];
   EXPECT_EQ(after.Position, before.Position);
   EXPECT_EQ(after.Intensity, before.Intensity);

@@ -54,7 +54,7 @@ TEST(FitSummary, StopReasonsAndCounts) {
     synthetic::Load(ws, synthetic::OneSplitPeak(), 2);
     ws.Settings.MaxTotalIterations = 400;
     const TFitRunResult r = RunFit(ws, quiet, nullptr);
-    ASSERT_EQ(r.Status, TFitRunStatus::Completed);
+    ASSERT_EQ(r.Status, TFitStatus::Completed);
     EXPECT_EQ(r.Summary.StopReason, TStopReason::Converged);
     EXPECT_STREQ(StopReasonText(r.Summary.StopReason), "converged");
     EXPECT_EQ(r.Summary.Iterations, ws.Fit.Results.TotalIterations);
@@ -123,7 +123,7 @@ TEST(FitSummary, StopReasonsAndCounts) {
     synthetic::Load(ws, synthetic::OneSplitPeak(), 2);
     ws.Fit.Peaks[0].WhmLeft = 0;
     const TFitRunResult r = RunFit(ws, quiet, nullptr);
-    EXPECT_EQ(r.Status, TFitRunStatus::ArithmeticFault);
+    EXPECT_EQ(r.Status, TFitStatus::ArithmeticFault);
     EXPECT_EQ(r.Summary.StopReason, TStopReason::Fault);
     EXPECT_STREQ(StopReasonText(r.Summary.StopReason), "fault");
   }
@@ -142,7 +142,7 @@ TEST(FitSummary, NoiseFreeScanHasNegligibleUncertainties) {
     ws.Settings.MaxTotalIterations = 200;
     TQuiet quiet;
     TFitSummary summary;
-    ASSERT_EQ(FitHeadless(ws, quiet, nullptr, &summary), TFitHeadlessStatus::Completed);
+    ASSERT_EQ(FitHeadless(ws, quiet, nullptr, &summary), TFitStatus::Completed);
     int refined = 0;
     for (int i = 1; i < static_cast<int>(summary.Sigma.size()); ++i) {
       if (std::isnan(summary.Sigma[static_cast<std::size_t>(i)])) continue;
@@ -190,7 +190,7 @@ TEST(FitSummary, UncertaintiesAgreeWithTheSpreadOverNoiseRealisations) {
     synthetic::Load(ws, c, static_cast<unsigned>(seed));
     ws.Settings.MaxTotalIterations = 200;
     TQuiet quiet;
-    ASSERT_EQ(FitHeadless(ws, quiet), TFitHeadlessStatus::Completed);
+    ASSERT_EQ(FitHeadless(ws, quiet), TFitStatus::Completed);
     const TPeakUncertainty u = PeakUncertaintyOf(ws, 0);
     const TPeak& p = ws.Fit.Peaks[0];
     position.Add(p.Position, u.Position);
@@ -212,7 +212,7 @@ TEST(FitSummary, UncertaintiesFollowTheFitAndNotEditedValues) {
   synthetic::Load(ws, synthetic::FiveOverlapping(), 3);
   ws.Fit.Peaks[1].RefinePosition = false;
   TQuiet quiet;
-  ASSERT_EQ(FitHeadless(ws, quiet), TFitHeadlessStatus::Completed);
+  ASSERT_EQ(FitHeadless(ws, quiet), TFitStatus::Completed);
   EXPECT_TRUE(std::isnan(PeakUncertaintyOf(ws, 1).Position)) << "held";
   EXPECT_GT(PeakUncertaintyOf(ws, 1).Intensity, 0);
   EXPECT_GT(PeakUncertaintyOf(ws, 0).Position, 0);

@@ -397,7 +397,7 @@ TEST(Screenshots, MainWindowFitPageResultsAndPeakEditor) {
   RightButtonDown(ws, platform);
   ws.Fit.SeparateAlpha2 = true;
   TFitReporter quiet;
-  ASSERT_EQ(FitHeadless(ws, quiet), TFitHeadlessStatus::Completed);
+  ASSERT_EQ(FitHeadless(ws, quiet), TFitStatus::Completed);
   ParamsToPeaks(ws);
   ws.State.StatusText = PaddedStatus(kPromptFitDone);
 
