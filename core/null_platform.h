@@ -22,7 +22,6 @@ class NullPlatform : public Platform {
   void Repaint() override {}
   void ShowWindow(TChildWindow, TWindowShow) override {}
   void EnableMenus(bool) override {}
-  void SetMenuCheck(int, bool) override {}
   void SetMenuEnabled(int, bool) override {}
   void SetCaption(const std::string&) override {}
   void UpdateStatus() override {}

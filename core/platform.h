@@ -42,7 +42,6 @@ class Platform {
   virtual void Repaint() = 0;  // the main window's page
   virtual void ShowWindow(TChildWindow window, TWindowShow how) = 0;
   virtual void EnableMenus(bool enabled) = 0;
-  virtual void SetMenuCheck(int commandId, bool checked) = 0;
   virtual void SetMenuEnabled(int commandId, bool enabled) = 0;
   virtual void SetCaption(const std::string& caption) = 0;
   virtual void UpdateStatus() = 0;  // shows the workspace's StatusText

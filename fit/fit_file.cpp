@@ -145,7 +145,6 @@ TFitLoadResult LoadFitFile(Workspace& ws, Platform& platform, const std::string&
   }
   if (count <= 10) return TFitLoadResult::Partial;
 
-  platform.SetMenuCheck(cmd::kSeparateAlpha2, ws.Fit.SeparateAlpha2);
   SplitPath(ws.Scan);
   // A path stored on another system names a directory this one does not have; the fit's own directory
   // stands in for it, so later saves land beside the fit file.

@@ -1,4 +1,4 @@
-// Profile-option commands: their effect on the peak table and the menu marks.
+// Profile-option commands: their effect on the peak table (the menu marks follow the workspace by their rules).
 #include "fit/profile_options.h"
 
 #include "core/commands.h"
@@ -7,12 +7,7 @@ namespace oreval {
 
 namespace {
 
-void SetType(Workspace& ws, Platform& platform, int type) {
-  ws.Fit.ProfileType = type;
-  platform.SetMenuCheck(cmd::kPearson7, type == 1);
-  platform.SetMenuCheck(cmd::kCauchy, type == 2);
-  platform.SetMenuCheck(cmd::kGauss, type == 3);
-}
+void SetType(Workspace& ws, int type) { ws.Fit.ProfileType = type; }
 
 void FixExponents(Workspace& ws, float exponent) {
   for (int j = 0; j < kMaxPeaks; ++j) {
@@ -49,8 +44,8 @@ void SetNewPeakFlags(TFitModel& fit, int entry) {
   if (fit.SameShape) SetSameShapeFlags(fit, entry);
 }
 
-void CMPearson7(Workspace& ws, Platform& platform) {
-  SetType(ws, platform, 1);
+void CMPearson7(Workspace& ws, Platform& /*platform*/) {
+  SetType(ws, 1);
   const bool right = !ws.Fit.Symmetric && !ws.Fit.SameShape;
   for (int j = 0; j < kMaxPeaks; ++j) {
     TPeak& p = ws.Fit.Peaks[static_cast<std::size_t>(j)];
@@ -59,24 +54,23 @@ void CMPearson7(Workspace& ws, Platform& platform) {
   }
 }
 
-void CMCauchy(Workspace& ws, Platform& platform) {
-  SetType(ws, platform, 2);
+void CMCauchy(Workspace& ws, Platform& /*platform*/) {
+  SetType(ws, 2);
   FixExponents(ws, 1.0f);
 }
 
-void CMGauss(Workspace& ws, Platform& platform) {
-  SetType(ws, platform, 3);
+void CMGauss(Workspace& ws, Platform& /*platform*/) {
+  SetType(ws, 3);
   FixExponents(ws, 10.0f);
 }
 
-void CMAsymmetric(Workspace& ws, Platform& platform) {
+void CMAsymmetric(Workspace& ws, Platform& /*platform*/) {
   ws.Fit.Symmetric = !ws.Fit.Symmetric;
   const bool refine = !ws.Fit.Symmetric;
   for (int j = 0; j < kMaxPeaks; ++j) {
     TPeak& p = ws.Fit.Peaks[static_cast<std::size_t>(j)];
     p.RefineWhmRight = p.RefineExpoRight = refine;
   }
-  platform.SetMenuCheck(cmd::kAsymmetric, !ws.Fit.Symmetric);
 }
 
 void CMSameShape(Workspace& ws, Platform& platform, const std::function<void()>& editPeaks) {
@@ -84,28 +78,14 @@ void CMSameShape(Workspace& ws, Platform& platform, const std::function<void()>&
   if (!fit.SameShape) {
     fit.SameShape = true;
     for (int j = 0; j < kMaxPeaks; ++j) SetSameShapeFlags(fit, j);
-    platform.SetMenuCheck(cmd::kSameShape, true);
     return;
   }
   fit.SameShape = false;
-  platform.SetMenuCheck(cmd::kSameShape, false);
   platform.SetMenuEnabled(cmd::kAsymmetric, true);
   platform.Message(kSymmetryOffText, kSymmetryOffCaption, TMsgIcon::Information);
   if (editPeaks) editPeaks();
 }
 
-void CMSeparateAlpha2(Workspace& ws, Platform& platform) {
-  ws.Fit.SeparateAlpha2 = !ws.Fit.SeparateAlpha2;
-  platform.SetMenuCheck(cmd::kSeparateAlpha2, ws.Fit.SeparateAlpha2);
-}
-
-void ShowProfileMarks(const Workspace& ws, Platform& platform) {
-  platform.SetMenuCheck(cmd::kPearson7, ws.Fit.ProfileType == 1);
-  platform.SetMenuCheck(cmd::kCauchy, ws.Fit.ProfileType == 2);
-  platform.SetMenuCheck(cmd::kGauss, ws.Fit.ProfileType == 3);
-  platform.SetMenuCheck(cmd::kAsymmetric, !ws.Fit.Symmetric);
-  platform.SetMenuCheck(cmd::kSameShape, ws.Fit.SameShape);
-  platform.SetMenuCheck(cmd::kSeparateAlpha2, ws.Fit.SeparateAlpha2);
-}
+void CMSeparateAlpha2(Workspace& ws, Platform& /*platform*/) { ws.Fit.SeparateAlpha2 = !ws.Fit.SeparateAlpha2; }
 
 }  // namespace oreval

@@ -27,7 +27,4 @@ void CMSeparateAlpha2(Workspace& ws, Platform& platform);
 // shared shape in force would have set them had they been chosen after the pick.
 void SetNewPeakFlags(TFitModel& fit, int entry);
 
-// Sets the check marks of 401–404, 333 and 303 from the workspace (e.g. after a fit file restored them).
-void ShowProfileMarks(const Workspace& ws, Platform& platform);
-
 }  // namespace oreval

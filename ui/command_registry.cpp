@@ -41,10 +41,7 @@ namespace {
 // A load replaces the intensities a correction left, so the undo item follows every load.
 void AfterScanLoad(const Workspace& ws, Platform& platform) { UpdateUndoCorrectionMenu(ws, platform); }
 
-void AfterFitLoad(const Workspace& ws, Platform& platform) {
-  ShowProfileMarks(ws, platform);
-  UpdateUndoCorrectionMenu(ws, platform);
-}
+void AfterFitLoad(const Workspace& ws, Platform& platform) { UpdateUndoCorrectionMenu(ws, platform); }
 
 // The dialog's OK asks for the analysis: its files are written now, and only now.
 void CommitPlot(TPlotWindow* plot) {
@@ -228,9 +225,10 @@ void InstallCommands(TFitWindow& main) {
       [&ws, &platform, window] {
         LoadFitFile(ws, platform, ws.Settings.StartDir + kLastFitName, window->DisplayAdjust());
         AfterFitLoad(ws, platform);
+        window->ApplyMenuRules();
       },
       [&ws] { SaveFitFiles(ws); });
-  ShowProfileMarks(ws, platform);
+  main.ApplyMenuRules();
 }
 
 }  // namespace oreval

@@ -171,6 +171,7 @@ bool TFitWindow::RunCommand(int id) {
   RunRecoverable(Platform_, [&] { result = Commands_.Dispatch(id); });
   if (result == TDispatchResult::Blocked) return false;  // a fit is running: menus, keys and toolbar wait for it
   if (!Busy()) RefreshStatusPrompt(Ws_);
+  ApplyMenuRules();
   RepaintPage();
   UpdateStatusLine();
   return result == TDispatchResult::Ran;

@@ -71,8 +71,14 @@ class TFitWindow : public QMainWindow {
   void RepaintPage();
   void ShowChild(TChildWindow window, TWindowShow how);
   void EnableMenus(bool enabled);
-  void SetMenuCheck(int commandId, bool checked);
   void SetMenuEnabled(int commandId, bool enabled);
+  // Sets the gray state and check marks of the items whose command has a rule for them: the one way marks are
+  // set, after every command, every fit-file load and whenever a menu opens.
+  void ApplyMenuRules();
+  bool MenuChecked(int commandId) const {
+    const auto it = Checks_.find(commandId);
+    return it != Checks_.end() && it->second;
+  }
   void UpdateStatusLine();
   void SetPageCursor(const QCursor& cursor);
 
@@ -97,8 +103,7 @@ class TFitWindow : public QMainWindow {
 
  private:
   void BuildMenu();
-  // Sets the gray state and check marks of the items whose command has a rule for them.
-  void ApplyMenuRules();
+  void SetMenuCheck(int commandId, bool checked);
   void CreateChildWindows();
   void FirstPaint();
   void UpdateClock();

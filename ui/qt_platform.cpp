@@ -153,10 +153,6 @@ void QtPlatform::EnableMenus(bool enabled) {
   if (Window_) Window()->EnableMenus(enabled);
 }
 
-void QtPlatform::SetMenuCheck(int commandId, bool checked) {
-  if (Window_) Window()->SetMenuCheck(commandId, checked);
-}
-
 void QtPlatform::SetMenuEnabled(int commandId, bool enabled) {
   if (Window_) Window()->SetMenuEnabled(commandId, enabled);
 }

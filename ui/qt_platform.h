@@ -33,7 +33,6 @@ class QtPlatform : public Platform {
   void Repaint() override;
   void ShowWindow(TChildWindow window, TWindowShow how) override;
   void EnableMenus(bool enabled) override;
-  void SetMenuCheck(int commandId, bool checked) override;
   void SetMenuEnabled(int commandId, bool enabled) override;
   void SetCaption(const std::string& caption) override;
   void UpdateStatus() override;

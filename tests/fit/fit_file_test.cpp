@@ -131,8 +131,7 @@ TEST(FitFile, RoundTripRestoresTheWorkspace) {
   EXPECT_EQ(ws.Fit.NoRange, 0);
   EXPECT_FLOAT_EQ(ws.State.DispXMin, 20.0f);
   EXPECT_EQ(adjusted, 1);
-  ASSERT_FALSE(platform.MenuChecks.empty());
-  EXPECT_EQ(platform.MenuChecks.back(), std::make_pair(303, true));
+  EXPECT_TRUE(ws.Fit.SeparateAlpha2) << "the doublet mark follows it";
   EXPECT_NE(platform.Captions.back().find("quartz.raw"), std::string::npos);
   EXPECT_FLOAT_EQ(ws.Fit.Params[2], 22.0f) << "the parameter vector follows the peak table";
 }
@@ -150,7 +149,6 @@ TEST(FitFile, TenPointsOrFewerRestorePartially) {
   EXPECT_EQ(ws.Fit.PeakCount, 3);
   EXPECT_FLOAT_EQ(ws.Scan.Angles[7], saved.Scan.Angles[7]);
   EXPECT_EQ(ws.State.NoData, 1);
-  EXPECT_TRUE(platform.MenuChecks.empty());
   EXPECT_TRUE(platform.Captions.empty());
 }
 
@@ -279,7 +277,6 @@ TEST(FitFile, OnlyAStoredOneSelectsTheDoublet) {
     ScriptedPlatform platform;
     ASSERT_EQ(LoadFitFile(ws, platform, dir.File("doublet.fit")), TFitLoadResult::Restored);
     EXPECT_EQ(ws.Fit.SeparateAlpha2, stored == 1) << int(stored);
-    EXPECT_EQ(platform.MenuChecks.back(), std::make_pair(303, stored == 1)) << int(stored);
     EXPECT_EQ(EncodeFitFile(ws)[288], stored == 1 ? 1 : 0) << int(stored);
   }
 }

@@ -210,8 +210,6 @@ TEST(ProfileOptions, CauchyAndGaussFixEveryEntry) {
     EXPECT_EQ(ws.Fit.Peaks[j].RefineExpoRight, 0);
   }
   EXPECT_EQ(ws.Fit.ProfileType, 2);
-  EXPECT_EQ(platform.MenuChecks,
-            (std::vector<std::pair<int, bool>>{{cmd::kPearson7, false}, {cmd::kCauchy, true}, {cmd::kGauss, false}}));
   CMGauss(ws, platform);
   EXPECT_EQ(ws.Fit.Peaks[9].ExpoRight, 10.0f);
   EXPECT_EQ(ws.Fit.ProfileType, 3);
@@ -261,14 +259,11 @@ TEST(ProfileOptions, PearsonSameShapeAndAsymmetry) {
   CMAsymmetric(ws, platform);  // asymmetric → symmetric
   EXPECT_EQ(ws.Fit.Symmetric, 1);
   EXPECT_EQ(ws.Fit.Peaks[7].RefineWhmRight + ws.Fit.Peaks[7].RefineExpoRight, 0);
-  EXPECT_EQ(platform.MenuChecks.back(), (std::pair<int, bool>{cmd::kAsymmetric, false}));
   CMAsymmetric(ws, platform);
   EXPECT_EQ(ws.Fit.Peaks[7].RefineWhmRight + ws.Fit.Peaks[7].RefineExpoRight, 2);
-  EXPECT_EQ(platform.MenuChecks.back(), (std::pair<int, bool>{cmd::kAsymmetric, true}));
 
   CMSeparateAlpha2(ws, platform);
   EXPECT_EQ(ws.Fit.SeparateAlpha2, 1);
-  EXPECT_EQ(platform.MenuChecks.back(), (std::pair<int, bool>{cmd::kSeparateAlpha2, true}));
 }
 
 }  // namespace

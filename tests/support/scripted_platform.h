@@ -40,7 +40,6 @@ class ScriptedPlatform : public Platform {
   std::vector<std::string> CopiedTexts;
   std::vector<std::string> WrittenPages;
   std::vector<std::string> StartedPrograms;
-  std::vector<std::pair<int, bool>> MenuChecks;
   std::vector<std::pair<int, bool>> MenuEnables;
   std::vector<std::pair<TChildWindow, TWindowShow>> WindowRequests;
   int Repaints = 0;
@@ -61,7 +60,6 @@ class ScriptedPlatform : public Platform {
   void Repaint() override { ++Repaints; }
   void ShowWindow(TChildWindow window, TWindowShow how) override { WindowRequests.emplace_back(window, how); }
   void EnableMenus(bool enabled) override { MenusEnabled = enabled; }
-  void SetMenuCheck(int id, bool checked) override { MenuChecks.emplace_back(id, checked); }
   void SetMenuEnabled(int id, bool enabled) override { MenuEnables.emplace_back(id, enabled); }
   void SetCaption(const std::string& caption) override { Captions.push_back(caption); }
   void UpdateStatus() override { ++StatusUpdates; }

@@ -65,7 +65,8 @@ struct CommandWiringTest : ::testing::Test {
   }
 
   std::optional<bool> LastUndoEnable() const { return Last(platform.MenuEnables, cmd::kUndoCorrection); }
-  std::optional<bool> LastMark(int id) const { return Last(platform.MenuChecks, id); }
+  // The mark the window shows: its rules set every mark.
+  std::optional<bool> LastMark(int id) const { return window.MenuChecked(id); }
 
   static std::optional<bool> Last(const std::vector<std::pair<int, bool>>& requests, int id) {
     for (auto it = requests.rbegin(); it != requests.rend(); ++it)

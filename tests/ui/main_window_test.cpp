@@ -142,7 +142,9 @@ TEST_F(MainWindowTest, MenuIsBuiltFromTheCommandTable) {
   // A click does not move a check mark by itself; the command's logic decides.
   window.Action(cmd::kPearson7)->trigger();
   EXPECT_TRUE(window.Action(cmd::kPearson7)->isChecked());
-  window.SetMenuCheck(cmd::kSeparateAlpha2, true);
+  // The marks follow the workspace by their rules, when the menus are brought up to date.
+  ws.Fit.SeparateAlpha2 = true;
+  window.ApplyMenuRules();
   EXPECT_TRUE(window.Action(cmd::kSeparateAlpha2)->isChecked());
 }
 
