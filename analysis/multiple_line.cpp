@@ -163,7 +163,9 @@ TMultipleLineInputs MultipleLineInputs(const Workspace& ws) {
   in.DerivPoints = la.DerivPoints;
   in.Wavelength = la.StepWavelength;
   in.FirstOrderAngle = la.FirstOrderAngle;
-  in.Stem = ws.Scan.Stem;
+  // The page and the distribution file are named after the coefficients analysed (sample.f1 … → sample.siz),
+  // as the batch tool names them, not after whatever scan is loaded now.
+  in.Stem = in.Orders.empty() ? ws.Scan.Stem : NamePart(in.Orders.front().second);
   return in;
 }
 

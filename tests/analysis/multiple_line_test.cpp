@@ -71,7 +71,7 @@ TEST(MultipleLineInputs, TakesUsedNamedOrdersAndResolvesNames) {
   EXPECT_EQ(in.Orders[0], (std::pair<int, std::string>{2, "/start/q.f2"}));
   EXPECT_EQ(in.Orders[1], (std::pair<int, std::string>{4, "/abs/q.f4"}));
   EXPECT_EQ(in.StepFile, "/start/q.a3") << "the step file belongs to the first used order";
-  EXPECT_EQ(in.Stem, "quartz");
+  EXPECT_EQ(in.Stem, "q") << "named after the coefficient files, not after the loaded scan";
   EXPECT_FLOAT_EQ(static_cast<float>(in.FirstOrderAngle), 26.6f);
   EXPECT_FLOAT_EQ(static_cast<float>(in.Wavelength), 0.7107f) << "the wavelength asked for, not the loaded scan's";
 
