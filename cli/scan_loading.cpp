@@ -7,6 +7,7 @@
 #include <cctype>
 #include <memory>
 #include <ostream>
+#include <tuple>
 
 #include "core/file_io.h"
 #include "core/settings.h"
@@ -125,6 +126,7 @@ std::optional<TScanData> ReadScanForBatch(const TLoadOptions& options, TSettings
       if (c == '\n') c = ' ';
     err << options.Scan << ": " << note << '\n';
   }
+  std::tie(result.Scan->FirstAngle, result.Scan->LastAngle) = RangeOfPoints(*result.Scan);
   return std::move(result.Scan);
 }
 

@@ -196,11 +196,17 @@ void DrawResultsPage(Surface& surface, const Workspace& ws, const std::tm& now) 
     errors.Labels.push_back(row.Label);
     errors.Cells.emplace_back();
     for (int j = 0; j < peaks; ++j) {
-      const std::string value = UncertaintyText(sigma[static_cast<std::size_t>(j)].*row.Field);
-      errors.Cells.back().push_back(value.empty() ? "" : "\u00b1" + value);
+      errors.Cells.back().push_back(SigmaCellText(sigma[static_cast<std::size_t>(j)].*row.Field));
     }
   }
   DrawTable(surface, errors, MeasureTable(surface, errors), kUncertaintyTop);
+}
+
+std::string SigmaCellText(double sigma) {
+  const std::string fixed = UncertaintyText(sigma);
+  if (fixed.empty()) return {};
+  constexpr std::size_t kLongest = 8;  // as long as "1234.567", the common width of the value columns
+  return "\u00b1" + (fixed.size() <= kLongest ? fixed : CFormat("%.1e", sigma));
 }
 
 void DrawResultsPage(Surface& surface, const Workspace& ws) {

@@ -19,4 +19,8 @@ void DrawResultsPage(Surface& surface, const Workspace& ws, const std::tm& now);
 // With the current local time.
 void DrawResultsPage(Surface& surface, const Workspace& ws);
 
+// A cell of the uncertainty table: "±" and the σ to two significant digits, in exponent form where the fixed
+// form would be longer than the value columns' texts (a σ of 1.2e-07), so the table keeps a readable font.
+std::string SigmaCellText(double sigma);
+
 }  // namespace oreval

@@ -3,6 +3,7 @@
 #include "scanio/load_driver.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "core/arith_fault.h"
 #include "core/file_io.h"
@@ -128,8 +129,7 @@ void CommitScanLoad(Workspace& ws, Platform& platform, const std::string& path, 
   std::copy_n(data.Angles.begin(), count, scan.Angles.begin());
   std::copy_n(data.Intensities.begin(), count, scan.Intensities.begin());
   scan.Count = count;
-  scan.FirstAngle = data.FirstAngle;
-  scan.LastAngle = data.LastAngle;
+  std::tie(scan.FirstAngle, scan.LastAngle) = RangeOfPoints(data);
   scan.Step = data.Step;
   if (data.Lambda1) scan.Lambda1 = *data.Lambda1;
   if (data.Lambda2) scan.Lambda2 = *data.Lambda2;

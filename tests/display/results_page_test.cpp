@@ -129,6 +129,13 @@ TEST(ResultsPage, GridHasTenColumnsWithoutPeaks) {
   EXPECT_EQ(TextAt(s, 150, 1160)->Text, "Alpha2-correction; positions and breadths refer to the alpha1-component!");
 }
 
+TEST(ResultsPage, SigmaCellsStayShort) {
+  EXPECT_EQ(SigmaCellText(0.0123), "\u00b10.012");
+  EXPECT_EQ(SigmaCellText(1234.5), "\u00b11234");
+  EXPECT_EQ(SigmaCellText(1.234e-7), "\u00b11.2e-07");
+  EXPECT_EQ(SigmaCellText(NAN), "");
+}
+
 TEST(ResultsPage, UncertaintiesOfTheLastFitBelowTheTable) {
   Workspace ws;
   synthetic::Load(ws, synthetic::FiveOverlapping(), 7);
@@ -151,7 +158,7 @@ TEST(ResultsPage, UncertaintiesOfTheLastFitBelowTheTable) {
     return texts;
   };
   const auto sigma = [&](int peak, double TPeakUncertainty::*field) {
-    return "\u00b1" + UncertaintyText(PeakUncertaintyOf(ws, peak).*field);
+    return SigmaCellText(PeakUncertaintyOf(ws, peak).*field);
   };
   // The second peak's position was held: no text in its column.
   EXPECT_EQ(row(1320), (std::vector<std::string>{

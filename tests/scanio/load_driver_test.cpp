@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+#include "core/file_io.h"
+#include "display/scales.h"
 #include "scanio/format_table.h"
 #include "scanio/writers.h"
 #include "tests/support/scripted_platform.h"
@@ -106,6 +108,36 @@ TEST_F(LoadDriver, ACommitLeavesNothingOfThePreviousScanAndTakesOnlyTheValuesThe
   EXPECT_EQ(Ws.State.NoData, 0);
   EXPECT_EQ(Ws.Scan.Stem, "x");
   EXPECT_TRUE(Platform.Messages.empty());
+}
+
+// A truncated file: its header declares 30 points from 20° to 21.45°, the file holds 10. The plot and F7 show
+// the points read, not the header's range.
+TEST_F(LoadDriver, ATruncatedScanShowsTheRangeOfThePointsRead) {
+  const std::string whole = WriteRaw2(Dir, "whole.raw");
+  const auto bytes = ReadWholeFile(whole);
+  ASSERT_TRUE(bytes);
+  Dir.Write("cut.raw", std::string(bytes->begin(), bytes->end() - 20 * 4));
+  Ws.Scan.FileFormat = 2;
+  Ws.Scan.DialogName = Dir.File("cut.raw");
+  Platform.MessageAnswers.clear();
+  ASSERT_TRUE(ReadScanFile(Ws, Platform));
+  ASSERT_EQ(Ws.Scan.Count, 10);
+  EXPECT_FLOAT_EQ(Ws.Scan.FirstAngle, 20.0f);
+  EXPECT_FLOAT_EQ(Ws.Scan.LastAngle, Ws.Scan.Angles[9]);
+  EXPECT_NEAR(Ws.Scan.LastAngle, 20.45f, 1e-4);
+  ASSERT_FALSE(Platform.Messages.empty()) << "the missing points are reported";
+  Ws.State.DispXMin = 5;
+  Ws.State.DispXMax = 100;
+  CMAdjustDisplay(Ws, Platform);
+  EXPECT_FLOAT_EQ(Ws.State.DispXMin, 20.0f);
+  EXPECT_FLOAT_EQ(Ws.State.DispXMax, Ws.Scan.Angles[9]);
+
+  // A single point keeps the range its header declares.
+  TScanData one;
+  one.Add(30, 5);
+  one.FirstAngle = 30;
+  one.LastAngle = 40;
+  EXPECT_EQ(RangeOfPoints(one), (std::pair<float, float>{30, 40}));
 }
 
 }  // namespace

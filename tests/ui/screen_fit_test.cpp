@@ -17,8 +17,11 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTextBrowser>
+#include <memory>
 
+#include "analysis/line_dialogs.h"
 #include "core/commands.h"
 #include "display/mouse.h"
 #include "display/results_page.h"
@@ -30,15 +33,21 @@
 #include "tests/support/recording_surface.h"
 #include "tests/support/sample_scans.h"
 #include "tests/support/scripted_platform.h"
+#include "ui/about_dialog.h"
+#include "ui/derivative_dialog.h"
 #include "ui/file_options_dialog.h"
 #include "ui/fit_graph_window.h"
 #include "ui/help_window.h"
+#include "ui/lorentz_dialog.h"
 #include "ui/main_window.h"
+#include "ui/multiple_line_dialog.h"
 #include "ui/page_view.h"
 #include "ui/peak_dialog.h"
 #include "ui/qpainter_surface.h"
 #include "ui/qt_platform.h"
+#include "ui/range_dialog.h"
 #include "ui/results_window.h"
+#include "ui/single_line_dialog.h"
 #include "ui/status_line.h"
 #include "ui/toolbar_window.h"
 #include "ui/wavelength_dialog.h"
@@ -133,6 +142,48 @@ TEST_F(ScreenFitTest, EveryWindowOpensInsideTheScreen) {
     window->show();
     EXPECT_TRUE(Screen().contains(window->frameGeometry()));
     window->hide();
+  }
+}
+
+// Every dialog opens inside the screen with every control of it in view (none cut at the dialog's edge), and
+// the peak editor's table needs no sideways scrolling on a screen of 800 pixels or more.
+TEST_F(ScreenFitTest, EveryDialogAndItsControlsFitTheScreen) {
+  FillPeaks(ws);
+  TSingleLineFields single = SingleLineDialogFields(ws);
+  TMultipleLineFields multiple = MultipleLineDialogFields(ws);
+  TLorentzFields lorentz;
+  std::vector<std::unique_ptr<QWidget>> dialogs;
+  dialogs.emplace_back(new TSingleLineDialog(ws, single, platform, &main));
+  dialogs.emplace_back(new TMultipleLineDialog(ws, multiple, platform, &main));
+  dialogs.emplace_back(new TFileOptionsDialog(ws, &main));
+  dialogs.emplace_back(new TWavelengthDialog(ws, &main));
+  dialogs.emplace_back(new TLorentzDialog(lorentz, &main));
+  dialogs.emplace_back(new TRangeDialog(TRangeFields{}, &main));
+  dialogs.emplace_back(new TDerivativeDialog(TDerivativeFields{}, {}, platform, &main));
+  dialogs.emplace_back(CreateAboutBox(&main));
+  TPeakEditor editor(ws);
+  editor.SetUp();
+  dialogs.emplace_back(new TPeakDialog(editor, &main));
+  for (const auto& dialog : dialogs) {
+    dialog->show();
+    QCoreApplication::processEvents();
+    const QRect frame = dialog->frameGeometry();
+    const std::string name = dialog->metaObject()->className();
+    EXPECT_TRUE(Screen().contains(frame)) << name << " " << frame.width() << "x" << frame.height();
+    for (QWidget* control : dialog->findChildren<QAbstractButton*>()) {
+      if (!control->isVisibleTo(dialog.get())) continue;
+      QWidget* clip = control->parentWidget();
+      while (clip != dialog.get() && !qobject_cast<QScrollArea*>(clip)) clip = clip->parentWidget();
+      if (clip != dialog.get()) continue;  // inside a scrolled area: reached by scrolling
+      const QRect at(control->mapTo(dialog.get(), QPoint(0, 0)), control->size());
+      EXPECT_TRUE(dialog->rect().contains(at)) << name << ": " << control->objectName().toStdString();
+    }
+    if (auto* scroller = dialog->findChild<QScrollArea*>(); scroller && Screen().width() >= 800) {
+      EXPECT_FALSE(scroller->horizontalScrollBar()->isVisible())
+          << name << " scrolls sideways: " << scroller->widget()->sizeHint().width() << " in "
+          << scroller->viewport()->width();
+    }
+    dialog->hide();
   }
 }
 
