@@ -476,6 +476,31 @@ TEST(Screenshots, MainWindowFitPageResultsAndPeakEditor) {
   dialog.show();
   QCoreApplication::processEvents();
   EXPECT_TRUE(dialog.grab().save(out + "/peak_editor" + suffix));
+  dialog.hide();
+
+  TSingleLineFields single = SingleLineDialogFields(ws);
+  TSingleLineDialog singleDialog(ws, single, platform, &main);
+  singleDialog.show();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(singleDialog.grab().save(out + "/single_line_dialog" + suffix));
+  singleDialog.hide();
+  TMultipleLineFields multiple = MultipleLineDialogFields(ws);
+  TMultipleLineDialog multipleDialog(ws, multiple, platform, &main);
+  multipleDialog.show();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(multipleDialog.grab().save(out + "/multiple_line_dialog" + suffix));
+  multipleDialog.hide();
+
+  // The analysis windows as they open on this fit (without a standard file they say what is missing).
+  const std::pair<TChildWindow, const char*> pages[] = {{TChildWindow::SingleLinePlot, "/single_line_window"},
+                                                        {TChildWindow::MultipleLinePlot, "/multiple_line_window"}};
+  for (const auto& [which, name] : pages) {
+    QWidget* window = main.Child(which);
+    window->show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window->grab().save(out + name + suffix));
+    window->hide();
+  }
 }
 
 }  // namespace
