@@ -24,6 +24,7 @@
 #include "analysis/line_dialogs.h"
 #include "core/commands.h"
 #include "display/mouse.h"
+#include "display/page.h"
 #include "display/results_page.h"
 #include "display/scales.h"
 #include "display/toolbar_model.h"
@@ -184,6 +185,26 @@ TEST_F(ScreenFitTest, EveryDialogAndItsControlsFitTheScreen) {
           << scroller->viewport()->width();
     }
     dialog->hide();
+  }
+}
+
+// The toolbar sits under the plot, clear of the data frame and its labels, at any window size, until the user
+// moves it.
+TEST_F(ScreenFitTest, TheToolbarCoversNothingOfThePlot) {
+  for (const QSize size : {Screen().size(), QSize(640, 480)}) {
+    main.setGeometry(QRect(Screen().topLeft(), size));
+    QCoreApplication::processEvents();
+    main.grab();
+    QWidget* toolbar = main.Child(TChildWindow::Toolbar);
+    ASSERT_TRUE(toolbar);
+    TPageView* page = main.Page();
+    // The page fitted into the view with equal scales, centred: everything down to the "File:" line.
+    const double s = std::min(page->width() / kPageWidth, page->height() / kPageHeight);
+    const QPointF origin((page->width() - kPageWidth * s) / 2, (page->height() - kPageHeight * s) / 2);
+    const QRect plot(page->mapTo(main.centralWidget(), origin.toPoint()), QSize(int(kPageWidth * s), int(1250 * s)));
+    EXPECT_FALSE(toolbar->geometry().intersects(plot))
+        << size.width() << "x" << size.height() << ": toolbar at " << toolbar->y() << ", plot to " << plot.bottom();
+    EXPECT_TRUE(main.centralWidget()->rect().contains(toolbar->geometry()));
   }
 }
 
@@ -454,6 +475,7 @@ TEST(Screenshots, MainWindowFitPageResultsAndPeakEditor) {
 
   main.setGeometry(Screen());
   main.show();
+  main.grab();  // the first paint places the toolbar
   QCoreApplication::processEvents();
   EXPECT_TRUE(main.grab().save(out + "/main_window" + suffix));
 
