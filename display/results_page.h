@@ -4,6 +4,7 @@
 
 #include <ctime>
 
+#include "core/version.h"
 #include "core/workspace.h"
 #include "display/surface.h"
 
@@ -13,7 +14,7 @@ namespace oreval {
 // coordinates grow upwards, so a layout y of −340 is drawn 34 mm down the page.
 inline constexpr double kResultsPageWidth = 2100;
 inline constexpr double kResultsPageHeight = 2970;
-inline constexpr const char* kResultsTitle = "Oreval! R.1.2  \u2014  \u00a9 the Oreval authors";
+inline constexpr const char* kResultsTitle = "Oreval! " OREVAL_VERSION "  \u2014  \u00a9 the Oreval authors";
 
 void DrawResultsPage(Surface& surface, const Workspace& ws, const std::tm& now);
 // With the current local time.

@@ -69,7 +69,7 @@ TEST(ResultsPage, HeaderTableAndFooter) {
   EXPECT_TRUE(s.Isotropic);
   const TPrimitive* title = TextAt(s, 150, 100);
   ASSERT_TRUE(title);
-  EXPECT_EQ(title->Text.rfind("Oreval! R.1.2", 0), 0u);
+  EXPECT_EQ(title->Text.rfind(std::string("Oreval! ") + kVersion, 0), 0u);
   EXPECT_EQ(title->Font.Height, 60);
   EXPECT_EQ(title->Font.Weight, 400);
   ASSERT_TRUE(TextAt(s, 150, 180));

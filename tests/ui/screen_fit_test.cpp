@@ -323,6 +323,28 @@ TEST_F(ScreenFitTest, EscapeLeavesWithoutChanges) {
   EXPECT_EQ(ws.Scan.LambdaMean, lambda);
 }
 
+// Help asked for from a modal dialog opens above that dialog and its Escape closes only the manual.
+TEST_F(ScreenFitTest, HelpFromADialogIsTheDialogsAndItsEscapeLeavesTheDialogOpen) {
+  QtPlatform desktop;
+  desktop.AttachWindow(&main);
+  TWavelengthDialog dialog(ws, &main);
+  dialog.setModal(true);
+  dialog.show();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(QApplication::activeModalWidget(), &dialog);
+  desktop.OpenHelp(THelpRequest::Context, 18);
+  THelpWindow* help = desktop.HelpWindow();
+  ASSERT_TRUE(help);
+  EXPECT_EQ(help->parentWidget(), &dialog);
+  EXPECT_TRUE(help->isVisible());
+  PressKey(*help->findChild<QTextBrowser*>(), Qt::Key_Escape, QStringLiteral("\x1b"));
+  EXPECT_FALSE(help->isVisible());
+  EXPECT_TRUE(dialog.isVisible());
+  dialog.hide();
+  desktop.OpenHelp(THelpRequest::Contents, 0);
+  EXPECT_EQ(desktop.HelpWindow()->parentWidget(), &main) << "help from the main window is the main window's";
+}
+
 TEST(Tooltips, EveryToolbarButtonNamesItsCommand) {
   TToolbarWindow toolbar;
   for (int k = 1; k <= kToolbarButtonCount; ++k) {
