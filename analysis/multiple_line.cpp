@@ -251,7 +251,7 @@ TMultipleLineResult ComputeMultipleLineAnalysis(const TMultipleLineInputs& input
   for (int i = 0; i < orderCount; ++i)
     x[static_cast<std::size_t>(i) + 1] = static_cast<double>(r.Orders[i]) * r.Orders[i];
 
-  std::string afour;
+  std::string afour = std::string(kAfourHeader) + "\n";
   double strainSum = 0;
   int strainCount = 0;
   std::vector<int> rising;
