@@ -8,6 +8,7 @@
 #include "core/arith_fault.h"
 #include "core/file_io.h"
 #include "core/startup.h"
+#include "scanio/damage_hint.h"
 #include "scanio/format_table.h"
 
 namespace oreval {
@@ -110,6 +111,10 @@ std::optional<TScanData> ReadScanForLoad(Workspace& ws, Platform& platform, cons
   }
   platform.SetCursor(TCursor::Arrow);
   if (!result.Scan) {
+    // Refused, and no format recognises the content: say what the file looks like, not only why the chosen
+    // reader failed.
+    if (!recognised)
+      if (const std::string hint = DamagedFileHint(*bytes); !hint.empty()) result.Error.Text += "\n" + hint;
     ReportRefusal(ws, platform, path, result.Error);
     return std::nullopt;
   }

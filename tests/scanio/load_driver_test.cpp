@@ -9,6 +9,7 @@
 
 #include "core/file_io.h"
 #include "display/scales.h"
+#include "scanio/damage_hint.h"
 #include "scanio/format_table.h"
 #include "scanio/writers.h"
 #include "tests/support/scripted_platform.h"
@@ -108,6 +109,34 @@ TEST_F(LoadDriver, ACommitLeavesNothingOfThePreviousScanAndTakesOnlyTheValuesThe
   EXPECT_EQ(Ws.State.NoData, 0);
   EXPECT_EQ(Ws.Scan.Stem, "x");
   EXPECT_TRUE(Platform.Messages.empty());
+}
+
+// A damaged BRML (an archive cut short) loaded with the two-column format chosen: no format recognises it, and
+// the refusal says it looks damaged and what it starts as, not only that no pairs were found.
+TEST_F(LoadDriver, ARefusedFileNoFormatRecognisesSaysWhatItLooksLike) {
+  const auto brml = ReadWholeFile(testing::FixturePath("modern_two_routes.brml"));
+  ASSERT_TRUE(brml);
+  const struct {
+    const char* Name;
+    std::string Bytes;
+    const char* Hint;
+  } cases[] = {
+      {"cut.brml", std::string(brml->begin(), brml->begin() + 300), "It starts as a zip archive"},
+      {"notes.xml", "<?xml version=\"1.0\"?>\n<!-- x -->\n<n:notes xmlns:n=\"a\"/>",
+       "root element <notes>, which no scan format uses"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Dir.Write(c.Name, c.Bytes);
+    ASSERT_FALSE(RecognisedFormat(std::vector<uint8_t>(c.Bytes.begin(), c.Bytes.end())));
+    Ws.Scan.FileFormat = 3;
+    Ws.Scan.DialogName = Dir.File(c.Name);
+    Platform.Messages.clear();
+    EXPECT_FALSE(ReadScanFile(Ws, Platform));
+    ASSERT_EQ(Platform.Messages.size(), 1u);
+    EXPECT_NE(Platform.Messages[0].Text.find(c.Hint), std::string::npos) << Platform.Messages[0].Text;
+  }
+  EXPECT_EQ(DamagedFileHint(std::vector<uint8_t>{'1', ' ', '2', '\n'}), "") << "a plain text file gets no hint";
 }
 
 // A truncated file: its header declares 30 points from 20° to 21.45°, the file holds 10. The plot and F7 show
