@@ -165,6 +165,11 @@ TEST(ResultsPage, UncertaintiesOfTheLastFitBelowTheTable) {
                            "Position", sigma(0, &TPeakUncertainty::Position), sigma(2, &TPeakUncertainty::Position),
                            sigma(3, &TPeakUncertainty::Position), sigma(4, &TPeakUncertainty::Position)}));
   EXPECT_EQ(row(1380).size(), 6u) << "every height was refined";
+  for (const TPrimitive& t : s.OfKind(TPrimitiveKind::Text)) {
+    if (t.Points[0].Y >= 1320) {
+      EXPECT_EQ(t.Font.Height, 40) << t.Text << ": five peaks' σ keep the table's font";
+    }
+  }
   ASSERT_EQ(row(1800).size(), 6u);
   EXPECT_EQ(row(1800).back(), sigma(4, &TPeakUncertainty::WhmRight)) << "last row: right half widths";
 
