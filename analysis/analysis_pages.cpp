@@ -33,7 +33,13 @@ constexpr double kLineStep = 45;
 
 // Lines the result record adds (warnings, notes) go below the page frame, where nothing else is drawn.
 constexpr double kExtraTop = 1356;
-constexpr double kExtraStep = 36;
+constexpr double kExtraStep = 27;
+// The smallest text of the page (8 pt on a landscape sheet: a unit is about 0.14 mm there); a longer text wraps.
+constexpr double kSmallestText = 22;
+// Where texts must end: the page frame's right edge, or the right column for a text on a line it shares.
+constexpr double kPageRight = 1897;
+constexpr double kRightColumn = 1200;
+constexpr double kColumnGap = 30;
 
 TFont PlotFont(double height) {
   TFont font;
@@ -56,6 +62,46 @@ class PageWriter {
 
   void Text(double x, double y, const std::string& text, TColor color) {
     Surface_.Text(x, y, text, PlotFont(kTextHeight), THAlign::Left, TVAlign::Top, color);
+  }
+  // A result text in its slot of one line step: shrunk to end before right, down to the smallest size, and
+  // beyond that wrapped at blanks onto a second line of that size (cut with "…" if even that is too short).
+  void FittedText(double x, double y, const std::string& text, double right, TColor color) {
+    const double room = right - x;
+    const double width = Surface_.TextWidth(text, PlotFont(kTextHeight));
+    if (width <= room) return Text(x, y, text, color);
+    const double height = kTextHeight * room / width;
+    if (height >= kSmallestText) {
+      Surface_.Text(x, y, text, PlotFont(height), THAlign::Left, TVAlign::Top, color);
+      return;
+    }
+    const std::vector<std::string> lines = WrapWords(text, PlotFont(kSmallestText), room, 2);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      Surface_.Text(x, y + kSmallestText * static_cast<double>(i), lines[i], PlotFont(kSmallestText), THAlign::Left,
+                    TVAlign::Top, color);
+  }
+  // The words of text in lines no wider than width, at most maxLines (the last cut with "…" when more remain).
+  std::vector<std::string> WrapWords(const std::string& text, const TFont& font, double width, std::size_t maxLines) {
+    std::vector<std::string> lines{""};
+    std::size_t at = 0;
+    while (at < text.size()) {
+      const std::size_t blank = text.find(' ', at + 1);
+      const std::string word = text.substr(at, blank == std::string::npos ? std::string::npos : blank - at);
+      const std::string longer = lines.back() + word;
+      if (!lines.back().empty() && Surface_.TextWidth(longer, font) > width) {
+        if (lines.size() == maxLines) {
+          std::string& last = lines.back();
+          while (!last.empty() && Surface_.TextWidth(last + "\u2026", font) > width) last.pop_back();
+          last += "\u2026";
+          return lines;
+        }
+        lines.push_back(
+            word.substr(word.find_first_not_of(' ') == std::string::npos ? word.size() : word.find_first_not_of(' ')));
+      } else {
+        lines.back() = longer;
+      }
+      at = blank == std::string::npos ? text.size() : blank;
+    }
+    return lines;
   }
   void Label(double x, double y, const std::string& text, TColor color) {
     Surface_.Text(Coord(x), y, text, PlotFont(kLabelHeight), THAlign::Center, TVAlign::Top, color);
@@ -91,19 +137,21 @@ void BeginPage(Surface& surface) {
     surface.Rectangle(r.Left, r.Top, r.Right, r.Bottom);
 }
 
-// Lines below the frame; what does not fit is joined into the last line the page has room for.
+// Lines below the frame, each from a row of its own and wrapped at the page's width; what does not fit ends the
+// last row with "…" (the batch tool prints the notes in full).
 void ExtraLines(PageWriter& page, const std::vector<std::string>& lines, TColor color) {
-  const int rows = static_cast<int>((kAnalysisPageHeight - kExtraTop) / kExtraStep);
+  const auto rows = static_cast<std::size_t>((kAnalysisPageHeight - kExtraTop) / kExtraStep);
+  const TFont font = PlotFont(kSmallestText);
   std::vector<std::string> shown;
-  for (const auto& line : lines) {
-    if (static_cast<int>(shown.size()) < rows)
-      shown.push_back(line);
-    else
-      shown.back() += "; " + line;
+  for (std::size_t i = 0; i < lines.size() && shown.size() < rows; ++i) {
+    const std::vector<std::string> wrapped = page.WrapWords(lines[i], font, kPageRight - 30, rows - shown.size());
+    shown.insert(shown.end(), wrapped.begin(), wrapped.end());
+    if (shown.size() == rows && i + 1 < lines.size() && shown.back().find("\u2026") == std::string::npos)
+      shown.back() += " \u2026";
   }
   for (std::size_t i = 0; i < shown.size(); ++i)
-    page.Device().Text(30, kExtraTop + kExtraStep * static_cast<double>(i), shown[i], PlotFont(kLabelHeight),
-                       THAlign::Left, TVAlign::Top, color);
+    page.Device().Text(30, kExtraTop + kExtraStep * static_cast<double>(i), shown[i], font, THAlign::Left, TVAlign::Top,
+                       color);
 }
 
 // A result that could not be computed shows why, one text line per message line.
@@ -222,17 +270,18 @@ void DrawSingleLinePage(Surface& surface, const TSingleLineResult& result) {
   }
 
   const TSingleLineTexts& t = result.Texts;
-  page.Text(30, 1020, t.Variance, text);
-  page.Text(30, 1065, t.IntegralBreadth, text);
-  page.Text(30, 1110, t.LeftSide, text);
-  page.Text(30, 1155, t.RightSide, text);
-  page.Text(30, 1200, t.Distribution, text);
+  const double leftEnd = kRightColumn - kColumnGap;  // where a line shares its row with the right column
+  page.FittedText(30, 1020, t.Variance, kPageRight, text);
+  page.FittedText(30, 1065, t.IntegralBreadth, kPageRight, text);
+  page.FittedText(30, 1110, t.LeftSide, kPageRight, text);
+  page.FittedText(30, 1155, t.RightSide, kPageRight, text);
+  page.FittedText(30, 1200, t.Distribution, leftEnd, text);
   TangentLine(page, result.Coefficients, result.Distribution, n);
-  page.Text(30, 1245, t.Slope, text);
-  page.Text(1200, 1245, t.Stem, text);
-  page.Text(30, 1290, t.Standard, text);
-  page.Text(1200, 1200, t.SlopeRule, text);
-  page.Text(1200, 1290, t.Deconvolution, text);
+  page.FittedText(30, 1245, t.Slope, leftEnd, text);
+  page.FittedText(kRightColumn, 1245, t.Stem, kPageRight, text);
+  page.FittedText(30, 1290, t.Standard, leftEnd, text);
+  page.FittedText(kRightColumn, 1200, t.SlopeRule, kPageRight, text);
+  page.FittedText(kRightColumn, 1290, t.Deconvolution, kPageRight, text);
   ExtraLines(page, result.Warnings, kRed);
   surface.Restore();
 }
@@ -259,12 +308,12 @@ void DrawMultipleLinePage(Surface& surface, const TMultipleLineResult& result) {
   DistributionCurves(page, result.Distribution, n);
 
   const TMultipleLineTexts& t = result.Texts;
-  page.Text(30, 1050, t.Distribution, text);
+  page.FittedText(30, 1050, t.Distribution, kPageRight, text);
   TangentLine(page, result.SizeCoefficients, result.Distribution, n);
-  page.Text(30, 1095, t.Slope, text);
-  page.Text(30, 1140, t.Strain, text);
-  page.Text(30, 1185, t.Orders, text);
-  page.Text(1200, 1245, t.Stem, text);
+  page.FittedText(30, 1095, t.Slope, kPageRight, text);
+  page.FittedText(30, 1140, t.Strain, kPageRight, text);
+  page.FittedText(30, 1185, t.Orders, kPageRight, text);
+  page.FittedText(kRightColumn, 1245, t.Stem, kPageRight, text);
   ExtraLines(page, result.Notes, text);
   surface.Restore();
 }

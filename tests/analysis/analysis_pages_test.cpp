@@ -163,7 +163,7 @@ TEST(SingleLinePage, TextsFontsAndColours) {
       {"deconvolution", 1200, 1290, 33, kBlue},
       {"Plot of An versus domain size", 330, 960, 27, kBlue},
       {"relative and cummulative size distribution", 1290, 960, 27, kBlue},
-      {"Peak 1: exponent below 1", 30, 1356, 27, kRed},
+      {"Peak 1: exponent below 1", 30, 1356, 22, kRed},
   };
   for (const auto& e : expected) {
     SCOPED_TRACE(e.Text);
@@ -174,7 +174,7 @@ TEST(SingleLinePage, TextsFontsAndColours) {
     EXPECT_EQ(p->Font.Height, e.Height);
     EXPECT_EQ(p->Font.Weight, 400);
     EXPECT_EQ(p->Color, e.Color);
-    EXPECT_EQ(p->HAlign, e.Height == 27 && e.Y != 1356 ? THAlign::Center : THAlign::Left);
+    EXPECT_EQ(p->HAlign, e.Height == 27 ? THAlign::Center : THAlign::Left);
   }
   const auto tangent = WithPen(s, TPrimitiveKind::Polyline, TColor{0, 0, 0}, 0);
   ASSERT_EQ(tangent.size(), 1u) << "the tangent";
@@ -235,7 +235,7 @@ TEST(MultipleLinePage, WarrenAverbachLinesTextsAndNoCumulativeCurve) {
     double X, Y;
   } expected[] = {
       {"distr", 30, 1050},  {"slope", 30, 1095},    {"strain", 30, 1140},  {"Orders used:  1.  2.  ", 30, 1185},
-      {"stem", 1200, 1245}, {"note one", 30, 1356}, {"note two", 30, 1392}};
+      {"stem", 1200, 1245}, {"note one", 30, 1356}, {"note two", 30, 1383}};
   for (const auto& e : expected) {
     SCOPED_TRACE(e.Text);
     const TPrimitive* p = TextAt(s, e.Text);
@@ -268,24 +268,37 @@ TEST(AnalysisPages, CurvesStayInTheirPanelsAndNoTextsOverlap) {
       }
     }
     const std::vector<testing::TTextBox> boxes = s.TextBoxes();
-    for (std::size_t a = 0; a < boxes.size(); ++a)
+    for (std::size_t a = 0; a < boxes.size(); ++a) {
+      EXPECT_LE(boxes[a].Right, 1917) << boxes[a].Text << " runs off the page";
+      EXPECT_LE(boxes[a].Bottom, 1440) << boxes[a].Text;
       for (std::size_t b = a + 1; b < boxes.size(); ++b)
         EXPECT_FALSE(boxes[a].Overlaps(boxes[b])) << boxes[a].Text << " / " << boxes[b].Text;
+    }
+    for (const TPrimitive& t : s.OfKind(TPrimitiveKind::Text)) EXPECT_GE(t.Font.Height, 22) << t.Text;
   };
+  // Texts as long as the analyses write them.
+  const std::string rule =
+      "<D> from slope: decay length at L = 22 A, the steepest fall of the coefficients, as the "
+      "initial slope of the sample";
+  const std::string warning =
+      "D from variance is not available: the corrected profile's tails do not fall as 1/s2 "
+      "(their coefficient reads 0.000194 near and 0.000141 far from the peak), which points "
+      "to a fitting range too narrow for the profile's tails";
   for (const int n : {256, 512, 1024, 2048}) {
     SCOPED_TRACE(n);
     TSingleLineResult single = SingleLine(n);
     single.Distribution.D.assign(single.Distribution.D.size(), 1.7);  // above the panel's top
-    single.Texts = {"Variance: <D> = 123.4 A",
-                    "Integral breadth: <D> = 120.1 A",
+    single.Texts = {"D from variance not available    Integration from 30.761 to 49.557 2theta    a3 5.000000",
+                    "Fourier-Integralbreadth: 0.341       <D> from Integral Breadth: 275 A",
                     "left",
                     "right",
-                    "distr",
-                    "From slope: <D> = 98.7 A",
-                    "slope rule",
-                    "demo_two_peaks",
-                    "standard",
-                    "deconvolution"};
+                    "Fourier Analysis,  <D> from distr.: 162 A (may be too low due to truncation of the tails)",
+                    "Fourier Analysis,  <D> from slope: 147 A",
+                    rule,
+                    "demo_two_peaks_with_a_long_name",
+                    "the peak used as standard was at  40.000",
+                    "Deconvolution to harmonic 132 (L = 660 A), negative and noisy coefficients beyond it cut off"};
+    single.Warnings = {warning, warning, warning};
     RecordingSurface s;
     DrawSingleLinePage(s, single);
     expectInside(s);

@@ -19,9 +19,12 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextBrowser>
+#include <cmath>
 #include <memory>
 
 #include "analysis/line_dialogs.h"
+#include "analysis/single_line.h"
+#include "core/arith_fault.h"
 #include "core/commands.h"
 #include "display/mouse.h"
 #include "display/page.h"
@@ -29,6 +32,7 @@
 #include "display/scales.h"
 #include "display/toolbar_model.h"
 #include "fit/fit_driver.h"
+#include "fit/param_layout.h"
 #include "fit/peak_editor.h"
 #include "fit/peak_results.h"
 #include "tests/support/recording_surface.h"
@@ -540,6 +544,56 @@ TEST(Screenshots, MainWindowFitPageResultsAndPeakEditor) {
                                                         {TChildWindow::MultipleLinePlot, "/multiple_line_window"}};
   for (const auto& [which, name] : pages) {
     QWidget* window = main.Child(which);
+    window->show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window->grab().save(out + name + suffix));
+    window->hide();
+  }
+}
+
+// The two analysis windows on two orders of one reflection family with a standard file: the pictures of the
+// analysis pages. Runs only when OREVAL_SCREENSHOTS names the folder to write to.
+TEST(Screenshots, AnalysisPages) {
+  const QString out = QString::fromLocal8Bit(qgetenv("OREVAL_SCREENSHOTS"));
+  if (out.isEmpty()) GTEST_SKIP() << "set OREVAL_SCREENSHOTS to a folder to write them";
+  const QSize screen = QGuiApplication::primaryScreen()->size();
+  const QString suffix = QString("_%1x%2.png").arg(screen.width()).arg(screen.height());
+  testing::TempDir dir;
+  Workspace ws;
+  ScriptedPlatform platform;
+  TFitWindow main{ws, platform};
+  ws.Settings.StartDir = dir.Path();
+  ws.Scan.Dir = dir.Path();
+  ws.Scan.Stem = "sample";
+  ws.Scan.Path = dir.File("sample.xy");
+  ws.State.PaintHold = false;
+  ws.State.NoData = false;
+  ws.Fit.PeakCount = 2;
+  const struct { float Height, Position, HalfWidth, M; } peaks[] = {{1000, 40, 0.15f, 1.2f}, {800, 86, 0.3f, 1.5f}};
+  for (int i = 0; i < 2; ++i) {
+    const float k = (std::pow(2.0f, 1 / peaks[i].M) - 1) / (peaks[i].HalfWidth * peaks[i].HalfWidth);
+    auto at = [&](TPeakParam which) -> float& { return ws.Fit.Params[PeakParamIndex(i, which)]; };
+    at(TPeakParam::Height) = peaks[i].Height;
+    at(TPeakParam::Position) = peaks[i].Position;
+    at(TPeakParam::KLeft) = at(TPeakParam::KRight) = k;
+    at(TPeakParam::ExpoLeft) = at(TPeakParam::ExpoRight) = peaks[i].M;
+  }
+  ClearFloatingPointFlags();
+  ParamsToPeaks(ws);
+  dir.Write("oreval.std", "40 0.05 0.05 1.5 1.5\n86 0.07 0.07 1.5 1.5\n0 0 0 0 0\n");
+  for (int order = 2; order >= 1; --order) {  // order 1 last: the single-line window shows it
+    ws.Fit.PeakFlags = {};
+    ws.Fit.PeakFlags[static_cast<std::size_t>(order - 1)] = true;
+    ws.LineAnalysis.ReflectionOrder = order;
+    ASSERT_TRUE(RunSingleLineAnalysis(ws, dir.File("oreval.std"), dir.Path()).Ok);
+  }
+  ws.LineAnalysis.OrderFile = {"sample.f1", "sample.f2", "", "", "", ""};
+  ws.LineAnalysis.OrderUsed = {true, true, false, false, false, false};
+  const std::pair<TChildWindow, const char*> pages[] = {{TChildWindow::SingleLinePlot, "/single_line_page"},
+                                                        {TChildWindow::MultipleLinePlot, "/multiple_line_page"}};
+  for (const auto& [which, name] : pages) {
+    QWidget* window = main.Child(which);
+    window->setGeometry(Screen());
     window->show();
     QCoreApplication::processEvents();
     EXPECT_TRUE(window->grab().save(out + name + suffix));
