@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPrinter>
@@ -42,6 +43,7 @@
 #include "ui/derivative_dialog.h"
 #include "ui/file_options_dialog.h"
 #include "ui/fit_graph_window.h"
+#include "ui/fit_run.h"
 #include "ui/help_window.h"
 #include "ui/lorentz_dialog.h"
 #include "ui/main_window.h"
@@ -53,6 +55,7 @@
 #include "ui/range_dialog.h"
 #include "ui/results_window.h"
 #include "ui/single_line_dialog.h"
+#include "ui/standard_editor.h"
 #include "ui/status_line.h"
 #include "ui/toolbar_window.h"
 #include "ui/wavelength_dialog.h"
@@ -169,6 +172,11 @@ TEST_F(ScreenFitTest, EveryDialogAndItsControlsFitTheScreen) {
   TPeakEditor editor(ws);
   editor.SetUp();
   dialogs.emplace_back(new TPeakDialog(editor, &main));
+  std::atomic<bool> stop{false};
+  dialogs.emplace_back(new TFitStateDialog(stop, platform, &main));
+  testing::TempDir dir;
+  dir.Write("oreval.std", "40 0.05 0.05 1.5 1.5\n0 0 0 0 0\n");
+  dialogs.emplace_back(new TStandardEditor(dir.File("oreval.std"), platform, &main));
   for (const auto& dialog : dialogs) {
     dialog->show();
     QCoreApplication::processEvents();
@@ -210,6 +218,26 @@ TEST_F(ScreenFitTest, TheToolbarCoversNothingOfThePlot) {
         << size.width() << "x" << size.height() << ": toolbar at " << toolbar->y() << ", plot to " << plot.bottom();
     EXPECT_TRUE(main.centralWidget()->rect().contains(toolbar->geometry()));
   }
+}
+
+// The single-line dialog after a second scan of two peaks was fitted, while the entries beyond hold the first
+// scan's ten peaks: buttons 3 to 10 are disabled and show no position, and the order starts at 1 again.
+TEST_F(ScreenFitTest, TheSingleLineDialogShowsTheCurrentFitOnly) {
+  FillPeaks(ws);
+  ws.LineAnalysis.ReflectionOrder = 4;
+  ws.State.ReflectionOrderScan = ws.Scan.Path;
+  ws.Scan.Path = "/home/user/measurements/2024/second.xy";
+  ws.Fit.PeakCount = 2;
+  TSingleLineFields fields = SingleLineDialogFields(ws);
+  TSingleLineDialog dialog(ws, fields, platform, &main);
+  dialog.show();
+  EXPECT_TRUE(dialog.Button(kClusterFirstPeakId + 1)->isEnabled());
+  EXPECT_EQ(dialog.Label(kClusterFirstPositionId + 1)->text(), "122.518");
+  for (int k = 2; k < kMaxPeaks; ++k) {
+    EXPECT_FALSE(dialog.Button(kClusterFirstPeakId + k)->isEnabled()) << k + 1;
+    EXPECT_TRUE(dialog.Label(kClusterFirstPositionId + k)->text().isEmpty()) << k + 1;
+  }
+  EXPECT_EQ(dialog.Field(1060)->text(), "1");
 }
 
 // A main window smaller than the screen: the fit opens over it, not at the size of the whole screen.
