@@ -10,9 +10,9 @@ namespace oreval {
 inline constexpr double kAnalysisPageWidth = 1920;
 inline constexpr double kAnalysisPageHeight = 1440;
 
-// Frames are drawn on the window and the clipboard picture, not on the printed page or the drawing file.
+// The page frame and the three panel frames are drawn on every output; every curve stays inside its panel.
 // A result that is not Ok shows its Error on the page instead of the panels' contents.
-void DrawSingleLinePage(Surface& surface, const TSingleLineResult& result, bool frames);
-void DrawMultipleLinePage(Surface& surface, const TMultipleLineResult& result, bool frames);
+void DrawSingleLinePage(Surface& surface, const TSingleLineResult& result);
+void DrawMultipleLinePage(Surface& surface, const TMultipleLineResult& result);
 
 }  // namespace oreval

@@ -132,11 +132,13 @@ int FirstDigitValue(const std::string& text) {
 TSingleLineFields SingleLineDialogFields(const Workspace& ws) {
   const TLineAnalysisSettings& s = ws.LineAnalysis;
   TSingleLineFields fields;
-  for (std::size_t k = 0; k < kMaxPeaks; ++k) {
+  fields.PeakCount = std::clamp(ws.Fit.PeakCount, 0, kMaxPeaks);
+  for (std::size_t k = 0; k < static_cast<std::size_t>(fields.PeakCount); ++k) {
     fields.PeakMarked[k] = ws.Fit.PeakFlags[k];
     fields.PeakPositions[k] = CFormat("%3.3f", static_cast<double>(ws.Fit.Peaks[k].Position));
   }
-  fields.ReflectionOrder = CFormat("%d", s.ReflectionOrder < 0 ? 0 : s.ReflectionOrder);
+  const int order = ws.State.ReflectionOrderScan == ws.Scan.Path ? s.ReflectionOrder : 1;
+  fields.ReflectionOrder = CFormat("%d", order < 0 ? 0 : order);
   fields.StructureFiles = FilesWithExtension(ws.Settings.StartDir, ".str");
   fields.DataPoints = ShownChoice(kDataPointChoices, s.DataPoints);
   fields.Interval = ShownChoice(kIntervalChoices, s.Interval);
@@ -146,7 +148,7 @@ TSingleLineFields SingleLineDialogFields(const Workspace& ws) {
 }
 
 void ToggleSingleLinePeak(Workspace& ws, TSingleLineFields& fields, int index) {
-  if (index < 0 || index >= kMaxPeaks) return;
+  if (index < 0 || index >= fields.PeakCount) return;
   const auto k = static_cast<std::size_t>(index);
   fields.PeakMarked[k] = !ws.Fit.PeakFlags[k];
   ws.Fit.PeakFlags[k] = fields.PeakMarked[k];
@@ -160,6 +162,7 @@ void AcceptSingleLineDialog(Workspace& ws, const TSingleLineFields& fields) {
   // The field holds an unsigned number: a sign reads as 0.
   const long order = AtoL(fields.ReflectionOrder);
   s.ReflectionOrder = static_cast<int>(std::clamp(order, 0L, 32767L));
+  ws.State.ReflectionOrderScan = ws.Scan.Path;
 }
 
 // ---- MULTIPLE ----

@@ -40,8 +40,9 @@ inline constexpr TLineChoice kDataPointChoices[] = {{2048, false}, {1024, true},
 inline constexpr TLineChoice kIntervalChoices[] = {{20, true}, {10, true}, {5, true}, {2.5f, true}};
 
 struct TSingleLineFields {
+  int PeakCount = 0;                                 // the current fit's peaks: buttons beyond are disabled
   std::array<bool, kMaxPeaks> PeakMarked{};          // the peak buttons: the peaks that make up the line
-  std::array<std::string, kMaxPeaks> PeakPositions;  // under each button, "%3.3f"
+  std::array<std::string, kMaxPeaks> PeakPositions;  // under each button, "%3.3f"; empty beyond PeakCount
   std::string ReflectionOrder;                       // "This is the _. order reflection"
   std::vector<std::string> StructureFiles;           // the "*.str" files of StartDir
   std::optional<float> DataPoints;                   // the chosen choice; none keeps the setting at OK
@@ -51,9 +52,11 @@ struct TSingleLineFields {
 };
 
 // On opening: the workspace's flags, positions and line settings; a setting that is no enabled choice shows none.
+// Only the current fit's peaks show a position and a mark (entries beyond PeakCount hold an earlier scan's
+// peaks); the order is the one last set for this scan, 1 for another scan.
 TSingleLineFields SingleLineDialogFields(const Workspace& ws);
-// A peak button (index 0 for peak 1): the mark and the workspace's flag change at once and stay when the dialog is
-// cancelled.
+// A peak button (index 0 for peak 1 of the current fit): the mark and the workspace's flag change at once and stay
+// when the dialog is cancelled.
 void ToggleSingleLinePeak(Workspace& ws, TSingleLineFields& fields, int index);
 // OK: the derivative fields by their first character, the chosen values where they are enabled choices, the order.
 void AcceptSingleLineDialog(Workspace& ws, const TSingleLineFields& fields);

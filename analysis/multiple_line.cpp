@@ -167,7 +167,9 @@ TMultipleLineInputs MultipleLineInputs(const Workspace& ws) {
   in.DerivPoints = la.DerivPoints;
   in.Wavelength = la.StepWavelength;
   in.FirstOrderAngle = la.FirstOrderAngle;
-  in.Stem = ws.Scan.Stem;
+  // The page and the distribution file are named after the coefficients analysed (sample.f1 … → sample.siz),
+  // as the batch tool names them, not after whatever scan is loaded now.
+  in.Stem = in.Orders.empty() ? ws.Scan.Stem : NamePart(in.Orders.front().second);
   return in;
 }
 
@@ -267,7 +269,7 @@ TMultipleLineResult ComputeMultipleLineAnalysis(const TMultipleLineInputs& input
   for (int i = 0; i < orderCount; ++i)
     x[static_cast<std::size_t>(i) + 1] = static_cast<double>(r.Orders[i]) * r.Orders[i];
 
-  std::string afour;
+  std::string afour = std::string(kAfourHeader) + "\n";
   double strainSum = 0;
   int strainCount = 0;
   std::vector<int> rising;

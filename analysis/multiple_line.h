@@ -72,6 +72,11 @@ struct TMultipleLineResult {
   std::vector<std::pair<std::string, std::string>> Outputs;
 };
 
+// The first line of "afour.dat": it names the columns of the lines below (one per column length from L = 0 in
+// steps of M: the size coefficient A_S and the strain in percent, "nan" where none). It is not a number, so
+// readers that skip non-numeric lines read the file as before.
+inline constexpr const char* kAfourHeader = "# A_S  strain_rms_percent";
+
 // A coefficient at or below this fraction of its file's first (L = 0) coefficient is taken as noise: the
 // deconvolution and the transform leave values of this order where the profile holds nothing.
 inline constexpr double kCoefficientNoiseFloor = 1e-3;

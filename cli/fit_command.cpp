@@ -8,6 +8,7 @@
 #include "cli/options.h"
 #include "core/numtext.h"
 #include "fit/fit_file.h"
+#include "fit/fit_file_owner.h"
 #include "fit/fit_json.h"
 #include "fit/fit_problem.h"
 #include "fit/peak_results.h"
@@ -18,13 +19,14 @@ namespace {
 constexpr const char* kFitHelp =
     "usage: oreval-batch fit SCAN [--format N] --range LO HI (--peak POS ... | --from FITFILE)\n"
     "         [--profile pearson7|cauchy|gauss] [--symmetric] [--same-shape] [--doublet] [--spacing N]\n"
-    "         [--repeat K] [--weighting poisson|counts|unit] [--traditional] [--no-save] [--json]\n"
+    "         [--repeat K] [--weighting poisson|counts|unit] [--traditional] [--no-save] [--force] [--json]\n"
     "         [--page OUT.svg|.pdf|.png] [--settings FILE]\n"
     "Fits split profiles and a cubic background to SCAN in the range LO..HI (degrees 2θ). Each --peak gives\n"
     "the angle of a starting peak, estimated as a click on the plot would; --from takes the starting model,\n"
     "its flags and its range (unless --range is given) from a fit file. --repeat K runs the fit K more\n"
     "times from the refined parameters. Prints the results table, appends the results to oreval.dat beside\n"
-    "the scan (not with --no-save) and writes the .fit file beside the scan. --json prints every peak\n"
+    "the scan (not with --no-save) and writes the .fit file beside the scan; a .fit file of another scan\n"
+    "(demo.fit of demo.xy when fitting demo.xda) is replaced only with --force. --json prints every peak\n"
     "field with its standard uncertainty (null when held), the background, reliability, residual error,\n"
     "chi-square, iterations, fit points, seconds, the stop reason, evaluations, degrees of freedom and the\n"
     "weighting. A run goes on past MaxTotalIterations while it still improves (up to 20 times that, or five\n"
@@ -37,17 +39,18 @@ constexpr const char* kFitHelp =
 std::string FitJson(const Workspace& ws, const TFitOutcome& outcome) { return oreval::FitJson(ws, outcome); }
 
 int RunFitCommand(const std::vector<std::string>& args, TStreams io) {
-  TOptions options({{"--format", 1},
-                    {"--settings", 1},
-                    {"--range", 2},
-                    {"--peak", 1},
-                    {"--from", 1},
-                    {"--profile", 1},
-                    {"--spacing", 1},
-                    {"--repeat", 1},
-                    {"--weighting", 1},
-                    {"--page", 1}},
-                   {"--symmetric", "--same-shape", "--doublet", "--traditional", "--no-save", "--json", "--help"});
+  TOptions options(
+      {{"--format", 1},
+       {"--settings", 1},
+       {"--range", 2},
+       {"--peak", 1},
+       {"--from", 1},
+       {"--profile", 1},
+       {"--spacing", 1},
+       {"--repeat", 1},
+       {"--weighting", 1},
+       {"--page", 1}},
+      {"--symmetric", "--same-shape", "--doublet", "--traditional", "--no-save", "--force", "--json", "--help"});
   if (!options.Parse(args, io.Err)) return kExitUsage;
   if (options.Has("--help")) {
     io.Out << kFitHelp;
@@ -91,7 +94,10 @@ int RunFitCommand(const std::vector<std::string>& args, TStreams io) {
       io.Err << ws->Scan.Dir << kResultFileName << ": cannot be written\n";
       status = kExitFailure;
     }
-    if (SaveFitFileBesideScan(*ws).empty()) {
+    if (const std::string conflict = FitFileConflict(*ws); !conflict.empty() && !options.Has("--force")) {
+      io.Err << conflict << "; use --force to replace it\n";
+      status = kExitFailure;
+    } else if (SaveFitFileBesideScan(*ws).empty()) {
       io.Err << ws->Scan.Dir << ws->Scan.Stem << ".fit: cannot be written\n";
       status = kExitFailure;
     }

@@ -20,6 +20,7 @@ TMsgResult HeadlessPlatform::MessageBox(const std::string& text, const std::stri
       return TMsgResult::Cancel;
     case TMsgButtons::YesNo:
     case TMsgButtons::YesNoCancel:
+    case TMsgButtons::YesNoDefaultNo:
       if (YesAnswers > 0) {
         --YesAnswers;
         return TMsgResult::Yes;

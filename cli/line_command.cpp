@@ -141,8 +141,7 @@ int RunLine(const std::vector<std::string>& args, TStreams io) {
     for (const std::string& w : result.Warnings) io.Out << w << '\n';
   }
   if (auto page = options.Value("--page")) {
-    if (!WritePage([&](Surface& surface) { DrawSingleLinePage(surface, result, false); }, *page, io.Err))
-      return kExitFailure;
+    if (!WritePage([&](Surface& surface) { DrawSingleLinePage(surface, result); }, *page, io.Err)) return kExitFailure;
   }
   return kExitOk;
 }

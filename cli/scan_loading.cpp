@@ -5,11 +5,13 @@
 
 #include <memory>
 #include <ostream>
+#include <tuple>
 
 #include "core/file_io.h"
 #include "core/settings.h"
 #include "core/startup.h"
 #include "display/scales.h"
+#include "scanio/damage_hint.h"
 #include "scanio/format_table.h"
 #include "scanio/load_driver.h"
 
@@ -91,6 +93,8 @@ std::optional<TScanData> ReadScanForBatch(const TLoadOptions& options, TSettings
   TReadResult result = format->Reader(*bytes, {ws->Scan.FirstAngle, ws->Scan.LastAngle, ws->Scan.Step, options.Block});
   if (!result.Scan || result.Scan->Count() == 0) {
     std::string reason = result.Scan ? "no scan points" : result.Error.Text;
+    if (!RecognisedFormat(*bytes))
+      if (const std::string hint = DamagedFileHint(*bytes); !hint.empty()) reason += " " + hint;
     for (char& c : reason)
       if (c == '\n') c = ' ';
     err << options.Scan << ": not loaded as " << format->Name << " (" << reason << ")\n";
@@ -101,6 +105,7 @@ std::optional<TScanData> ReadScanForBatch(const TLoadOptions& options, TSettings
       if (c == '\n') c = ' ';
     err << options.Scan << ": " << note << '\n';
   }
+  std::tie(result.Scan->FirstAngle, result.Scan->LastAngle) = RangeOfPoints(*result.Scan);
   return std::move(result.Scan);
 }
 

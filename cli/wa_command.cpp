@@ -115,7 +115,7 @@ int RunWa(const std::vector<std::string>& args, TStreams io) {
   }
   for (const std::string& note : result.Notes) (json ? io.Err : io.Out) << note << '\n';
   if (const auto page = options.Value("--page")) {
-    const PagePainter painter = [&](Surface& surface) { DrawMultipleLinePage(surface, result, false); };
+    const PagePainter painter = [&](Surface& surface) { DrawMultipleLinePage(surface, result); };
     if (!WritePage(painter, *page, io.Err)) return kExitFailure;
   }
   return kExitOk;

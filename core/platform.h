@@ -12,7 +12,8 @@ class Surface;  // display/surface.h
 using PagePainter = std::function<void(Surface&)>;
 
 enum class TMsgIcon { None, Information, Exclamation, Question, Stop };
-enum class TMsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
+// YesNoDefaultNo: a question about replacing a file, where Enter must not replace it.
+enum class TMsgButtons { Ok, OkCancel, YesNo, YesNoCancel, YesNoDefaultNo };
 enum class TMsgResult { Ok, Cancel, Yes, No };
 
 enum class TCursor { Arrow, Wait, Cursor1, Cursor2, Cursor3, Cursor4 };

@@ -38,7 +38,14 @@ void ParseCommandLine(Workspace& ws, const std::vector<std::string>& words) {
   }
   for (; i < words.size(); ++i) {
     const std::string& word = words[i];
-    if (word.empty() || word[0] != '-') continue;  // skip to the next option
+    if (word.empty() || word[0] != '-') {
+      // A scan file after the options ("-d DIR scan.xy") is loaded as one given first; only one file loads.
+      if (!word.empty() && ws.State.StartupLoad != 2) {
+        ws.Scan.Path = word;
+        ws.State.StartupLoad = 2;
+      }
+      continue;
+    }
     const char letter = word.size() > 1 ? word[1] : ' ';
     std::string argument;
     if (word.size() > 2) {

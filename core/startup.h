@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/platform.h"
+#include "core/version.h"
 #include "core/workspace.h"
 
 namespace oreval {
@@ -31,7 +32,7 @@ void ParseCommandLine(Workspace& ws, const std::string& arguments);
 bool FirstPaintLoad(Workspace& ws, const std::function<void()>& loadLastFit, const std::function<void()>& loadNew);
 
 // The caption of the main window: the program's name, then the scan's path once one is loaded.
-inline constexpr const char* kProgramCaption = "Oreval! R 1.1  \u2014 line-profile analysis";
+inline constexpr const char* kProgramCaption = "Oreval! " OREVAL_VERSION "  \u2014 line-profile analysis";
 std::string MainCaption(const Workspace& ws);
 
 // Start-up steps 8 to 10 and 12 to 14: settings, LambdaMean, version check, analysis arrays, row toggles.

@@ -155,6 +155,9 @@ struct TSettings {
 
 struct TWorkspaceState {
   bool NoData = true;
+  // The scan whose single-line dialog set LineAnalysis.ReflectionOrder: another scan's dialog proposes order 1
+  // instead of the order of a reflection it does not hold.
+  std::string ReflectionOrderScan;
   bool FileNameGiven = false;  // Path names the file to load: no file dialog
   int StartupLoad = 0;         // 0 last fit, 2 file from the command line, 1 done
   bool PaintHold = true;       // no painting until the command line has been read

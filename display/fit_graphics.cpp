@@ -37,6 +37,7 @@ constexpr std::array<TColor, 13> kCurveColors{{{0, 0, 0},
 // The difference curve may run below the data frame down to the page's bottom.
 constexpr TPageRect kDiffFrame{kFrameLeft, kFrameTop, kFrameRight, 1350};
 constexpr double kZeroLineY = 1260;
+constexpr double kFileLineY = 1370;
 
 // The usable width of a range for a given span of plot units: the range itself when the scale is finite
 // and positive, else one unit.
@@ -52,22 +53,21 @@ void DrawGrid(Surface& surface, const TFitDisplayValues& v) {
   const TFont labelFont = PageFont(30);
   surface.SetPen({kBlack, 1, TPenStyle::Solid});
 
-  float r = static_cast<float>(kFrameLeft);
-  for (int k = 0; r <= kFrameRight; ++k) {
-    const double x = std::trunc(r);
+  // Grid lines at round values (multiples of the step), whatever the fitting range's ends.
+  const double xLast = v.XMin + (kFrameRight - kFrameLeft) / (3.0 * v.XScale);
+  for (const double value : TickValues(v.XMin, xLast, v.XStep, false)) {
+    const double x = std::trunc(kFrameLeft + 3.0 * v.XScale * (value - v.XMin));
     surface.Line(x, kFrameTop, x, 1152);
-    surface.Text(x, 1158, CFormat("%.5g", v.XMin + static_cast<float>(k) * v.XStep), labelFont, THAlign::Center,
-                 TVAlign::Top, kBlack);
-    r += 3 * v.XScale * v.XStep;
+    surface.Text(x, 1158, CFormat("%.5g", value), labelFont, THAlign::Center, TVAlign::Top, kBlack);
   }
 
-  r = 380 - v.YScale * v.YStep;
-  for (int k = 1; r > 20; ++k) {
+  const double yLast = v.YMin + (380.0 - 20.0) / v.YScale;
+  for (const double value : TickValues(v.YMin, yLast, v.YStep, true)) {
+    const double r = 380.0 - v.YScale * (value - v.YMin);
+    if (r <= 20.001) break;  // a line on the plot's top (up to rounding) is not drawn
     const double y = std::trunc(3 * (r + 0.5));
     surface.Line(111, y, kFrameRight, y);
-    surface.Text(96, std::trunc(3 * (r - 4)), CFormat("%.5g", v.YMin + static_cast<float>(k) * v.YStep), labelFont,
-                 THAlign::Right, TVAlign::Top, kBlack);
-    r -= v.YScale * v.YStep;
+    surface.Text(96, std::trunc(3 * (r - 4)), CFormat("%.5g", value), labelFont, THAlign::Right, TVAlign::Top, kBlack);
   }
 }
 
@@ -91,20 +91,7 @@ std::vector<double> ModelValues(const TProfileOptions& options, const std::vecto
 
 }  // namespace
 
-float FitGridStep(float range) {
-  float step = 1;
-  float r = range;
-  if (!(std::isfinite(r) && r > 0)) return step;
-  while (r > 10) {
-    r /= 10;
-    step *= 10;
-  }
-  while (r <= 6) {
-    r *= 2;
-    step /= 2;
-  }
-  return step;
-}
+float FitGridStep(float range) { return RoundTickStep(range); }
 
 TFitDisplayValues FitDisplayValues(const Workspace& ws) {
   TFitDisplayValues v;
@@ -144,7 +131,9 @@ void DrawFitGraphics(Surface& surface, const Workspace& ws) {
   surface.Rectangle(0, 0, 1917, 1350);
 
   const std::string fileLine = "File: " + scan.Path;
-  surface.Text(100, 1200, fileLine, FittedPageFont(surface, fileLine, 36, 100), THAlign::Left, TVAlign::Top, kBlack);
+  // Below the page frame, where the difference curve (cut at the frame's bottom) never reaches it.
+  surface.Text(100, kFileLineY, fileLine, FittedPageFont(surface, fileLine, 36, 100), THAlign::Left, TVAlign::Top,
+               kBlack);
   surface.Text(120, 15, kCreditLine, FittedPageFont(surface, kCreditLine, 36, 120), THAlign::Left, TVAlign::Top,
                kBlack);
 

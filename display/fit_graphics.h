@@ -20,7 +20,7 @@ struct TFitDisplayValues {
 
 TFitDisplayValues FitDisplayValues(const Workspace& ws);
 
-// The grid step of a range: powers of ten, then halved until the range holds more than six steps.
+// The grid step of a range: 1, 2 or 5 × 10^k, at least five steps in the range (RoundTickStep).
 float FitGridStep(float range);
 
 // Colours of the fit curves by table entry 1..12: peak p uses entry p, the total model entry n + 1 and the

@@ -83,6 +83,27 @@ TFont FittedPageFont(Surface& surface, const std::string& text, double height, d
   return font;
 }
 
+float RoundTickStep(float range) {
+  if (!(std::isfinite(range) && range > 0)) return 1;
+  const double decade = std::pow(10.0, std::floor(std::log10(static_cast<double>(range))));
+  for (const double mantissa : {5.0, 2.0, 1.0, 0.5}) {
+    const double step = mantissa * decade;
+    if (range / step >= 5) return static_cast<float>(step);
+  }
+  return static_cast<float>(0.2 * decade);
+}
+
+std::vector<double> TickValues(double lo, double hi, double step, bool skipLo) {
+  std::vector<double> values;
+  if (!(step > 0) || !std::isfinite(lo) || !std::isfinite(hi) || (hi - lo) / step > 1000) return values;
+  // A hair of tolerance keeps a tick that lies on lo (or hi) up to rounding.
+  const double tolerance = 1e-3 * step;
+  double k = std::ceil((lo - tolerance) / step);
+  if (skipLo && k * step <= lo + tolerance) ++k;
+  for (; k * step <= hi + tolerance; ++k) values.push_back(k * step);
+  return values;
+}
+
 TFont PageFont(double height) {
   TFont font;
   font.Height = height;

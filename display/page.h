@@ -3,6 +3,7 @@
 
 #include <span>
 #include <string>
+#include <vector>
 
 #include "display/surface.h"
 
@@ -26,6 +27,13 @@ inline constexpr TPageRect kDataFrame{kFrameLeft, kFrameTop, kFrameRight, kFrame
 // Draws the parts of the polyline inside the rectangle, cut where it crosses the edges, so a curve stays in
 // its frame on every output, whether or not the device honours clip rectangles.
 void ClippedPolyline(Surface& surface, std::span<const TPoint> points, const TPageRect& frame);
+
+// The grid step for a range: 1, 2 or 5 × 10^k, the largest that gives at least five intervals (one for a range
+// that is not finite and positive).
+float RoundTickStep(float range);
+// The grid values of a step: its multiples from the first at or above lo (above lo with skipLo, where the
+// frame's edge stands) up to hi, computed as k·step so they print as round numbers.
+std::vector<double> TickValues(double lo, double hi, double step, bool skipLo);
 
 // Plot units to a page coordinate, truncated toward zero; far-off values (spikes, NaN) are pinned well
 // outside the page so a device never sees an infinite coordinate.

@@ -60,11 +60,12 @@ constexpr double kTitleHeight = 60;
 
 // Column lines and the table's font, widened and shrunk so the widest text of each column fits its cell.
 struct TTableLayout {
+  int Columns = kMaxPeaks;  // peak columns drawn
   double Font = kTextHeight;
   double LabelLine = kLeft + kLabelColumn;
   double Column = kPeakColumn;
   double ColumnLine(int j) const { return LabelLine + Column - kFirstColumnShortfall + Column * j; }
-  double Right() const { return ColumnLine(kMaxPeaks - 1); }
+  double Right() const { return ColumnLine(Columns - 1); }
 };
 
 std::string CellText(const TPeak& peak, const TRow& row) {
@@ -77,8 +78,9 @@ struct TTableTexts {
   std::vector<std::vector<std::string>> Cells;
 };
 
-TTableLayout MeasureTable(Surface& surface, const TTableTexts& table) {
+TTableLayout MeasureTable(Surface& surface, const TTableTexts& table, int columns = kMaxPeaks) {
   TTableLayout layout;
+  layout.Columns = std::clamp(columns, 1, kMaxPeaks);
   // Widths grow in proportion to the font, so a few rounds settle the shrink factor.
   for (int round = 0;; ++round) {
     const TFont font = ResultsFont(layout.Font);
@@ -131,7 +133,8 @@ void DrawTable(Surface& surface, const TTableTexts& texts, const TTableLayout& t
     surface.Line(kLeft, Down(y), right, Down(y));
   }
   for (const double x : {kLeft, table.LabelLine, right}) surface.Line(x, Down(first), x, Down(last));
-  for (int j = 0; j < kMaxPeaks; ++j) surface.Line(table.ColumnLine(j), Down(first), table.ColumnLine(j), Down(last));
+  for (int j = 0; j < table.Columns; ++j)
+    surface.Line(table.ColumnLine(j), Down(first), table.ColumnLine(j), Down(last));
 }
 
 }  // namespace
@@ -197,11 +200,19 @@ void DrawResultsPage(Surface& surface, const Workspace& ws, const std::tm& now) 
     errors.Labels.push_back(row.Label);
     errors.Cells.emplace_back();
     for (int j = 0; j < peaks; ++j) {
-      const std::string value = UncertaintyText(sigma[static_cast<std::size_t>(j)].*row.Field);
-      errors.Cells.back().push_back(value.empty() ? "" : "\u00b1" + value);
+      errors.Cells.back().push_back(SigmaCellText(sigma[static_cast<std::size_t>(j)].*row.Field));
     }
   }
-  DrawTable(surface, errors, MeasureTable(surface, errors), kUncertaintyTop);
+  // Columns only for the fitted peaks: the longer σ texts then keep the table's font (with ten peaks it shrinks
+  // as the value table does).
+  DrawTable(surface, errors, MeasureTable(surface, errors, peaks), kUncertaintyTop);
+}
+
+std::string SigmaCellText(double sigma) {
+  const std::string fixed = UncertaintyText(sigma);
+  if (fixed.empty()) return {};
+  constexpr std::size_t kLongest = 8;  // as long as "1234.567", the common width of the value columns
+  return "\u00b1" + (fixed.size() <= kLongest ? fixed : CFormat("%.1e", sigma));
 }
 
 void DrawResultsPage(Surface& surface, const Workspace& ws) {

@@ -4,6 +4,7 @@
 
 #include <ctime>
 
+#include "core/version.h"
 #include "core/workspace.h"
 #include "display/surface.h"
 
@@ -13,10 +14,14 @@ namespace oreval {
 // coordinates grow upwards, so a layout y of −340 is drawn 34 mm down the page.
 inline constexpr double kResultsPageWidth = 2100;
 inline constexpr double kResultsPageHeight = 2970;
-inline constexpr const char* kResultsTitle = "Oreval! R.1.2  \u2014  \u00a9 the Oreval authors";
+inline constexpr const char* kResultsTitle = "Oreval! " OREVAL_VERSION "  \u2014  \u00a9 the Oreval authors";
 
 void DrawResultsPage(Surface& surface, const Workspace& ws, const std::tm& now);
 // With the current local time.
 void DrawResultsPage(Surface& surface, const Workspace& ws);
+
+// A cell of the uncertainty table: "±" and the σ to two significant digits, in exponent form where the fixed
+// form would be longer than the value columns' texts (a σ of 1.2e-07), so the table keeps a readable font.
+std::string SigmaCellText(double sigma);
 
 }  // namespace oreval

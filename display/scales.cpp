@@ -5,6 +5,8 @@
 #include <cmath>
 #include <utility>
 
+#include "display/page.h"
+
 namespace oreval {
 namespace {
 
@@ -74,29 +76,10 @@ void ComputeAxisScales(Workspace& ws) {
   KeepRangeUsable(st.DispXMin, st.DispXMax, 580.0f, 2, 15);
   KeepRangeUsable(st.DispYMin, st.DispYMax, 358.0f, 0, 1000);
 
-  st.XTickStep = 1;
   st.XScale = 580.0f / (st.DispXMax - st.DispXMin);
-  float r = st.DispXMax - st.DispXMin;
-  while (r > 10) {
-    r /= 2;
-    st.XTickStep *= 2;
-  }
-  while (r <= 6) {
-    r *= 2;
-    st.XTickStep /= 2;
-  }
-
-  st.YTickStep = 1;
+  st.XTickStep = RoundTickStep(st.DispXMax - st.DispXMin);
   st.YScale = 358.0f / (st.DispYMax - st.DispYMin);
-  r = st.DispYMax - st.DispYMin;
-  while (r > 10) {
-    r /= 10;
-    st.YTickStep *= 10;
-  }
-  while (r <= 6) {
-    r *= 2;
-    st.YTickStep /= 2;
-  }
+  st.YTickStep = RoundTickStep(st.DispYMax - st.DispYMin);
 }
 
 void CMAdjustDisplay(Workspace& ws, Platform& platform) { AdjustDisplay(ws, platform, 0); }

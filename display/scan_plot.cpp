@@ -25,22 +25,22 @@ void DrawGrid(Surface& surface, const TWorkspaceState& st) {
   const TFont labelFont = PageFont(30);
   surface.SetPen({kGridGrey, 2, TPenStyle::Solid});
 
-  float r = static_cast<float>(kFrameLeft);
-  for (int k = 0; r <= kFrameRight; ++k) {
-    const double x = std::trunc(r);
+  // Grid lines at round values (multiples of the tick step), not at steps from the range's odd ends.
+  const double xLast = st.DispXMin + (kFrameRight - kFrameLeft) / (3.0 * st.XScale);
+  for (const double value : TickValues(st.DispXMin, xLast, st.XTickStep, false)) {
+    const double x = std::trunc(kFrameLeft + 3.0 * st.XScale * (value - st.DispXMin));
     surface.Line(x, kFrameTop, x, 1152);
-    surface.Text(x, 1158, CFormat("%.5g", st.DispXMin + static_cast<float>(k) * st.XTickStep), labelFont,
-                 THAlign::Center, TVAlign::Top, kBlack);
-    r += 3 * st.XScale * st.XTickStep;
+    surface.Text(x, 1158, CFormat("%.5g", value), labelFont, THAlign::Center, TVAlign::Top, kBlack);
   }
 
-  r = 380 - st.YScale * st.YTickStep;
-  for (int k = 1; r > 20; ++k) {
+  // No line at the frame's bottom edge; the highest stays below the plot's top (plot y 20).
+  const double yLast = st.DispYMin + (380.0 - 20.0) / st.YScale;
+  for (const double value : TickValues(st.DispYMin, yLast, st.YTickStep, true)) {
+    const double r = 380.0 - st.YScale * (value - st.DispYMin);
+    if (r <= 20.001) break;  // a line on the plot's top (up to rounding) is not drawn
     const double y = std::trunc(3 * (r + 0.5));
     surface.Line(111, y, kFrameRight, y);
-    surface.Text(96, std::trunc(3 * (r - 4)), CFormat("%.5g", st.DispYMin + static_cast<float>(k) * st.YTickStep),
-                 labelFont, THAlign::Right, TVAlign::Top, kBlack);
-    r -= st.YScale * st.YTickStep;
+    surface.Text(96, std::trunc(3 * (r - 4)), CFormat("%.5g", value), labelFont, THAlign::Right, TVAlign::Top, kBlack);
   }
 }
 

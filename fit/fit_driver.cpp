@@ -302,7 +302,7 @@ void ReportFitFailure(Platform& platform, const TFitRunResult& result) {
 void EndFit(Workspace& ws, Platform& platform, const TFitSession& session, bool completed, const TFitHooks& hooks) {
   if (completed) {
     ws.State.FitShown = true;
-    SaveFitFiles(ws);
+    SaveFitFiles(ws, &platform);
     platform.ShowWindow(TChildWindow::FitGraphics, TWindowShow::Show);
     WriteFitTempFile(ws, hooks.TempFileDirectory);
     ws.State.StatusText = PaddedStatus(kPromptFitDone);

@@ -7,6 +7,7 @@
 #include "core/file_io.h"
 #include "core/little_endian.h"
 #include "core/startup.h"
+#include "fit/fit_file_owner.h"
 #include "fit/fit_file_trailer.h"
 #include "fit/profile_model.h"
 
@@ -87,14 +88,15 @@ bool IsTheScanItself(const Workspace& ws, const std::string& path) {
 
 }  // namespace
 
-void SaveFitFiles(Workspace& ws) {
+void SaveFitFiles(Workspace& ws, Platform* platform) {
   const std::string beside = PrepareSave(ws);
   if (beside.empty()) return;
   const std::vector<uint8_t> bytes = EncodeFitFile(ws);
   WriteFileAtomically(ws.Settings.StartDir + kLastFitName, bytes);
   // The file beside the scan keeps a fit of that scan: a scan without peaks has none to keep, and writing
   // one would replace the fit of an earlier scan of the same stem.
-  if (ws.Fit.PeakCount > 0 && !IsTheScanItself(ws, beside)) WriteFileAtomically(beside, bytes);
+  if (ws.Fit.PeakCount > 0 && !IsTheScanItself(ws, beside) && MayReplaceFitFile(ws, platform, beside))
+    WriteFileAtomically(beside, bytes);
 }
 
 std::string SaveFitFileBesideScan(Workspace& ws) {

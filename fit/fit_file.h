@@ -22,8 +22,9 @@ inline constexpr const char* kLoadFitCaption = "Load a File:";  // the same dial
 std::vector<uint8_t> EncodeFitFile(const Workspace& ws);
 
 // Writes StartDir + "lastfit.fit" and Drive + Dir + Stem + ".fit"; nothing when there is no scan.
-// Each write is atomic; a file that cannot be written is skipped silently.
-void SaveFitFiles(Workspace& ws);
+// Each write is atomic; a file that cannot be written is skipped silently. A file beside the scan that holds
+// another scan's fit is replaced only when the platform's question is answered Yes (kept without one).
+void SaveFitFiles(Workspace& ws, Platform* platform = nullptr);
 
 // Only the file beside the scan (the batch tool leaves "lastfit.fit" alone); its path, or "" when none.
 std::string SaveFitFileBesideScan(Workspace& ws);

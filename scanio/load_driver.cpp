@@ -3,10 +3,12 @@
 #include "scanio/load_driver.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "core/arith_fault.h"
 #include "core/file_io.h"
 #include "core/startup.h"
+#include "scanio/damage_hint.h"
 #include "scanio/format_table.h"
 
 namespace oreval {
@@ -109,6 +111,10 @@ std::optional<TScanData> ReadScanForLoad(Workspace& ws, Platform& platform, cons
   }
   platform.SetCursor(TCursor::Arrow);
   if (!result.Scan) {
+    // Refused, and no format recognises the content: say what the file looks like, not only why the chosen
+    // reader failed.
+    if (!recognised)
+      if (const std::string hint = DamagedFileHint(*bytes); !hint.empty()) result.Error.Text += "\n" + hint;
     ReportRefusal(ws, platform, path, result.Error);
     return std::nullopt;
   }
@@ -128,8 +134,7 @@ void CommitScanLoad(Workspace& ws, Platform& platform, const std::string& path, 
   std::copy_n(data.Angles.begin(), count, scan.Angles.begin());
   std::copy_n(data.Intensities.begin(), count, scan.Intensities.begin());
   scan.Count = count;
-  scan.FirstAngle = data.FirstAngle;
-  scan.LastAngle = data.LastAngle;
+  std::tie(scan.FirstAngle, scan.LastAngle) = RangeOfPoints(data);
   scan.Step = data.Step;
   if (data.Lambda1) scan.Lambda1 = *data.Lambda1;
   if (data.Lambda2) scan.Lambda2 = *data.Lambda2;

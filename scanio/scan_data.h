@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/workspace.h"
@@ -33,6 +34,10 @@ struct TScanData {
     Intensities.push_back(intensity);
   }
 };
+
+// The angle range a load shows: the declared one, cut to the points read where it reaches more than a step and
+// a half beyond them (46 points of a truncated 22–100° scan); a descending or single-point read keeps it.
+std::pair<float, float> RangeOfPoints(const TScanData& data);
 
 // Values a header may lack: the reader then uses these (the previous scan's, when the load driver calls).
 struct TReadOptions {

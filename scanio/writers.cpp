@@ -255,7 +255,7 @@ void SaveScan(Workspace& ws, Platform& platform, const char* name) {
     const std::string question = isSource
                                      ? *path + "\nis the scan file you loaded.\nReplace it with the converted scan?"
                                      : *path + "\nalready exists.\nReplace it?";
-    if (platform.MessageBox(question, kSaveCaption, TMsgIcon::Exclamation, TMsgButtons::YesNo, false) !=
+    if (platform.MessageBox(question, kSaveCaption, TMsgIcon::Exclamation, TMsgButtons::YesNoDefaultNo, false) !=
         TMsgResult::Yes)
       return;
   }

@@ -3,11 +3,13 @@
 
 #include <QDialog>
 
+#include "core/version.h"
+
 namespace oreval {
 
 inline constexpr const char* kAboutCaption = "About Oreval!";
 inline constexpr const char* kProductName = "Oreval!";
-inline constexpr const char* kReleaseLine = "Beta Release 1.2.1  June 97";
+inline constexpr const char* kReleaseLine = "Release " OREVAL_VERSION;
 
 // A plain dialog; the caller runs it modally.
 QDialog* CreateAboutBox(QWidget* parent);

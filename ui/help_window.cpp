@@ -1,4 +1,4 @@
-// The manual lives in the program's resources (ui/resources/help); contexts are anchors in its pages.
+// The manual lives in the program's resources (the pages of docs/manual as :/help); contexts are anchors in its pages.
 #include "ui/help_window.h"
 
 #include <QDir>

@@ -58,7 +58,7 @@ void InstallLineAnalysis(TFitWindow& main) {
   singleSource.Run = [&ws, single] {
     *single = Guarded<TSingleLineResult>([&ws] { return AnalyseWithStandardFile(ws, StandardFilePath(ws)); });
   };
-  singleSource.Draw = [single](Surface& surface, bool frames) { DrawSingleLinePage(surface, *single, frames); };
+  singleSource.Draw = [single](Surface& surface) { DrawSingleLinePage(surface, *single); };
   singleSource.Write = [&ws, single] { WriteSingleLineFiles(ws, *single, AnalysisFolder(ws)); };
   singleSource.Folder = [&ws] { return AnalysisFolder(ws); };
   main.ReplaceChild(TChildWindow::SingleLinePlot,
@@ -70,7 +70,7 @@ void InstallLineAnalysis(TFitWindow& main) {
   multipleSource.Run = [&ws, multiple] {
     *multiple = Guarded<TMultipleLineResult>([&ws] { return ComputeMultipleLineAnalysis(MultipleLineInputs(ws)); });
   };
-  multipleSource.Draw = [multiple](Surface& surface, bool frames) { DrawMultipleLinePage(surface, *multiple, frames); };
+  multipleSource.Draw = [multiple](Surface& surface) { DrawMultipleLinePage(surface, *multiple); };
   multipleSource.Write = [&ws, multiple] { WriteMultipleLineFiles(*multiple, AnalysisFolder(ws)); };
   multipleSource.Folder = [&ws] { return AnalysisFolder(ws); };
   main.ReplaceChild(TChildWindow::MultipleLinePlot,

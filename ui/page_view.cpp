@@ -3,6 +3,7 @@
 
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 #include "ui/qpainter_surface.h"
@@ -28,6 +29,11 @@ void TPageView::paintEvent(QPaintEvent*) {
   QPainterSurface surface(painter, QRectF(rect()));
   if (Painter_) Painter_(surface);
   PageTransform_ = surface.PageTransform();
+}
+
+void TPageView::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (OnResize) OnResize();
 }
 
 void TPageView::mousePressEvent(QMouseEvent* event) {

@@ -29,9 +29,12 @@ class TPageView : public QWidget {
   std::function<void(QMouseEvent*)> OnMousePress;
   std::function<void(QMouseEvent*)> OnMouseMove;
   std::function<void(QMouseEvent*)> OnMouseRelease;
+  // Called after each resize: widgets placed over the page follow it.
+  std::function<void()> OnResize;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;

@@ -62,7 +62,9 @@ TPeakDialog::TPeakDialog(TPeakEditor& editor, QWidget* parent) : QDialog(parent)
     auto* edit = new QLineEdit;
     edit->setObjectName(ControlName(id));
     edit->setMaxLength(kPeakFieldLength);
-    edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("-0000.000")) + 10);
+    // As wide as the longest number the columns show, not a line edit's default of some 17 characters: the
+    // table then fits an 800-pixel screen without sideways scrolling.
+    edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("-0000.000")) + 10);
     Controls_.insert(id, edit);
     return edit;
   };
@@ -74,10 +76,12 @@ TPeakDialog::TPeakDialog(TPeakEditor& editor, QWidget* parent) : QDialog(parent)
 
   // Grid column of each field column; an editable column with a refine button takes two.
   int gridColumn[kPeakColumns];
+  std::array<QLabel*, kPeakColumns> headings{};
   int g = 1;
   for (int c = 0; c < kPeakColumns; ++c) {
     gridColumn[c] = g;
     auto* heading = new QLabel(QString::fromUtf8(kColumns[c].Heading));
+    headings[static_cast<std::size_t>(c)] = heading;
     heading->setToolTip(QStringLiteral("The peak's %1").arg(Means(c)));
     grid->addWidget(heading, 0, g);
     g += kColumns[c].Refined ? 2 : 1;
@@ -86,7 +90,8 @@ TPeakDialog::TPeakDialog(TPeakEditor& editor, QWidget* parent) : QDialog(parent)
 
   for (int r = 1; r <= kPeakRows; ++r) {
     const auto row = static_cast<std::size_t>(r - 1);
-    grid->addWidget(new QLabel(QString::number(r)), r, 0);
+    RowNumbers_[row] = new QLabel(QString::number(r));
+    grid->addWidget(RowNumbers_[row], r, 0);
     for (int c = 0; c < kPeakColumns; ++c) {
       const TColumnLayout& layout = kColumns[c];
       const int id = FieldId(r, static_cast<TPeakColumn>(c));
@@ -179,6 +184,19 @@ TPeakDialog::TPeakDialog(TPeakEditor& editor, QWidget* parent) : QDialog(parent)
   ok->setDefault(true);
   actions->addWidget(addButton(kOk, ok, TPeakCommand::Ok()));
 
+  // Where the screen is too narrow for the whole table, the read-only results of the last fit (area, FWHM,
+  // integral breadth) give way, so every field stays in view without sideways scrolling; the results window
+  // shows them, and each row's number carries them in its tooltip.
+  const QMargins bodyMargins = outer->contentsMargins();
+  const int room = ScreenAreaOf(this).width() - 60 - bodyMargins.left() - bodyMargins.right();
+  if (body->sizeHint().width() > room) {
+    for (std::size_t c = 0; c < kPeakColumns; ++c) {
+      if (kColumns[c].Editable) continue;
+      headings[c]->hide();
+      for (std::size_t r = 0; r < kPeakRows; ++r) Labels_[r][c]->hide();
+    }
+  }
+
   auto* scroller = new QScrollArea;
   scroller->setWidget(body);
   scroller->setWidgetResizable(true);
@@ -214,6 +232,11 @@ void TPeakDialog::ShowState(bool texts) {
       if (Edits_[r][c]) Edits_[r][c]->setText(FromUtf8(row.Fields[c]));
       if (Labels_[r][c]) Labels_[r][c]->setText(FromUtf8(row.Fields[c]));
     }
+    QStringList results;
+    for (std::size_t c = 0; c < kPeakColumns; ++c)
+      if (!kColumns[c].Editable)
+        results << QStringLiteral("%1 %2").arg(QString::fromUtf8(kColumns[c].Heading), FromUtf8(row.Fields[c]));
+    RowNumbers_[r]->setToolTip(QStringLiteral("Peak %1: ").arg(r + 1) + results.join(QStringLiteral(", ")));
     for (std::size_t c = 0; c < kRefineColumns; ++c) Refines_[r][c]->setChecked(row.Refines[c]);
     RowButtons_[r]->setChecked(row.Pressed);
   }

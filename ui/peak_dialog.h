@@ -61,6 +61,7 @@ class TPeakDialog : public QDialog {
   std::array<std::array<QLabel*, kPeakColumns>, kPeakRows> Labels_{};
   std::array<std::array<QAbstractButton*, kRefineColumns>, kPeakRows> Refines_{};
   std::array<QAbstractButton*, kPeakRows> RowButtons_{};
+  std::array<QLabel*, kPeakRows> RowNumbers_{};  // their tooltips carry the row's read-only results
   std::array<QLineEdit*, kBackgroundTerms> BackgroundEdits_{};
   std::array<QAbstractButton*, kBackgroundTerms> BackgroundRefines_{};
 };

@@ -76,7 +76,7 @@ TPlotWindow::TPlotWindow(const QString& title, TPlotSource source, Platform& pla
     Refresh();
     surface.SetPageMapping(kAnalysisPageWidth, kAnalysisPageHeight, false);
     surface.FillRectangle(0, 0, kAnalysisPageWidth, kAnalysisPageHeight, {255, 255, 255});
-    if (Source_.Draw) Source_.Draw(surface, true);
+    if (Source_.Draw) Source_.Draw(surface);
   });
   setCentralWidget(View_);
   BuildMenu();
@@ -129,18 +129,18 @@ void TPlotWindow::Commit() {
   View_->update();
 }
 
-PagePainter TPlotWindow::Page(bool frames) {
+PagePainter TPlotWindow::Page(bool onScreen) {
   Refresh();
-  return [this, frames](Surface& surface) {
+  return [this, onScreen](Surface& surface) {
     if (!Source_.Draw) return;
-    if (frames) {
+    if (onScreen) {
       surface.SetPageMapping(kAnalysisPageWidth, kAnalysisPageHeight, false);
-      Source_.Draw(surface, true);
+      Source_.Draw(surface);
       return;
     }
     TIsotropicSurface isotropic(surface);
     isotropic.SetPageMapping(kAnalysisPageWidth, kAnalysisPageHeight, false);
-    Source_.Draw(isotropic, false);
+    Source_.Draw(isotropic);
   };
 }
 

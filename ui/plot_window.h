@@ -32,7 +32,7 @@ inline constexpr int kClose = 104;
 struct TPlotSource {
   std::function<std::string()> Key;
   std::function<void()> Run;
-  std::function<void(Surface&, bool frames)> Draw;
+  std::function<void(Surface&)> Draw;
   std::function<void()> Write;
   std::function<std::string()> Folder;
 };
@@ -57,8 +57,9 @@ class TPlotWindow : public QMainWindow {
   bool Stale() const;
   int Runs() const { return Runs_; }  // analysis runs so far
 
-  // The page of the current result: with frames on screen and clipboard, without on print and file.
-  PagePainter Page(bool frames);
+  // The page of the current result; on screen and clipboard fitted to the window, on print and file through an
+  // isotropic mapping of the device.
+  PagePainter Page(bool onScreen);
 
   // Output dialogs; tests replace them.
   std::function<bool(const PagePainter& page, const std::string& title)> PrintPage;

@@ -12,6 +12,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QTimer>
+#include <QWindow>
 
 #include "ui/cursors.h"
 #include "ui/help_window.h"
@@ -22,6 +24,30 @@
 
 namespace oreval {
 namespace {
+
+// Raises a window once its owner has been painted for the first time: a window shown during start-up would
+// otherwise end up behind the main window the desktop maps after it.
+class TRaiseAfterFirstPaint : public QObject {
+ public:
+  TRaiseAfterFirstPaint(QWidget* owner, QWidget* window) : QObject(owner), Window_(window) {
+    owner->installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) {
+      QPointer<QWidget> window = Window_;
+      QTimer::singleShot(0, window, [window] {
+        if (!window) return;
+        window->raise();
+        window->activateWindow();
+      });
+      deleteLater();
+    }
+    return false;
+  }
+
+ private:
+  QPointer<QWidget> Window_;
+};
 
 QMessageBox::Icon ToQIcon(TMsgIcon icon) {
   switch (icon) {
@@ -88,6 +114,11 @@ TMsgResult QtPlatform::MessageBox(const std::string& text, const std::string& ca
       break;
     case TMsgButtons::YesNo:
       box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+      box.setEscapeButton(QMessageBox::No);
+      break;
+    case TMsgButtons::YesNoDefaultNo:
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+      box.setDefaultButton(QMessageBox::No);
       box.setEscapeButton(QMessageBox::No);
       break;
     case TMsgButtons::YesNoCancel:
@@ -207,7 +238,11 @@ bool QtPlatform::WritePageFile(const PagePainter& page, const std::string& path)
 }
 
 void QtPlatform::OpenHelp(THelpRequest request, int context) {
-  if (!Help_) Help_ = new THelpWindow(Window_.data());
+  // Help asked for from a dialog belongs to that dialog: above it, usable while it is modal, and its Escape
+  // closes only the manual.
+  QWidget* owner = Owner();
+  if (Help_ && Help_->parentWidget() != owner) delete Help_.data();
+  if (!Help_) Help_ = new THelpWindow(owner);
   THelpWindow* help = HelpWindow();
   switch (request) {
     case THelpRequest::Contents:
@@ -220,6 +255,9 @@ void QtPlatform::OpenHelp(THelpRequest request, int context) {
       help->ShowContext(context);
       break;
   }
+  help->activateWindow();
+  const QWindow* shown = owner ? owner->windowHandle() : nullptr;
+  if (owner && !(shown && shown->isExposed())) new TRaiseAfterFirstPaint(owner, help);
 }
 
 // The program is started by name, without a shell, so nothing in the name is interpreted.

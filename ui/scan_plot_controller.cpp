@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
 #include "core/commands.h"
 #include "display/page.h"
@@ -23,6 +24,8 @@ namespace {
 
 // A drag no wider than this many pixels is a click, not a zoom.
 constexpr double kZoomMinPixels = 15;
+// The top of the toolbar's place in page units: below the "File:" line (1200 + its 36-unit font).
+constexpr double kToolbarPageTop = 1262;
 
 }  // namespace
 
@@ -88,9 +91,19 @@ TScanPlotController::TScanPlotController(TFitWindow& window) : QObject(&window),
 
   Toolbar_ = new TToolbarWindow;
   window.ReplaceChild(TChildWindow::Toolbar, Toolbar_);
-  // A child of the client area, not a window of its own: it sits over the plot's top left corner.
+  // A child of the client area, not a window of its own. It sits in the empty band under the "File:" line, at
+  // the plot frame's right end, where it covers neither the plot nor its labels at any window size; once the
+  // user drags it, it stays where it was put.
   Toolbar_->setParent(window.centralWidget(), Qt::Widget);
   Toolbar_->move(0, 28);
+  page->OnResize = [this, page, &window] {
+    if (!Toolbar_ || Toolbar_->MovedByUser()) return;
+    const QPointF corner = PageTransform().map(QPointF(kFrameRight, kToolbarPageTop));
+    const QPoint at = page->mapTo(window.centralWidget(), corner.toPoint()) - QPoint(Toolbar_->width(), 0);
+    const QRect area = window.centralWidget()->rect();
+    Toolbar_->move(std::clamp(at.x(), 0, std::max(0, area.width() - Toolbar_->width())),
+                   std::clamp(at.y(), 0, std::max(0, area.height() - Toolbar_->height())));
+  };
   Toolbar_->OnButton = [this](int button) { ToolbarMessage(button); };
   Toolbar_->show();
   Toolbar_->raise();

@@ -16,6 +16,9 @@
 #include "ui/qt_text.h"
 
 namespace oreval {
+namespace {
+constexpr int kPeaksPerRow = 5;
+}  // namespace
 
 TSingleLineDialog::TSingleLineDialog(Workspace& ws, TSingleLineFields& fields, Platform& platform, QWidget* parent)
     : QDialog(parent), Ws_(ws), Fields_(fields) {
@@ -32,6 +35,7 @@ TSingleLineDialog::TSingleLineDialog(Workspace& ws, TSingleLineFields& fields, P
     button->setObjectName(ControlName(id));
     button->setCheckable(true);
     button->setChecked(fields.PeakMarked[i]);
+    button->setEnabled(k < fields.PeakCount);
     connect(button, &QPushButton::clicked, this, [this, button, k, i] {
       ToggleSingleLinePeak(Ws_, Fields_, k);
       button->setChecked(Fields_.PeakMarked[i]);
@@ -41,8 +45,10 @@ TSingleLineDialog::TSingleLineDialog(Workspace& ws, TSingleLineFields& fields, P
     auto* position = new QLabel(FromUtf8(fields.PeakPositions[i]));
     position->setObjectName(ControlName(positionId));
     Labels_.insert(positionId, position);
-    peaks->addWidget(button, 0, k);
-    peaks->addWidget(position, 1, k, Qt::AlignHCenter);
+    // Two rows of five: ten buttons with their positions in one row are wider than an 800-pixel screen.
+    const int row = 2 * (k / kPeaksPerRow), column = k % kPeaksPerRow;
+    peaks->addWidget(button, row, column);
+    peaks->addWidget(position, row + 1, column, Qt::AlignHCenter);
   }
   outer->addLayout(peaks);
 

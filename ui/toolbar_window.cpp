@@ -251,6 +251,7 @@ void TToolbarWindow::mouseMoveEvent(QMouseEvent* event) {
       target.setY(std::clamp(target.y(), 0, std::max(0, area.height() - height())));
     }
     move(target);
+    MovedByUser_ = true;
     return;
   }
   if (OverClient(pos)) {

@@ -33,6 +33,8 @@ class TToolbarWindow : public QWidget {
   QPoint ButtonCentre(int button) const;
   // The tooltip at a widget position: the button's hint and its menu command, empty off the buttons.
   QString ToolTipAt(const QPoint& widgetPos) const;
+  // True once the user dragged the toolbar: the program no longer places it.
+  bool MovedByUser() const { return MovedByUser_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -47,6 +49,7 @@ class TToolbarWindow : public QWidget {
 
   TToolbarModel Model_;
   bool Dragging_ = false;
+  bool MovedByUser_ = false;
   QPoint DragOffset_;
 };
 

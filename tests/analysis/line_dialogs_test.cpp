@@ -42,9 +42,12 @@ TEST_F(LineDialogTest, ClusterOpensOnTheWorkspace) {
   dir.Write("notes.txt", "");
   const TSingleLineFields fields = SingleLineDialogFields(ws);
 
-  EXPECT_EQ(fields.PeakMarked, (std::array<bool, kMaxPeaks>{true, false, true}));
+  EXPECT_EQ(fields.PeakCount, 2);
+  EXPECT_EQ(fields.PeakMarked, (std::array<bool, kMaxPeaks>{true, false})) << "peak 3 is no peak of this fit";
   EXPECT_EQ(fields.PeakPositions[0], "28.443");
-  EXPECT_EQ(fields.PeakPositions[9], "0.000");
+  EXPECT_EQ(fields.PeakPositions[1], "47.300");
+  EXPECT_EQ(fields.PeakPositions[2], "");
+  EXPECT_EQ(fields.PeakPositions[9], "");
   EXPECT_EQ(fields.ReflectionOrder, "3");
   EXPECT_EQ(fields.Derivative.Order, "2");
   EXPECT_EQ(fields.Derivative.Points, "2");
@@ -58,6 +61,31 @@ TEST_F(LineDialogTest, ClusterOpensOnTheWorkspace) {
   ws.LineAnalysis.Interval = 7;
   EXPECT_EQ(SingleLineDialogFields(ws).DataPoints, std::nullopt);
   EXPECT_EQ(SingleLineDialogFields(ws).Interval, std::nullopt);
+}
+
+// The dialog after another scan was loaded and fitted: the new fit's peaks, not the earlier scan's positions
+// left in the entries beyond the peak count, and order 1 rather than the order set for the earlier scan.
+TEST_F(LineDialogTest, ClusterShowsTheCurrentFitNotThePreviousScans) {
+  ws.Scan.Path = dir.File("first.xy");
+  ws.Fit.PeakCount = 3;
+  ws.Fit.Peaks[2].Position = 58.1f;
+  TSingleLineFields first = SingleLineDialogFields(ws);
+  first.ReflectionOrder = "3";
+  AcceptSingleLineDialog(ws, first);
+  EXPECT_EQ(SingleLineDialogFields(ws).ReflectionOrder, "3") << "the same scan keeps its order";
+
+  ws.Scan.Path = dir.File("second.xy");
+  ws.Fit.PeakCount = 1;
+  ws.Fit.Peaks[0].Position = 30.5f;
+  TSingleLineFields second = SingleLineDialogFields(ws);
+  EXPECT_EQ(second.PeakCount, 1);
+  EXPECT_EQ(second.PeakPositions[0], "30.500");
+  EXPECT_EQ(second.PeakPositions[1], "");
+  EXPECT_EQ(second.PeakPositions[2], "");
+  EXPECT_EQ(second.ReflectionOrder, "1");
+  const auto flags = ws.Fit.PeakFlags;
+  ToggleSingleLinePeak(ws, second, 2);
+  EXPECT_EQ(ws.Fit.PeakFlags, flags) << "a button beyond the fit's peaks does nothing";
 }
 
 TEST_F(LineDialogTest, ClusterOkayReadsFirstDigitsChoicesAndOrder) {

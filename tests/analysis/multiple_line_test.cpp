@@ -72,7 +72,7 @@ TEST(MultipleLineInputs, TakesUsedNamedOrdersAndResolvesNames) {
   EXPECT_EQ(in.Orders[0], (std::pair<int, std::string>{2, "/start/q.f2"}));
   EXPECT_EQ(in.Orders[1], (std::pair<int, std::string>{4, "/abs/q.f4"}));
   EXPECT_EQ(in.StepFile, "/start/q.a3") << "the step file belongs to the first used order";
-  EXPECT_EQ(in.Stem, "quartz");
+  EXPECT_EQ(in.Stem, "q") << "named after the coefficient files, not after the loaded scan";
   EXPECT_FLOAT_EQ(static_cast<float>(in.FirstOrderAngle), 26.6f);
   EXPECT_FLOAT_EQ(static_cast<float>(in.Wavelength), 0.7107f) << "the wavelength asked for, not the loaded scan's";
 
@@ -176,7 +176,7 @@ TEST_F(WarrenAverbach, SpacingFromTheStepFileOrTheFirstOrderAngle) {
       ASSERT_EQ(r.Notes.size(), 1u);
       EXPECT_EQ(r.Notes[0].rfind("Strain not available: ", 0), 0u) << r.Notes[0];
       EXPECT_NE(r.Texts.Strain.find("<strain>: not available"), std::string::npos) << r.Texts.Strain;
-      EXPECT_EQ(FileLines(dir.File("afour.dat"))[20].substr(FileLines(dir.File("afour.dat"))[20].find("  ")), "  nan");
+      EXPECT_EQ(FileLines(dir.File("afour.dat"))[21].substr(FileLines(dir.File("afour.dat"))[21].find("  ")), "  nan");
     }
   }
 }
@@ -284,10 +284,11 @@ TEST_F(WarrenAverbach, WritesAfourAndTheDistributionFile) {
   ASSERT_TRUE(r.Ok) << r.Error;
   EXPECT_EQ(r.Files, (std::vector<std::string>{dir.File("afour.dat"), dir.File("s.siz")}));
   const auto afour = FileLines(dir.File("afour.dat"));
-  ASSERT_EQ(afour.size(), 256u);
-  EXPECT_EQ(afour[0], "1  nan") << "A_S(0) = 1; no strain at L = 0";
-  EXPECT_NEAR(AtoF(afour[10]), std::exp(-10 * 5.0098 / 250), 1e-5) << "A_S before conditioning";
-  EXPECT_NEAR(AtoF(afour[10].substr(afour[10].find("  "))), 0.2, 1e-3) << "strain in percent";
+  ASSERT_EQ(afour.size(), 257u);
+  EXPECT_EQ(afour[0], kAfourHeader) << "the first line names the columns";
+  EXPECT_EQ(afour[1], "1  nan") << "A_S(0) = 1; no strain at L = 0";
+  EXPECT_NEAR(AtoF(afour[11]), std::exp(-10 * 5.0098 / 250), 1e-5) << "A_S before conditioning";
+  EXPECT_NEAR(AtoF(afour[11].substr(afour[11].find("  "))), 0.2, 1e-3) << "strain in percent";
   EXPECT_EQ(FileLines(dir.File("s.siz")).size(), 124u);
 }
 
@@ -310,7 +311,7 @@ TEST_F(WarrenAverbach, FilesOfUnequalLengthUseTheLinesEveryFileHas) {
   ASSERT_FALSE(r.Notes.empty());
   EXPECT_EQ(r.Notes[0],
             "Coefficient files of unequal length (200 to 256 lines): the 200 lines every file has are used");
-  EXPECT_EQ(FileLines(dir.File("afour.dat")).size(), 200u);
+  EXPECT_EQ(FileLines(dir.File("afour.dat")).size(), 201u);
   EXPECT_EQ(FileLines(dir.File("s.siz")).size(), 96u);
 }
 

@@ -97,6 +97,33 @@ TEST(BatchFit, TheTraditionalProtocolKeepsItsResultsBitForBit) {
   EXPECT_NE(unit.Out.find("\"Weighting\": \"unit\""), std::string::npos) << unit.Out;
 }
 
+// A fit file of another scan of the same stem stays unless --force says otherwise; one of the same scan is
+// replaced as before.
+TEST(BatchFit, KeepsAnotherScansFitFileWithoutForce) {
+  testing::TempDir dir;
+  const std::string scan = SyntheticScan(28.0, 5000, 0.06, 0.09, 1.5);
+  dir.Write("peak.xy", scan);
+  dir.Write("peak.asc", scan);
+  const std::string fit = " --format 3 --range 26.5 29.5 --peak 28.02";
+  ASSERT_EQ(RunTool(dir.Path(), "fit peak.xy" + fit).Status, 0);
+  const auto first = ReadWholeFile(dir.File("peak.fit"));
+  ASSERT_TRUE(first);
+  ASSERT_EQ(RunTool(dir.Path(), "fit peak.xy" + fit).Status, 0) << "its own fit file is replaced";
+
+  const TToolRun other = RunTool(dir.Path(), "fit peak.asc" + fit);
+  EXPECT_EQ(other.Status, 1);
+  EXPECT_NE(other.Out.find("peak.fit: holds the fit of another scan ("), std::string::npos) << other.Out;
+  EXPECT_NE(other.Out.find("peak.xy); use --force to replace it"), std::string::npos) << other.Out;
+  EXPECT_EQ(ReadWholeFile(dir.File("peak.fit")), first);
+
+  ASSERT_EQ(RunTool(dir.Path(), "fit peak.asc --force" + fit).Status, 0);
+  const auto replaced = ReadWholeFile(dir.File("peak.fit"));
+  ASSERT_TRUE(replaced);
+  EXPECT_NE(replaced, first);
+  const std::string recorded(reinterpret_cast<const char*>(replaced->data()) + 9);
+  EXPECT_EQ(NamePart(recorded) + recorded.substr(recorded.size() - 4), "peak.asc") << recorded;
+}
+
 TEST(BatchFit, RefusesUnusableRequests) {
   testing::TempDir dir;
   dir.Write("peak.xy", SyntheticScan(28.0, 5000, 0.06, 0.09, 1.5));

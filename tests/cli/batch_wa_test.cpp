@@ -83,6 +83,11 @@ TEST_F(BatchWa, PrintsTheResultTextsAndDrawsThePage) {
   std::stringstream svg;
   svg << std::ifstream(dir.File("wa.svg")).rdbuf();
   EXPECT_NE(svg.str().find("Orders used:"), std::string::npos);
+  // The page frame and the three panels are in the drawing file too (outlines: rectangles without a fill).
+  int frames = 0;
+  for (std::string line; std::getline(svg, line);)
+    if (line.find("<rect") != std::string::npos && line.find("fill=\"#") == std::string::npos) ++frames;
+  EXPECT_EQ(frames, 4);
   EXPECT_TRUE(std::ifstream(dir.File("afour.dat")).good());
 }
 

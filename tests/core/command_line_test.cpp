@@ -36,17 +36,20 @@ TEST_P(CommandLine, SetsPathFormatAndDirectory) {
 
 INSTANTIATE_TEST_SUITE_P(
     Examples, CommandLine,
-    ::testing::Values(
-        CommandLineCase{"Empty", "", "/home/u/", 0, 2, false, "/home/u/"},
-        CommandLineCase{"BareFile", "scan.raw", "scan.raw", 2, 2, false, "/home/u/"},
-        CommandLineCase{"FormatAndFile", "-t 3 -f /data/a.xy", "/data/a.xy", 2, 3, true, "/home/u/"},
-        CommandLineCase{"FileThenFormat", "scan.raw -t 3", "scan.raw", 2, 3, true, "/home/u/"},
-        CommandLineCase{"LastFileWins", "-f a.raw -f b.raw", "b.raw", 2, 2, false, "/home/u/"},
-        CommandLineCase{"UnknownOptionConsumesItsArgument", "-x 5 c.raw", "/home/u/", 0, 2, false, "/home/u/"},
-        CommandLineCase{"Directory", "-d /work", "/home/u/", 0, 2, false, "/work/"},
-        CommandLineCase{"RootDirectoryGetsNoSecondSlash", "-d /", "/home/u/", 0, 2, false, "/"},
-        CommandLineCase{"FormatNotANumber", "-t abc", "/home/u/", 0, 0, true, "/home/u/"},
-        CommandLineCase{"ArgumentJoinedToLetter", "-t14 -fscan.xda", "scan.xda", 2, 14, true, "/home/u/"}),
+    ::testing::Values(CommandLineCase{"Empty", "", "/home/u/", 0, 2, false, "/home/u/"},
+                      CommandLineCase{"BareFile", "scan.raw", "scan.raw", 2, 2, false, "/home/u/"},
+                      CommandLineCase{"FormatAndFile", "-t 3 -f /data/a.xy", "/data/a.xy", 2, 3, true, "/home/u/"},
+                      CommandLineCase{"FileThenFormat", "scan.raw -t 3", "scan.raw", 2, 3, true, "/home/u/"},
+                      CommandLineCase{"LastFileWins", "-f a.raw -f b.raw", "b.raw", 2, 2, false, "/home/u/"},
+                      CommandLineCase{"UnknownOptionConsumesItsArgument", "-x 5", "/home/u/", 0, 2, false, "/home/u/"},
+                      CommandLineCase{"FileAfterAnUnknownOption", "-x 5 c.raw", "c.raw", 2, 2, false, "/home/u/"},
+                      CommandLineCase{"FileAfterTheDirectory", "-d /work scan.xy", "scan.xy", 2, 2, false, "/work/"},
+                      CommandLineCase{"OnlyTheFirstFileLoads", "a.xy -d /work b.xy", "a.xy", 2, 2, false, "/work/"},
+                      CommandLineCase{"Directory", "-d /work", "/home/u/", 0, 2, false, "/work/"},
+                      CommandLineCase{"RootDirectoryGetsNoSecondSlash", "-d /", "/home/u/", 0, 2, false, "/"},
+                      CommandLineCase{"FormatNotANumber", "-t abc", "/home/u/", 0, 0, true, "/home/u/"},
+                      CommandLineCase{"ArgumentJoinedToLetter", "-t14 -fscan.xda", "scan.xda", 2, 14, true,
+                                      "/home/u/"}),
     CaseName{});
 
 TEST(Startup, DirectoryOptionChoosesTheSettingsFile) {

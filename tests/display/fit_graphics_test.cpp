@@ -102,7 +102,7 @@ TEST_F(FitGraphicsTest, PageTextsFramesAndGridPen) {
   ASSERT_GE(texts.size(), 2u);
   EXPECT_EQ(texts[0].Text, "File: /data/quartz.dfa");
   EXPECT_EQ(texts[0].Points[0].X, 100);
-  EXPECT_EQ(texts[0].Points[0].Y, 1200);
+  EXPECT_EQ(texts[0].Points[0].Y, 1370) << "below the page frame, out of the difference curve's way";
   EXPECT_EQ(texts[1].Text, kCreditLine);
   EXPECT_EQ(texts[1].Points[0].X, 120);
   EXPECT_EQ(texts[1].Font.Height, 36);
@@ -118,7 +118,9 @@ TEST_F(FitGraphicsTest, PageTextsFramesAndGridPen) {
   }
 }
 
-TEST_F(FitGraphicsTest, XGridStartsAtFitLowWithTheFitStepRule) {
+// The grid stands at round values (1, 2 or 5 × 10^k) whatever the fitting range's ends: a range from 36.993°
+// is labelled 37, 38 …, not 36.993, 37.993 ….
+TEST_F(FitGraphicsTest, XGridStandsAtRoundValuesOfTheFitStepRule) {
   struct TCase {
     float Low, High;
     double Step;
@@ -126,8 +128,9 @@ TEST_F(FitGraphicsTest, XGridStartsAtFitLowWithTheFitStepRule) {
     std::size_t Lines;
   };
   const TCase cases[] = {
-      {20, 33, 1.25, {"20", "21.25", "22.5"}, 11},         // 13 / 10 doubled three times; the main plot uses 2°
-      {25, 25.5f, 0.0625, {"25", "25.062", "25.125"}, 9},  // 0.5 doubled four times
+      {20, 33, 2, {"20", "22", "24"}, 7},
+      {25, 25.5f, 0.1, {"25", "25.1", "25.2"}, 6},
+      {36.993f, 45.1f, 1, {"37", "38", "39"}, 9},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.High - c.Low);
@@ -140,18 +143,22 @@ TEST_F(FitGraphicsTest, XGridStartsAtFitLowWithTheFitStepRule) {
     for (const auto& line : s.OfKind(TPrimitiveKind::Line))
       if (line.Points[0].X == line.Points[1].X) vertical.push_back(line);
     ASSERT_EQ(vertical.size(), c.Lines);
-    EXPECT_EQ(vertical[0].Points[0].X, 120);
-    EXPECT_EQ(vertical[1].Points[0].X, std::trunc(120 + 3 * (580 / (c.High - c.Low)) * c.Step));
+    const double first = std::ceil(c.Low / c.Step - 1e-6) * c.Step;
+    const double scale = 3 * (580 / (c.High - c.Low));
+    EXPECT_NEAR(vertical[0].Points[0].X, std::trunc(120 + scale * (first - c.Low)), 1);
+    EXPECT_NEAR(vertical[1].Points[0].X, std::trunc(120 + scale * (first + c.Step - c.Low)), 1);
     const auto texts = s.Texts();
     for (std::size_t k = 0; k < c.FirstLabels.size(); ++k) EXPECT_EQ(texts[2 + k], c.FirstLabels[k]);
   }
 }
 
-TEST(FitGridStep, TensThenHalves) {
-  EXPECT_FLOAT_EQ(FitGridStep(1000), 100);
-  EXPECT_FLOAT_EQ(FitGridStep(3000), 250);
+TEST(FitGridStep, OneTwoOrFiveTimesAPowerOfTen) {
+  EXPECT_FLOAT_EQ(FitGridStep(1000), 200);
+  EXPECT_FLOAT_EQ(FitGridStep(3000), 500);
   EXPECT_FLOAT_EQ(FitGridStep(7), 1);
-  EXPECT_FLOAT_EQ(FitGridStep(6), 0.5);
+  EXPECT_FLOAT_EQ(FitGridStep(6), 1);
+  EXPECT_FLOAT_EQ(FitGridStep(4.5f), 0.5);
+  EXPECT_FLOAT_EQ(FitGridStep(0.08f), 0.01f);
 }
 
 TEST_F(FitGraphicsTest, RangeIncludesFitLowEntryAndExcludesFitHighEntry) {

@@ -304,7 +304,7 @@ TEST_F(MouseTest, ZoomNarrowsTheDisplayOnlyBeyondFifteenUnits) {
   EXPECT_NEAR(ws.State.DispYMax, countTop, 1e-3);
   EXPECT_NEAR(ws.State.DispYMin, countBottom, 1e-3);
   EXPECT_NEAR(ws.State.XScale, 290, 0.01);
-  EXPECT_EQ(ws.State.XTickStep, 0.25f);
+  EXPECT_EQ(ws.State.XTickStep, 0.2f) << "ten round steps over the 2° zoomed";
   EXPECT_EQ(ws.State.StatusText, PaddedStatus("unzoom with right mouse button!"));
   EXPECT_EQ(platform.Repaints, 1);
 }

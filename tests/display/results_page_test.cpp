@@ -69,7 +69,7 @@ TEST(ResultsPage, HeaderTableAndFooter) {
   EXPECT_TRUE(s.Isotropic);
   const TPrimitive* title = TextAt(s, 150, 100);
   ASSERT_TRUE(title);
-  EXPECT_EQ(title->Text.rfind("Oreval! R.1.2", 0), 0u);
+  EXPECT_EQ(title->Text.rfind(std::string("Oreval! ") + kVersion, 0), 0u);
   EXPECT_EQ(title->Font.Height, 60);
   EXPECT_EQ(title->Font.Weight, 400);
   ASSERT_TRUE(TextAt(s, 150, 180));
@@ -129,6 +129,13 @@ TEST(ResultsPage, GridHasTenColumnsWithoutPeaks) {
   EXPECT_EQ(TextAt(s, 150, 1160)->Text, "Alpha2-correction; positions and breadths refer to the alpha1-component!");
 }
 
+TEST(ResultsPage, SigmaCellsStayShort) {
+  EXPECT_EQ(SigmaCellText(0.0123), "\u00b10.012");
+  EXPECT_EQ(SigmaCellText(1234.5), "\u00b11234");
+  EXPECT_EQ(SigmaCellText(1.234e-7), "\u00b11.2e-07");
+  EXPECT_EQ(SigmaCellText(NAN), "");
+}
+
 TEST(ResultsPage, UncertaintiesOfTheLastFitBelowTheTable) {
   Workspace ws;
   synthetic::Load(ws, synthetic::FiveOverlapping(), 7);
@@ -151,13 +158,18 @@ TEST(ResultsPage, UncertaintiesOfTheLastFitBelowTheTable) {
     return texts;
   };
   const auto sigma = [&](int peak, double TPeakUncertainty::*field) {
-    return "\u00b1" + UncertaintyText(PeakUncertaintyOf(ws, peak).*field);
+    return SigmaCellText(PeakUncertaintyOf(ws, peak).*field);
   };
   // The second peak's position was held: no text in its column.
   EXPECT_EQ(row(1320), (std::vector<std::string>{
                            "Position", sigma(0, &TPeakUncertainty::Position), sigma(2, &TPeakUncertainty::Position),
                            sigma(3, &TPeakUncertainty::Position), sigma(4, &TPeakUncertainty::Position)}));
   EXPECT_EQ(row(1380).size(), 6u) << "every height was refined";
+  for (const TPrimitive& t : s.OfKind(TPrimitiveKind::Text)) {
+    if (t.Points[0].Y >= 1320) {
+      EXPECT_EQ(t.Font.Height, 40) << t.Text << ": five peaks' σ keep the table's font";
+    }
+  }
   ASSERT_EQ(row(1800).size(), 6u);
   EXPECT_EQ(row(1800).back(), sigma(4, &TPeakUncertainty::WhmRight)) << "last row: right half widths";
 

@@ -105,21 +105,21 @@ TEST_F(ScanPlotTest, GridStartsAtTheFrameEdgesWithTheirLabels) {
   EXPECT_EQ(texts[2].HAlign, THAlign::Center);
   EXPECT_EQ(texts[2].Font.Height, 30);
 
-  // Range 10° → a line every degree, 174 page units apart, the last on the right edge.
+  // Range 10° → a line every 2° (five round steps), 348 page units apart, the last on the right edge.
   int vertical = 0;
   for (const auto& g : grid)
     if (g.Points[0].X == g.Points[1].X) ++vertical;
-  EXPECT_EQ(vertical, 11);
-  EXPECT_EQ(grid[10].Points[0].X, 1860);
-  EXPECT_EQ(texts[12].Text, "20");
+  EXPECT_EQ(vertical, 6);
+  EXPECT_EQ(grid[5].Points[0].X, 1860);
+  EXPECT_EQ(texts[7].Text, "20");
 
   // No y line at DispYMin: the lowest is DispYMin + YTickStep, drawn from x = 111.
-  const TPrimitive& firstY = grid[11];
+  const TPrimitive& firstY = grid[6];
   const double r = 380 - ws.State.YScale * ws.State.YTickStep;
   EXPECT_TRUE(At(firstY.Points[0], 111, std::trunc(3 * (r + 0.5))));
   EXPECT_EQ(firstY.Points[1].X, 1860);
-  const TPrimitive& firstYLabel = texts[13];
-  EXPECT_EQ(firstYLabel.Text, "100");
+  const TPrimitive& firstYLabel = texts[8];
+  EXPECT_EQ(firstYLabel.Text, "200");
   EXPECT_TRUE(At(firstYLabel.Points[0], 96, std::trunc(3 * (r - 4))));
   EXPECT_EQ(firstYLabel.HAlign, THAlign::Right);
   EXPECT_EQ(texts.back().Text, "1000");  // r = 22 still lies above 20
@@ -259,6 +259,22 @@ TEST_F(ScanPlotTest, CurveIsCutAtTheFrame) {
       EXPECT_GE(p.Y, 60);
       EXPECT_LE(p.Y, 1143);
     }
+}
+
+// A zoomed range with odd ends (36.993° to 45.1°, 13.7 to 7001.1 counts) keeps round labels.
+TEST_F(ScanPlotTest, LabelsAreRoundValuesWhateverTheRangesEnds) {
+  ws.State.DispXMin = 36.993f;
+  ws.State.DispXMax = 45.1f;
+  ws.State.DispYMin = 13.7f;
+  ws.State.DispYMax = 7001.1f;
+  ComputeAxisScales(ws);
+  std::vector<std::string> x, y;
+  for (const TPrimitive& t : Draw().OfKind(TPrimitiveKind::Text)) {
+    if (t.Points[0].Y == 1158) x.push_back(t.Text);
+    if (t.Points[0].X == 96) y.push_back(t.Text);
+  }
+  EXPECT_EQ(x, (std::vector<std::string>{"37", "38", "39", "40", "41", "42", "43", "44", "45"}));
+  EXPECT_EQ(y, (std::vector<std::string>{"1000", "2000", "3000", "4000", "5000", "6000", "7000"}));
 }
 
 TEST_F(ScanPlotTest, EmptyStartPage) {

@@ -6,6 +6,7 @@
 
 #include "core/file_io.h"
 #include "fit/fit_file.h"
+#include "fit/fit_file_owner.h"
 #include "tests/support/scripted_platform.h"
 
 namespace oreval {
@@ -48,6 +49,56 @@ TEST(FitFileBesideTheScan, AScanWithoutPeaksNeverReplacesAFit) {
   LoadScan(ws, dir, "other", ".raw");
   SaveFitFiles(ws);
   EXPECT_FALSE(FileExists(dir.File("other.fit")));
+}
+
+// Fitting demo.xda after demo.xy in the same folder: demo.fit holds the first scan's fit and is replaced
+// only when the user says Yes (No is the default); the exit save, with no one to ask, keeps it.
+TEST(FitFileBesideTheScan, AnotherScansFitIsReplacedOnlyWhenTheUserSaysSo) {
+  TempDir dir;
+  Workspace ws;
+  LoadScan(ws, dir, "demo", ".xy");
+  ws.Fit.PeakCount = 1;
+  ScriptedPlatform platform;
+  SaveFitFiles(ws, &platform);
+  SaveFitFiles(ws, &platform);
+  EXPECT_TRUE(platform.Messages.empty()) << "the scan's own fit is replaced without a question";
+  const auto first = ReadWholeFile(dir.File("demo.fit"));
+  ASSERT_TRUE(first);
+  EXPECT_EQ(FitFileOwnership(ws, dir.File("demo.fit")).Owner, TFitFileOwner::ThisScan);
+
+  LoadScan(ws, dir, "demo", ".xda");
+  ws.Fit.PeakCount = 2;
+  const TFitFileOwnership owner = FitFileOwnership(ws, dir.File("demo.fit"));
+  EXPECT_EQ(owner.Owner, TFitFileOwner::OtherScan);
+  EXPECT_EQ(owner.RecordedScan, dir.File("demo.xy"));
+  EXPECT_EQ(FitFileConflict(ws),
+            dir.File("demo.fit") + ": holds the fit of another scan (" + dir.File("demo.xy") + ")");
+
+  SaveFitFiles(ws);  // the exit: nobody to ask
+  EXPECT_EQ(ReadWholeFile(dir.File("demo.fit")), first);
+  platform.MessageAnswers = {TMsgResult::No};
+  SaveFitFiles(ws, &platform);
+  ASSERT_EQ(platform.Messages.size(), 1u);
+  EXPECT_EQ(platform.Messages[0].Buttons, TMsgButtons::YesNoDefaultNo);
+  EXPECT_NE(platform.Messages[0].Text.find("holds the fit of another scan:\n" + dir.File("demo.xy")), std::string::npos)
+      << platform.Messages[0].Text;
+  EXPECT_NE(platform.Messages[0].Text.find("Replace it with the fit of demo.xda?"), std::string::npos);
+  EXPECT_EQ(ReadWholeFile(dir.File("demo.fit")), first);
+  EXPECT_NE(ReadWholeFile(dir.File("lastfit.fit")), first) << "the new fit is kept in lastfit.fit";
+
+  platform.MessageAnswers = {TMsgResult::Yes};
+  SaveFitFiles(ws, &platform);
+  EXPECT_EQ(ReadWholeFile(dir.File("demo.fit")), ReadWholeFile(dir.File("lastfit.fit")));
+  EXPECT_EQ(FitFileOwnership(ws, dir.File("demo.fit")).Owner, TFitFileOwner::ThisScan);
+
+  // A file of that name that is no fit file at all is asked about too.
+  dir.Write("other.fit", "not a fit");
+  LoadScan(ws, dir, "other", ".xy");
+  EXPECT_EQ(FitFileOwnership(ws, dir.File("other.fit")).Owner, TFitFileOwner::NotAFit);
+  platform.MessageAnswers = {TMsgResult::No};
+  SaveFitFiles(ws, &platform);
+  EXPECT_EQ(platform.Messages.size(), 3u);
+  EXPECT_EQ(ReadWholeFile(dir.File("other.fit")), std::vector<uint8_t>({'n', 'o', 't', ' ', 'a', ' ', 'f', 'i', 't'}));
 }
 
 TEST(FitFileBesideTheScan, APathStoredWithBackslashesNamesAFileBesideTheFit) {

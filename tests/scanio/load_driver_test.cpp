@@ -7,6 +7,9 @@
 
 #include <algorithm>
 
+#include "core/file_io.h"
+#include "display/scales.h"
+#include "scanio/damage_hint.h"
 #include "scanio/format_table.h"
 #include "scanio/writers.h"
 #include "tests/support/scripted_platform.h"
@@ -106,6 +109,64 @@ TEST_F(LoadDriver, ACommitLeavesNothingOfThePreviousScanAndTakesOnlyTheValuesThe
   EXPECT_EQ(Ws.State.NoData, 0);
   EXPECT_EQ(Ws.Scan.Stem, "x");
   EXPECT_TRUE(Platform.Messages.empty());
+}
+
+// A damaged BRML (an archive cut short) loaded with the two-column format chosen: no format recognises it, and
+// the refusal says it looks damaged and what it starts as, not only that no pairs were found.
+TEST_F(LoadDriver, ARefusedFileNoFormatRecognisesSaysWhatItLooksLike) {
+  const auto brml = ReadWholeFile(testing::FixturePath("modern_two_routes.brml"));
+  ASSERT_TRUE(brml);
+  const struct {
+    const char* Name;
+    std::string Bytes;
+    const char* Hint;
+  } cases[] = {
+      {"cut.brml", std::string(brml->begin(), brml->begin() + 300), "It starts as a zip archive"},
+      {"notes.xml", "<?xml version=\"1.0\"?>\n<!-- x -->\n<n:notes xmlns:n=\"a\"/>",
+       "root element <notes>, which no scan format uses"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Dir.Write(c.Name, c.Bytes);
+    ASSERT_FALSE(RecognisedFormat(std::vector<uint8_t>(c.Bytes.begin(), c.Bytes.end())));
+    Ws.Scan.FileFormat = 3;
+    Ws.Scan.DialogName = Dir.File(c.Name);
+    Platform.Messages.clear();
+    EXPECT_FALSE(ReadScanFile(Ws, Platform));
+    ASSERT_EQ(Platform.Messages.size(), 1u);
+    EXPECT_NE(Platform.Messages[0].Text.find(c.Hint), std::string::npos) << Platform.Messages[0].Text;
+  }
+  EXPECT_EQ(DamagedFileHint(std::vector<uint8_t>{'1', ' ', '2', '\n'}), "") << "a plain text file gets no hint";
+}
+
+// A truncated file: its header declares 30 points from 20° to 21.45°, the file holds 10. The plot and F7 show
+// the points read, not the header's range.
+TEST_F(LoadDriver, ATruncatedScanShowsTheRangeOfThePointsRead) {
+  const std::string whole = WriteRaw2(Dir, "whole.raw");
+  const auto bytes = ReadWholeFile(whole);
+  ASSERT_TRUE(bytes);
+  Dir.Write("cut.raw", std::string(bytes->begin(), bytes->end() - 20 * 4));
+  Ws.Scan.FileFormat = 2;
+  Ws.Scan.DialogName = Dir.File("cut.raw");
+  Platform.MessageAnswers.clear();
+  ASSERT_TRUE(ReadScanFile(Ws, Platform));
+  ASSERT_EQ(Ws.Scan.Count, 10);
+  EXPECT_FLOAT_EQ(Ws.Scan.FirstAngle, 20.0f);
+  EXPECT_FLOAT_EQ(Ws.Scan.LastAngle, Ws.Scan.Angles[9]);
+  EXPECT_NEAR(Ws.Scan.LastAngle, 20.45f, 1e-4);
+  ASSERT_FALSE(Platform.Messages.empty()) << "the missing points are reported";
+  Ws.State.DispXMin = 5;
+  Ws.State.DispXMax = 100;
+  CMAdjustDisplay(Ws, Platform);
+  EXPECT_FLOAT_EQ(Ws.State.DispXMin, 20.0f);
+  EXPECT_FLOAT_EQ(Ws.State.DispXMax, Ws.Scan.Angles[9]);
+
+  // A single point keeps the range its header declares.
+  TScanData one;
+  one.Add(30, 5);
+  one.FirstAngle = 30;
+  one.LastAngle = 40;
+  EXPECT_EQ(RangeOfPoints(one), (std::pair<float, float>{30, 40}));
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ TEST(StoeRaw, Int16DataAreSignedAndTheRatioIsKept) {
     EXPECT_EQ(ws.Scan.Intensities[1], -5.0f);
     EXPECT_EQ(ws.Scan.Intensities[2], 32000.0f);
     EXPECT_EQ(ws.Scan.Lambda2Lambda1, 0.47f);
-    EXPECT_FLOAT_EQ(ws.Scan.LastAngle, 12.0f);
+    EXPECT_FLOAT_EQ(ws.Scan.LastAngle, 10.02f) << "the header's 12° lies beyond the three points held";
     EXPECT_FLOAT_EQ(ws.Scan.Angles[2], 10.02f);
     EXPECT_FLOAT_EQ(ws.Scan.LambdaMean, (2 * 1.78897f + 1.79285f) / 3);
   }

@@ -239,7 +239,7 @@ TEST(SaveCommands, ReplacingTheLoadedFileOrAnyOtherNeedsConsent) {
   EXPECT_EQ(platform.Messages[0].Text,
             dir.File("scan.raw") + "\nis the scan file you loaded.\nReplace it with the converted scan?");
   EXPECT_EQ(platform.Messages[1].Text, dir.File("scan.rd") + "\nalready exists.\nReplace it?");
-  EXPECT_EQ(platform.Messages[0].Buttons, TMsgButtons::YesNo);
+  EXPECT_EQ(platform.Messages[0].Buttons, TMsgButtons::YesNoDefaultNo);
   EXPECT_EQ(ReadBytes(dir.File("scan.raw")).size(), std::string("the instrument's own file").size());
   EXPECT_EQ(ReadBytes(dir.File("scan.rd")).size(), std::string("an older conversion").size());
 

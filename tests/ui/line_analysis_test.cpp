@@ -256,18 +256,18 @@ struct PlotWindowTest : ::testing::Test {
   std::string key = "a";
   int runs = 0;
   int writes = 0;
-  std::vector<bool> frames;
+  int draws = 0;
   TPlotWindow plot{QStringLiteral("Plot"),
                    TPlotSource{[this] { return key; }, [this] { ++runs; },
-                               [this](Surface& surface, bool withFrames) {
-                                 frames.push_back(withFrames);
+                               [this](Surface& surface) {
+                                 ++draws;
                                  surface.Text(0, 0, key, TFont{}, THAlign::Left, TVAlign::Top, TColor{});
                                },
                                [this] { ++writes; }, [this] { return dir.Path(); }},
                    platform, nullptr};
 };
 
-TEST_F(PlotWindowTest, OutputsDrawTheCurrentResultWithFramesOnlyOnScreenAndClipboard) {
+TEST_F(PlotWindowTest, OutputsDrawTheCurrentResult) {
   std::vector<std::string> drawn;
   plot.PrintPage = [&drawn](const PagePainter& page, const std::string& title) {
     RecordingSurface surface;
@@ -294,7 +294,7 @@ TEST_F(PlotWindowTest, OutputsDrawTheCurrentResultWithFramesOnlyOnScreenAndClipb
   EXPECT_EQ(writes, 3) << "each output writes the files of what it shows; a repaint never does";
   EXPECT_EQ(drawn, std::vector<std::string>{"a"});
   EXPECT_EQ(platform.WrittenPages, std::vector<std::string>{dir.File("page.svg")});
-  EXPECT_EQ(frames, (std::vector<bool>{false, false, true, true}));
+  EXPECT_EQ(draws, 4) << "print, drawing file, clipboard and window";
 
   plot.ChooseFile = [](const std::string&, const std::string&) { return std::nullopt; };
   plot.RunCommand(plotwin::kMetafile);

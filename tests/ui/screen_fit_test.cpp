@@ -11,34 +11,51 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTextBrowser>
+#include <cmath>
+#include <memory>
 
+#include "analysis/line_dialogs.h"
+#include "analysis/single_line.h"
+#include "core/arith_fault.h"
 #include "core/commands.h"
 #include "display/mouse.h"
+#include "display/page.h"
 #include "display/results_page.h"
 #include "display/scales.h"
 #include "display/toolbar_model.h"
 #include "fit/fit_driver.h"
+#include "fit/param_layout.h"
 #include "fit/peak_editor.h"
 #include "fit/peak_results.h"
 #include "tests/support/recording_surface.h"
 #include "tests/support/sample_scans.h"
 #include "tests/support/scripted_platform.h"
+#include "ui/about_dialog.h"
+#include "ui/derivative_dialog.h"
 #include "ui/file_options_dialog.h"
 #include "ui/fit_graph_window.h"
+#include "ui/fit_run.h"
 #include "ui/help_window.h"
+#include "ui/lorentz_dialog.h"
 #include "ui/main_window.h"
+#include "ui/multiple_line_dialog.h"
 #include "ui/page_view.h"
 #include "ui/peak_dialog.h"
 #include "ui/qpainter_surface.h"
 #include "ui/qt_platform.h"
+#include "ui/range_dialog.h"
 #include "ui/results_window.h"
+#include "ui/single_line_dialog.h"
+#include "ui/standard_editor.h"
 #include "ui/status_line.h"
 #include "ui/toolbar_window.h"
 #include "ui/wavelength_dialog.h"
@@ -134,6 +151,93 @@ TEST_F(ScreenFitTest, EveryWindowOpensInsideTheScreen) {
     EXPECT_TRUE(Screen().contains(window->frameGeometry()));
     window->hide();
   }
+}
+
+// Every dialog opens inside the screen with every control of it in view (none cut at the dialog's edge), and
+// the peak editor's table needs no sideways scrolling on a screen of 800 pixels or more.
+TEST_F(ScreenFitTest, EveryDialogAndItsControlsFitTheScreen) {
+  FillPeaks(ws);
+  TSingleLineFields single = SingleLineDialogFields(ws);
+  TMultipleLineFields multiple = MultipleLineDialogFields(ws);
+  TLorentzFields lorentz;
+  std::vector<std::unique_ptr<QWidget>> dialogs;
+  dialogs.emplace_back(new TSingleLineDialog(ws, single, platform, &main));
+  dialogs.emplace_back(new TMultipleLineDialog(ws, multiple, platform, &main));
+  dialogs.emplace_back(new TFileOptionsDialog(ws, &main));
+  dialogs.emplace_back(new TWavelengthDialog(ws, &main));
+  dialogs.emplace_back(new TLorentzDialog(lorentz, &main));
+  dialogs.emplace_back(new TRangeDialog(TRangeFields{}, &main));
+  dialogs.emplace_back(new TDerivativeDialog(TDerivativeFields{}, {}, platform, &main));
+  dialogs.emplace_back(CreateAboutBox(&main));
+  TPeakEditor editor(ws);
+  editor.SetUp();
+  dialogs.emplace_back(new TPeakDialog(editor, &main));
+  std::atomic<bool> stop{false};
+  dialogs.emplace_back(new TFitStateDialog(stop, platform, &main));
+  testing::TempDir dir;
+  dir.Write("oreval.std", "40 0.05 0.05 1.5 1.5\n0 0 0 0 0\n");
+  dialogs.emplace_back(new TStandardEditor(dir.File("oreval.std"), platform, &main));
+  for (const auto& dialog : dialogs) {
+    dialog->show();
+    QCoreApplication::processEvents();
+    const QRect frame = dialog->frameGeometry();
+    const std::string name = dialog->metaObject()->className();
+    EXPECT_TRUE(Screen().contains(frame)) << name << " " << frame.width() << "x" << frame.height();
+    for (QWidget* control : dialog->findChildren<QAbstractButton*>()) {
+      if (!control->isVisibleTo(dialog.get())) continue;
+      QWidget* clip = control->parentWidget();
+      while (clip != dialog.get() && !qobject_cast<QScrollArea*>(clip)) clip = clip->parentWidget();
+      if (clip != dialog.get()) continue;  // inside a scrolled area: reached by scrolling
+      const QRect at(control->mapTo(dialog.get(), QPoint(0, 0)), control->size());
+      EXPECT_TRUE(dialog->rect().contains(at)) << name << ": " << control->objectName().toStdString();
+    }
+    if (auto* scroller = dialog->findChild<QScrollArea*>(); scroller && Screen().width() >= 800) {
+      EXPECT_FALSE(scroller->horizontalScrollBar()->isVisible())
+          << name << " scrolls sideways: " << scroller->widget()->sizeHint().width() << " in "
+          << scroller->viewport()->width();
+    }
+    dialog->hide();
+  }
+}
+
+// The toolbar sits under the plot, clear of the data frame and its labels, at any window size, until the user
+// moves it.
+TEST_F(ScreenFitTest, TheToolbarCoversNothingOfThePlot) {
+  for (const QSize size : {Screen().size(), QSize(640, 480)}) {
+    main.setGeometry(QRect(Screen().topLeft(), size));
+    QCoreApplication::processEvents();
+    main.grab();
+    QWidget* toolbar = main.Child(TChildWindow::Toolbar);
+    ASSERT_TRUE(toolbar);
+    TPageView* page = main.Page();
+    // The page fitted into the view with equal scales, centred: everything down to the "File:" line.
+    const double s = std::min(page->width() / kPageWidth, page->height() / kPageHeight);
+    const QPointF origin((page->width() - kPageWidth * s) / 2, (page->height() - kPageHeight * s) / 2);
+    const QRect plot(page->mapTo(main.centralWidget(), origin.toPoint()), QSize(int(kPageWidth * s), int(1250 * s)));
+    EXPECT_FALSE(toolbar->geometry().intersects(plot))
+        << size.width() << "x" << size.height() << ": toolbar at " << toolbar->y() << ", plot to " << plot.bottom();
+    EXPECT_TRUE(main.centralWidget()->rect().contains(toolbar->geometry()));
+  }
+}
+
+// The single-line dialog after a second scan of two peaks was fitted, while the entries beyond hold the first
+// scan's ten peaks: buttons 3 to 10 are disabled and show no position, and the order starts at 1 again.
+TEST_F(ScreenFitTest, TheSingleLineDialogShowsTheCurrentFitOnly) {
+  FillPeaks(ws);
+  ws.LineAnalysis.ReflectionOrder = 4;
+  ws.State.ReflectionOrderScan = ws.Scan.Path;
+  ws.Scan.Path = "/home/user/measurements/2024/second.xy";
+  ws.Fit.PeakCount = 2;
+  TSingleLineFields fields = SingleLineDialogFields(ws);
+  TSingleLineDialog dialog(ws, fields, platform, &main);
+  dialog.show();
+  EXPECT_TRUE(dialog.Button(kClusterFirstPeakId + 1)->isEnabled());
+  EXPECT_EQ(dialog.Label(kClusterFirstPositionId + 1)->text(), "122.518");
+  for (int k = 2; k < kMaxPeaks; ++k) {
+    EXPECT_FALSE(dialog.Button(kClusterFirstPeakId + k)->isEnabled()) << k + 1;
+    EXPECT_TRUE(dialog.Label(kClusterFirstPositionId + k)->text().isEmpty()) << k + 1;
+  }
+  EXPECT_EQ(dialog.Field(1060)->text(), "1");
 }
 
 // A main window smaller than the screen: the fit opens over it, not at the size of the whole screen.
@@ -249,6 +353,28 @@ TEST_F(ScreenFitTest, EscapeLeavesWithoutChanges) {
   PressKey(wavelength, Qt::Key_Escape, QStringLiteral("\x1b"));
   EXPECT_FALSE(wavelength.isVisible());
   EXPECT_EQ(ws.Scan.LambdaMean, lambda);
+}
+
+// Help asked for from a modal dialog opens above that dialog and its Escape closes only the manual.
+TEST_F(ScreenFitTest, HelpFromADialogIsTheDialogsAndItsEscapeLeavesTheDialogOpen) {
+  QtPlatform desktop;
+  desktop.AttachWindow(&main);
+  TWavelengthDialog dialog(ws, &main);
+  dialog.setModal(true);
+  dialog.show();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(QApplication::activeModalWidget(), &dialog);
+  desktop.OpenHelp(THelpRequest::Context, 18);
+  THelpWindow* help = desktop.HelpWindow();
+  ASSERT_TRUE(help);
+  EXPECT_EQ(help->parentWidget(), &dialog);
+  EXPECT_TRUE(help->isVisible());
+  PressKey(*help->findChild<QTextBrowser*>(), Qt::Key_Escape, QStringLiteral("\x1b"));
+  EXPECT_FALSE(help->isVisible());
+  EXPECT_TRUE(dialog.isVisible());
+  dialog.hide();
+  desktop.OpenHelp(THelpRequest::Contents, 0);
+  EXPECT_EQ(desktop.HelpWindow()->parentWidget(), &main) << "help from the main window is the main window's";
 }
 
 TEST(Tooltips, EveryToolbarButtonNamesItsCommand) {
@@ -403,6 +529,7 @@ TEST(Screenshots, MainWindowFitPageResultsAndPeakEditor) {
 
   main.setGeometry(Screen());
   main.show();
+  main.grab();  // the first paint places the toolbar
   QCoreApplication::processEvents();
   EXPECT_TRUE(main.grab().save(out + "/main_window" + suffix));
 
@@ -425,6 +552,81 @@ TEST(Screenshots, MainWindowFitPageResultsAndPeakEditor) {
   dialog.show();
   QCoreApplication::processEvents();
   EXPECT_TRUE(dialog.grab().save(out + "/peak_editor" + suffix));
+  dialog.hide();
+
+  TSingleLineFields single = SingleLineDialogFields(ws);
+  TSingleLineDialog singleDialog(ws, single, platform, &main);
+  singleDialog.show();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(singleDialog.grab().save(out + "/single_line_dialog" + suffix));
+  singleDialog.hide();
+  TMultipleLineFields multiple = MultipleLineDialogFields(ws);
+  TMultipleLineDialog multipleDialog(ws, multiple, platform, &main);
+  multipleDialog.show();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(multipleDialog.grab().save(out + "/multiple_line_dialog" + suffix));
+  multipleDialog.hide();
+
+  // The analysis windows as they open on this fit (without a standard file they say what is missing).
+  const std::pair<TChildWindow, const char*> pages[] = {{TChildWindow::SingleLinePlot, "/single_line_window"},
+                                                        {TChildWindow::MultipleLinePlot, "/multiple_line_window"}};
+  for (const auto& [which, name] : pages) {
+    QWidget* window = main.Child(which);
+    window->show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window->grab().save(out + name + suffix));
+    window->hide();
+  }
+}
+
+// The two analysis windows on two orders of one reflection family with a standard file: the pictures of the
+// analysis pages. Runs only when OREVAL_SCREENSHOTS names the folder to write to.
+TEST(Screenshots, AnalysisPages) {
+  const QString out = QString::fromLocal8Bit(qgetenv("OREVAL_SCREENSHOTS"));
+  if (out.isEmpty()) GTEST_SKIP() << "set OREVAL_SCREENSHOTS to a folder to write them";
+  const QSize screen = QGuiApplication::primaryScreen()->size();
+  const QString suffix = QString("_%1x%2.png").arg(screen.width()).arg(screen.height());
+  testing::TempDir dir;
+  Workspace ws;
+  ScriptedPlatform platform;
+  TFitWindow main{ws, platform};
+  ws.Settings.StartDir = dir.Path();
+  ws.Scan.Dir = dir.Path();
+  ws.Scan.Stem = "sample";
+  ws.Scan.Path = dir.File("sample.xy");
+  ws.State.PaintHold = false;
+  ws.State.NoData = false;
+  ws.Fit.PeakCount = 2;
+  const struct { float Height, Position, HalfWidth, M; } peaks[] = {{1000, 40, 0.15f, 1.2f}, {800, 86, 0.3f, 1.5f}};
+  for (int i = 0; i < 2; ++i) {
+    const float k = (std::pow(2.0f, 1 / peaks[i].M) - 1) / (peaks[i].HalfWidth * peaks[i].HalfWidth);
+    auto at = [&](TPeakParam which) -> float& { return ws.Fit.Params[PeakParamIndex(i, which)]; };
+    at(TPeakParam::Height) = peaks[i].Height;
+    at(TPeakParam::Position) = peaks[i].Position;
+    at(TPeakParam::KLeft) = at(TPeakParam::KRight) = k;
+    at(TPeakParam::ExpoLeft) = at(TPeakParam::ExpoRight) = peaks[i].M;
+  }
+  ClearFloatingPointFlags();
+  ParamsToPeaks(ws);
+  dir.Write("oreval.std", "40 0.05 0.05 1.5 1.5\n86 0.07 0.07 1.5 1.5\n0 0 0 0 0\n");
+  for (int order = 2; order >= 1; --order) {  // order 1 last: the single-line window shows it
+    ws.Fit.PeakFlags = {};
+    ws.Fit.PeakFlags[static_cast<std::size_t>(order - 1)] = true;
+    ws.LineAnalysis.ReflectionOrder = order;
+    ASSERT_TRUE(RunSingleLineAnalysis(ws, dir.File("oreval.std"), dir.Path()).Ok);
+  }
+  ws.LineAnalysis.OrderFile = {"sample.f1", "sample.f2", "", "", "", ""};
+  ws.LineAnalysis.OrderUsed = {true, true, false, false, false, false};
+  const std::pair<TChildWindow, const char*> pages[] = {{TChildWindow::SingleLinePlot, "/single_line_page"},
+                                                        {TChildWindow::MultipleLinePlot, "/multiple_line_page"}};
+  for (const auto& [which, name] : pages) {
+    QWidget* window = main.Child(which);
+    window->setGeometry(Screen());
+    window->show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window->grab().save(out + name + suffix));
+    window->hide();
+  }
 }
 
 }  // namespace
