@@ -175,10 +175,14 @@ void DrawResultsPage(Surface& surface, const Workspace& ws, const std::tm& now) 
                double(bg[3])),
        kTextHeight);
   // The layout's format ends with a lone percent sign, which prints as itself.
+  // A fit restored from a file that keeps no figures has none to show: a dash says so, not a 0.00 %.
+  const TFitResults& results = ws.Fit.Results;
+  const bool noFigures = !results.Ending.Known && results.Reliability == 0 && results.Chisq == 0;
   line(-1100,
-       CFormat("Reliability %3.2f %% Residual error %3.8f ", double(ws.Fit.Results.Reliability),
-               double(ws.Fit.Results.ResidualError)) +
-           "%",
+       noFigures ? std::string(kNoFitFiguresText)
+                 : CFormat("Reliability %3.2f %% Residual error %3.8f ", double(results.Reliability),
+                           double(results.ResidualError)) +
+                       "%",
        kTextHeight);
   line(-1160,
        ws.Fit.SeparateAlpha2

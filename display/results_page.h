@@ -10,6 +10,9 @@
 
 namespace oreval {
 
+inline constexpr const char* kNoFitFiguresText =
+    "Reliability \u2014   Residual error \u2014   (restored fit without its figures: fit again to compute them)";
+
 // The page is laid out in tenths of a millimetre on an A4 sheet, origin at the top left; the layout's own
 // coordinates grow upwards, so a layout y of −340 is drawn 34 mm down the page.
 inline constexpr double kResultsPageWidth = 2100;

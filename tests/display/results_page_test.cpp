@@ -100,6 +100,13 @@ TEST(ResultsPage, HeaderTableAndFooter) {
   ASSERT_TRUE(TextAt(s, 150, 1160));
   EXPECT_EQ(TextAt(s, 150, 1160)->Text,
             "No Alpha2-correction; positions and breadths refer to the alpha1- and alpha2-component!");
+
+  // A fit restored from an older fit file, which keeps no figures: a dash, not 0.00 %.
+  ws.Fit.Results = {};
+  TNarrowSurface restored;
+  DrawResultsPage(restored, ws, Noon());
+  ASSERT_TRUE(TextAt(restored, 150, 1100));
+  EXPECT_EQ(TextAt(restored, 150, 1100)->Text, kNoFitFiguresText);
 }
 
 TEST(ResultsPage, GridHasTenColumnsWithoutPeaks) {
