@@ -81,7 +81,6 @@ void RunStartup(Workspace& ws, Platform& platform, const std::string& workingDir
   ws.Scan.LambdaMean = MeanWavelength(ws.Scan.Lambda1, ws.Scan.Lambda2);
   CheckSettingsVersion(ws, platform);
   if (hooks.ShowAbout) hooks.ShowAbout();
-  ws.AllocateAnalysisArrays();
   ws.Fit.RowToggle.fill(true);
 }
 

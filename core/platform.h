@@ -10,6 +10,8 @@ namespace oreval {
 class Surface;  // display/surface.h
 // Draws one page onto a surface; the same routine serves window, printer, files and clipboard.
 using PagePainter = std::function<void(Surface&)>;
+// Recomputes the axis scales and adjusts the display after the scan changed (the display layer provides it).
+using TDisplayAdjust = std::function<void()>;
 
 enum class TMsgIcon { None, Information, Exclamation, Question, Stop };
 // YesNoDefaultNo: a question about replacing a file, where Enter must not replace it.

@@ -121,7 +121,6 @@ void FinishStartup(Workspace& ws, Platform& platform) {
   ReadSettings(ws);
   ws.Scan.LambdaMean = MeanWavelength(ws.Scan.Lambda1, ws.Scan.Lambda2);
   CheckSettingsVersion(ws, platform);
-  ws.AllocateAnalysisArrays();
   ws.Fit.RowToggle.fill(true);
 }
 

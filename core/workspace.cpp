@@ -104,15 +104,6 @@ Workspace::Workspace() {
   }
 }
 
-void Workspace::AllocateAnalysisArrays() {
-  AnalysisShort.assign(kAnalysisShortLength, 0.0);
-  for (int a = 0; a < kAnalysisArrayCount; ++a) {
-    AnalysisArrays[a].assign(kAnalysisLength, 0.0);
-    if (a < 5)
-      for (int k = 1; k < kAnalysisLength; ++k) AnalysisArrays[a][k] = k;
-  }
-}
-
 namespace {
 constexpr std::pair<TWeighting, const char*> kWeightingNames[] = {
     {TWeighting::Poisson, "poisson"}, {TWeighting::Counts, "counts"}, {TWeighting::Unit, "unit"}};

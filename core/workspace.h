@@ -14,11 +14,8 @@ namespace oreval {
 // more, and every reader bounds its stores by this capacity.
 inline constexpr int kScanCapacity = 32768;
 inline constexpr int kMaxPeaks = 10;
-inline constexpr int kPeakEntries = 11;       // fit files store entry 10 too
-inline constexpr int kMaxParams = 64;         // 1-based parameter vector
-inline constexpr int kAnalysisLength = 2080;  // analysis work arrays, indices 1..2079 used
-inline constexpr int kAnalysisShortLength = 21;
-inline constexpr int kAnalysisArrayCount = 7;
+inline constexpr int kPeakEntries = 11;          // fit files store entry 10 too
+inline constexpr int kMaxParams = 64;            // 1-based parameter vector
 inline constexpr std::size_t kStatusWidth = 54;  // status prompts are padded to this width
 
 // The mean wavelength of the Kα doublet: Kα1 weighs twice, as its line is twice as strong.
@@ -256,13 +253,6 @@ struct Workspace {
   TWorkspaceState State;
   TLineAnalysisSettings LineAnalysis;
   TCorrectionUndo CorrectionUndo;
-
-  // Analysis work area: seven arrays of 2080 doubles (index 0 unused) and one of 21.
-  std::array<std::vector<double>, kAnalysisArrayCount> AnalysisArrays;
-  std::vector<double> AnalysisShort;
-
-  // Allocates the analysis arrays; five of them hold k at entry k.
-  void AllocateAnalysisArrays();
 };
 
 }  // namespace oreval

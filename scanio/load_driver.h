@@ -17,9 +17,6 @@ inline constexpr const char* kLoadCaption = "Load a File";
 inline constexpr const char* kMemoryErrorText = "To few memory available!\nStop concurrent programs or split file!";
 inline constexpr const char* kMemoryErrorCaption = "Memory Allocation Error";
 
-// Recomputes the axis scales and adjusts the display after a load (the display layer provides it).
-using TDisplayAdjust = std::function<void()>;
-
 // Command 2: chooses and reads the file; only a scan that was read resets the peaks and the range.
 void CMLoadNew(Workspace& ws, Platform& platform, const TDisplayAdjust& adjust = {});
 // Command 4: keeps peaks and range so the same fit can run on a series of scans.

@@ -3,7 +3,6 @@
 
 #include "core/platform.h"
 #include "core/workspace.h"
-#include "scanio/load_driver.h"
 
 namespace oreval {
 

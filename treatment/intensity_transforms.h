@@ -4,7 +4,6 @@
 
 #include "core/platform.h"
 #include "core/workspace.h"
-#include "scanio/load_driver.h"
 
 namespace oreval {
 

@@ -30,16 +30,6 @@ TEST(Workspace, StartsWithTheDocumentedValues) {
   EXPECT_EQ(ws.Fit.BackgroundRefine, (std::array<bool, 4>{false, false, true, true}));
 }
 
-TEST(Workspace, AnalysisArraysHoldTheirIndexInFiveOfSeven) {
-  Workspace ws;
-  ws.AllocateAnalysisArrays();
-  for (int a = 0; a < kAnalysisArrayCount; ++a) {
-    ASSERT_EQ(ws.AnalysisArrays[a].size(), 2080u);
-    EXPECT_EQ(ws.AnalysisArrays[a][2079], a < 5 ? 2079.0 : 0.0) << "array " << a;
-  }
-  EXPECT_EQ(ws.AnalysisShort.size(), 21u);
-}
-
 TEST(PeakRecord, FieldsSitAtTheirOffsetsAndRoundTrip) {
   TPeak peak;
   peak.Position = 28.44f;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/settings.h"
+#include "scanio/load_driver.h"
 #include "tests/support/scripted_platform.h"
 #include "treatment/correction_undo.h"
 #include "treatment/intensity_transforms.h"
