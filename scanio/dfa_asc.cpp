@@ -51,15 +51,14 @@ TReadResult ReadDfaScan(const std::vector<uint8_t>& bytes, const TReadOptions&) 
   for (int skip = 0; skip < 3; ++skip) DfaLineValue(in);
 
   std::string line;
-  float angle = scan.FirstAngle;
   while (in.ReadLine(line, kDfaLineBuffer)) {
     if (scan.Count() == kDfaMaxCount) {
       scan.Notes.push_back(CutNote(kDfaMaxCount));
       break;
     }
-    // The float angle plus the double step, stored as float: rounding accumulates along the scan.
-    angle = static_cast<float>(angle + kDfaStep);
-    scan.Add(angle, FloatFrom(line));
+    // Point i lies i + 1 steps after the first angle, on the file's own grid: computed in double, not summed in
+    // float, so no rounding accumulates along a long scan.
+    scan.Add(GridAngle(scan.FirstAngle, kDfaStep, scan.Count() + 1), FloatFrom(line));
   }
   return TReadResult::Accepted(std::move(scan));
 }

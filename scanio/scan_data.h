@@ -65,6 +65,9 @@ struct TReadResult {
 // The most points a load keeps; the arrays hold a few entries more.
 inline constexpr int kMaxScanPoints = 32767;
 
+// The angle steps after first on a uniform grid, computed in double and stored as float.
+inline float GridAngle(double first, double step, int steps) { return static_cast<float>(first + steps * step); }
+
 inline constexpr const char* kNoteCutText =
     "The scan holds more points than the program can take:\nonly the first %d were loaded.";
 inline constexpr const char* kNoteMissingText =

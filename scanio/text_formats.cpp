@@ -131,15 +131,13 @@ TReadResult ReadTruScan(const std::vector<uint8_t>& bytes, const TReadOptions& o
   scan.DispYMax = static_cast<float>(kTruScale);
   for (int n = 11; n <= 13; ++n) in.ReadLine(line, kTruLineBuffer);
 
-  float angle = scan.FirstAngle;
   while (in.ReadLine(line, kTruLineBuffer)) {
     if (scan.Count() == kTruMaxCount) {
       scan.Notes.push_back(CutNote(kTruMaxCount));
       break;
     }
-    // Each angle is the previous one plus the step, stored as float: rounding accumulates.
-    angle = static_cast<float>(static_cast<double>(angle) + scan.Step);
-    scan.Add(angle, static_cast<float>(DoubleFrom(line) * kTruScale));
+    // Point i lies i + 1 steps after the start, on the file's own grid (no float rounding summed up).
+    scan.Add(GridAngle(scan.FirstAngle, scan.Step, scan.Count() + 1), static_cast<float>(DoubleFrom(line) * kTruScale));
   }
   return TReadResult::Accepted(std::move(scan));
 }

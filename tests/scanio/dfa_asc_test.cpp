@@ -7,6 +7,7 @@
 
 #include "core/arith_fault.h"
 #include "scanio/load_driver.h"
+#include "scanio/text_formats.h"
 #include "tests/scanio/read_text.h"
 #include "tests/support/case_name.h"
 #include "tests/support/scripted_platform.h"
@@ -43,13 +44,29 @@ TEST(DfaReader, HeaderFieldsAndFloatAccumulatedAngles) {
   EXPECT_EQ(s.Intensities[3], 0) << "nothing of the previous scan stays";
 }
 
-TEST(DfaReader, AnglesAccumulateRoundingAlongTheScan) {
-  std::string text = "10\n30\n1.54\n0\n100\n0\n0\n0\n";
-  for (int i = 0; i < 2000; ++i) text += "1\n";
-  Workspace ws;
-  ASSERT_TRUE(ReadText(&ReadDfaScan, ws, text));
-  EXPECT_EQ(ws.Scan.Count, 2000);
-  EXPECT_NEAR(ws.Scan.Angles[1999], 30.000458, 2e-6) << "2000 float sums, not 10 + 2000 x 0.01";
+// Long scans keep the file's grid: every angle is the start plus its steps, not a float sum that drifts by
+// 2–3e-4° after a few thousand points.
+TEST(GridReaders, EveryAngleOfALongScanLiesOnTheFilesGrid) {
+  struct TCase {
+    const char* Name;
+    TScanReader Reader;
+    std::string Header;
+    double First, Step;
+  };
+  const TCase cases[] = {
+      {"DFA", &ReadDfaScan, "10\n60\n1.54\n0\n100\n0\n0\n0\n", 10, 0.01},
+      {"TRU", &ReadTruScan, "1\n2\n3\n4\n5\n6\n7\n12.5\n62.5\n0.01\n11\n12\n13\n", 12.5, 0.01},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::string text = c.Header;
+    for (int i = 0; i < 5000; ++i) text += "0.5\n";
+    Workspace ws;
+    ASSERT_TRUE(ReadText(c.Reader, ws, text));
+    ASSERT_EQ(ws.Scan.Count, 5000);
+    for (int i = 0; i < 5000; i += 7) ASSERT_NEAR(ws.Scan.Angles[i], c.First + (i + 1) * c.Step, 1e-5) << "point " << i;
+    EXPECT_NEAR(ws.Scan.Angles[4999], c.First + 5000 * c.Step, 1e-5);
+  }
 }
 
 TEST(DfaReader, HeaderOnlyIsRefusedAsHoldingNoPoints) {
