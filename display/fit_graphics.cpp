@@ -9,6 +9,7 @@
 #include "core/numtext.h"
 #include "display/page.h"
 #include "display/scan_plot.h"
+#include "fit/param_layout.h"
 #include "fit/profile_model.h"
 
 namespace oreval {
@@ -170,23 +171,28 @@ void DrawFitGraphics(Surface& surface, const Workspace& ws) {
 
   // Each peak alone and then all together, with the background unless a peak subtraction excludes it.
   const TProfileOptions options = ProfileOptionsOf(ws);
-  const int ma = 6 * n + 4;
-  std::vector<double> all(static_cast<std::size_t>(ma) + 1, 0.0);
-  for (int k = 1; k <= ma; ++k) all[static_cast<std::size_t>(k)] = fit.Params[static_cast<std::size_t>(k)];
-  std::array<double, 4> background{};
-  for (int b = 0; b < 4; ++b) background[static_cast<std::size_t>(b)] = all[static_cast<std::size_t>(6 * n + 1 + b)];
+  const int ma = ParamCount(n);
+  const auto at = [](int index) { return static_cast<std::size_t>(index); };
+  std::vector<double> all(at(ma) + 1, 0.0);
+  for (int k = 1; k <= ma; ++k) all[at(k)] = fit.Params[at(k)];
+  std::array<double, kBackgroundParams> background{};
+  for (int b = 0; b < kBackgroundParams; ++b) background[at(b)] = all[at(BackgroundParamIndex(n, b))];
   if (ws.State.ExcludeBackground)
-    for (int b = 1; b <= 4; ++b) all[static_cast<std::size_t>(6 * n + b)] = 0.0;
+    for (int b = 0; b < kBackgroundParams; ++b) all[at(BackgroundParamIndex(n, b))] = 0.0;
 
-  for (int p = 1; p <= n; ++p) {
-    // The peak's own six entries; a shared shape is the first peak's, as the model takes it.
-    std::vector<double> one(11, 0.0);
-    for (int e = 1; e <= 6; ++e) one[static_cast<std::size_t>(e)] = all[static_cast<std::size_t>(6 * (p - 1) + e)];
-    if (options.SameShape)
-      for (int e = 3; e <= 6; ++e) one[static_cast<std::size_t>(e)] = all[static_cast<std::size_t>(e)];
-    for (int b = 1; b <= 4; ++b) one[static_cast<std::size_t>(6 + b)] = all[static_cast<std::size_t>(6 * n + b)];
-    const std::vector<double> m = ModelValues(options, one, 10, angles);
-    drawCurve(FitCurveColor(p), [&](std::size_t j) { return PlotToPageCoordinate(plotY(m[j])); });
+  constexpr TPeakParam kEntries[] = {TPeakParam::Height,   TPeakParam::Position, TPeakParam::KLeft,
+                                     TPeakParam::ExpoLeft, TPeakParam::KRight,   TPeakParam::ExpoRight};
+  for (int p = 0; p < n; ++p) {
+    // The peak's own six entries, as a one-peak vector; a shared shape is the first peak's, as the model takes it.
+    std::vector<double> one(at(ParamCount(1)) + 1, 0.0);
+    for (const TPeakParam e : kEntries) {
+      const int from = options.SameShape && e >= TPeakParam::KLeft ? 0 : p;
+      one[at(PeakParamIndex(0, e))] = all[at(PeakParamIndex(from, e))];
+    }
+    for (int b = 0; b < kBackgroundParams; ++b)
+      one[at(BackgroundParamIndex(1, b))] = all[at(BackgroundParamIndex(n, b))];
+    const std::vector<double> m = ModelValues(options, one, ParamCount(1), angles);
+    drawCurve(FitCurveColor(p + 1), [&](std::size_t j) { return PlotToPageCoordinate(plotY(m[j])); });
   }
   const std::vector<double> total = ModelValues(options, all, ma, angles);
   drawCurve(FitCurveColor(n + 1), [&](std::size_t j) { return PlotToPageCoordinate(plotY(total[j])); });

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/numtext.h"
+#include "fit/param_layout.h"
 #include "fit/profile_model.h"
 #include "treatment/correction_undo.h"
 
@@ -126,12 +127,12 @@ void CMSubtractPeak(Workspace& ws, Platform& platform) {
 
   // The fitted vector with every other peak's height and the background set to 0 is the model of peak n
   // alone, its shape still taken as the model takes it (shared shapes from the first peak).
-  const int ma = 6 * peakCount + 4;
+  const int ma = ParamCount(peakCount);
   std::vector<float> a(ws.Fit.Params.begin(), ws.Fit.Params.begin() + ma + 1);
-  for (int j = 0; j < peakCount; ++j) {
-    if (j != n - 1) a[6 * j + 1] = 0.0f;
-  }
-  if (ws.State.ExcludeBackground) std::fill(a.begin() + 6 * peakCount + 1, a.end(), 0.0f);
+  for (int j = 0; j < peakCount; ++j)
+    if (j != n - 1) a[static_cast<std::size_t>(PeakParamIndex(j, TPeakParam::Height))] = 0.0f;
+  if (ws.State.ExcludeBackground)
+    for (int b = 0; b < kBackgroundParams; ++b) a[static_cast<std::size_t>(BackgroundParamIndex(peakCount, b))] = 0.0f;
   std::vector<float> dyda(ma + 1, 0.0f);
   const TProfileOptions options = ProfileOptionsOf(ws);
   const TPointRange points = ScanPoints(ws.Scan);
