@@ -20,29 +20,46 @@ namespace oreval {
 namespace {
 
 constexpr TFormatDescriptor kFormats[] = {
-    {1, "DFA", "dfa", false, &ReadDfaScan, &SniffDfa},
-    {2, "SIEMENS DIFFRAC-AT raw", "raw", true, &ReadSiemensRaw, &SniffSiemensRaw},
-    {3, "two-column ASCII", "*", false, &ReadAsciiScan, &SniffAscii},
-    {4, "ICDD PD3", "pd3", false, &ReadPd3Scan, &SniffPd3},
-    {5, "ZDS", "zds", false, &ReadZdsScan, &SniffZds},
-    {6, "CRI", "cri", false, &ReadCriScan, &SniffCri},
-    {7, "NEWMOD TRU", "tru", false, &ReadTruScan, &SniffTru},
-    {8, "PHILIPS UDF", "udf", false, &ReadUdfScan, &SniffUdf},
-    {9, "PHILIPS RD", "rd", true, &ReadPhilipsRd, &SniffPhilipsRd},
-    {10, "STOE raw", "raw", true, &ReadStoeRaw, &SniffStoeRaw},
-    {11, "JADE MDI", "mdi", false, &ReadMdiScan, &SniffMdi},
-    {12, "MacDiff DIF", "dif", true, &ReadMacDiffScan, &SniffMacDiff},
-    {13, "ASC", "asc", false, &ReadAscScan, &SniffAsc},
-    {14, "XDA", "xda", false, &ReadXdaScan, &SniffXda},
-    {15, "PANalytical XRDML", "xrdml", false, &ReadXrdmlScan, &SniffXrdml},
-    {16, "Bruker BRML", "brml", true, &ReadBrmlScan, &SniffBrml},
-    {17, "Rigaku RASX", "rasx", true, &ReadRasxScan, &SniffRasx},
-    {18, "Rigaku RAS", "ras", false, &ReadRasScan, &SniffRas},
+    {1, "DFA", "dfa", false, &ReadDfaScan, &SniffDfa, "*.DFA      Oreval scan text, one intensity per line", 1},
+    {2, "SIEMENS DIFFRAC-AT raw", "raw", true, &ReadSiemensRaw, &SniffSiemensRaw,
+     "*.RAW     SIEMENS Diffrac Files Vers.2, (1 Range) ", 2},
+    {3, "two-column ASCII", "*", false, &ReadAsciiScan, &SniffAscii,
+     "*.*            ASCII ; angles and intensities (2 columns)  ", 4},
+    {4, "ICDD PD3", "pd3", false, &ReadPd3Scan, &SniffPd3, "*.PD3;      ICDD Format", 5},
+    {5, "ZDS", "zds", false, &ReadZdsScan, &SniffZds, "*.ZDS;      ZDS X-ray software", 6},
+    {6, "CRI", "cri", false, &ReadCriScan, &SniffCri, "*.CRI;       CRI diffractometer software", 7},
+    {7, "NEWMOD TRU", "tru", false, &ReadTruScan, &SniffTru, "*.TRU      NEWMOD", 3},
+    {8, "PHILIPS UDF", "udf", false, &ReadUdfScan, &SniffUdf, "*.UDF      PHILIPS, ASCII files", 8},
+    {9, "PHILIPS RD", "rd", true, &ReadPhilipsRd, &SniffPhilipsRd, "*.RD        PHILIPS, raw data", 9},
+    {10, "STOE raw", "raw", true, &ReadStoeRaw, &SniffStoeRaw, "*.RAW     STOE raw files", 10},
+    {11, "JADE MDI", "mdi", false, &ReadMdiScan, &SniffMdi, "*.MDI      JADE - RIGAKU (?\?\?\?)", 11},
+    {12, "MacDiff DIF", "dif", true, &ReadMacDiffScan, &SniffMacDiff, "*.DIF       MacDiff", 12},
+    {13, "ASC", "asc", false, &ReadAscScan, &SniffAsc, "*.ASC      converted RAW file", 13},
+    {14, "XDA", "xda", false, &ReadXdaScan, &SniffXda, "*XDA       Rietveld files", 14},
+    {15, "PANalytical XRDML", "xrdml", false, &ReadXrdmlScan, &SniffXrdml, "*.XRDML  PANalytical XRDML", 15},
+    {16, "Bruker BRML", "brml", true, &ReadBrmlScan, &SniffBrml, "*.BRML    Bruker BRML", 16},
+    {17, "Rigaku RASX", "rasx", true, &ReadRasxScan, &SniffRasx, "*.RASX    Rigaku RASX", 17},
+    {18, "Rigaku RAS", "ras", false, &ReadRasScan, &SniffRas, "*.RAS      Rigaku RAS", 18},
 };
 
 }  // namespace
 
 std::span<const TFormatDescriptor> ScanFormats() { return kFormats; }
+
+int LastFormatCode() {
+  int last = 0;
+  for (const TFormatDescriptor& f : kFormats) last = std::max(last, f.Code);
+  return last;
+}
+
+std::vector<const TFormatDescriptor*> FormatsInFormOrder() {
+  std::vector<const TFormatDescriptor*> order;
+  for (const TFormatDescriptor& f : kFormats) order.push_back(&f);
+  std::stable_sort(order.begin(), order.end(), [](const TFormatDescriptor* a, const TFormatDescriptor* b) {
+    return a->FormPosition < b->FormPosition;
+  });
+  return order;
+}
 
 const TFormatDescriptor* FindScanFormat(int code) {
   for (const auto& f : kFormats)

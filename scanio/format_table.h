@@ -18,6 +18,9 @@ using TScanReader = TReadResult (*)(const std::vector<uint8_t>& bytes, const TRe
 // True when the bytes look like a file of the format (signature, header keys, layout). Never throws.
 using TScanSniffer = bool (*)(const std::vector<uint8_t>& bytes);
 
+// One row per format, and everything about the format in it: adding a format is a reader file and a row (plus
+// its fuzz target); the File Options form, the batch tool's help and messages and the loaders are built from
+// the table. A format with a writer is named by that writer's read-back format (scanio/writers.h).
 struct TFormatDescriptor {
   int Code;
   const char* Name;       // shown in messages, status lines and by the batch tool
@@ -25,11 +28,16 @@ struct TFormatDescriptor {
   bool Binary;
   TScanReader Reader;
   TScanSniffer Sniff;
+  const char* OptionLabel;  // its line on the File Options form
+  int FormPosition;         // its place on that form, from 1 (the TRU button traditionally sits third)
 };
 
 std::span<const TFormatDescriptor> ScanFormats();
-// nullptr for a code outside 1..18.
+// nullptr for a code outside 1..LastFormatCode().
 const TFormatDescriptor* FindScanFormat(int code);
+int LastFormatCode();
+// The formats in their order on the File Options form.
+std::vector<const TFormatDescriptor*> FormatsInFormOrder();
 
 // The codes of every format that recognises the bytes, in table order.
 std::vector<int> RecognisedFormats(const std::vector<uint8_t>& bytes);

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "core/main_commands.h"
+#include "scanio/format_table.h"
 #include "ui/qt_text.h"
 
 namespace oreval {
@@ -20,12 +21,13 @@ TFileOptionsDialog::TFileOptionsDialog(Workspace& ws, QWidget* parent)
   setWindowTitle(QString::fromLatin1(kFileOptionsCaption));
   auto* box = new QGroupBox(QStringLiteral("Fileformats:"));
   auto* column = new QVBoxLayout(box);
-  for (const TFileOptionsButton& b : kFileOptionsButtons) {
-    auto* radio = new QRadioButton(QString::fromLatin1(b.Label));
-    radio->setObjectName(ControlName(b.Format + kFileOptionsIdBase));
-    Group_->addButton(radio, b.Format);
+  // One button per format of the format table, in its place on the form.
+  for (const TFormatDescriptor* format : FormatsInFormOrder()) {
+    auto* radio = new QRadioButton(QString::fromLatin1(format->OptionLabel));
+    radio->setObjectName(ControlName(format->Code + kFileOptionsIdBase));
+    Group_->addButton(radio, format->Code);
     column->addWidget(radio);
-    if (b.Format == kAsciiFormat) {
+    if (format->Code == kAsciiFormat) {
       auto* note = new QLabel(QStringLiteral("separated by blank(s)"));
       note->setContentsMargins(24, 0, 0, 0);
       column->addWidget(note);

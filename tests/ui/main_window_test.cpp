@@ -19,6 +19,7 @@
 #include <set>
 
 #include "core/commands.h"
+#include "scanio/format_table.h"
 #include "tests/support/sample_scans.h"
 #include "tests/support/scripted_platform.h"
 #include "ui/file_options_dialog.h"
@@ -214,17 +215,19 @@ TEST(FileOptionsDialog, OpensOnTheCurrentFormatAndOkStoresTheChoice) {
   EXPECT_EQ(ws.Scan.FileFormat, 7);
 }
 
-TEST(FileOptionsDialog, OneButtonPerCodeWithTruThird) {
+TEST(FileOptionsDialog, OneButtonPerFormatOfTheTableWithTruThird) {
   Workspace ws;
   TFileOptionsDialog dialog(ws);
-  std::set<int> formats;
-  for (const TFileOptionsButton& b : kFileOptionsButtons) formats.insert(b.Format);
-  EXPECT_EQ(formats, (std::set<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}));
-  EXPECT_EQ(kFileOptionsButtons[2].Format, 7);
-  ASSERT_NE(dialog.Button(207), nullptr);
-  dialog.Button(207)->click();
+  for (const TFormatDescriptor& f : ScanFormats()) {
+    QRadioButton* button = dialog.Button(f.Code + kFileOptionsIdBase);
+    ASSERT_NE(button, nullptr) << f.Name;
+    EXPECT_EQ(button->text().toStdString(), f.OptionLabel);
+  }
+  EXPECT_EQ(FormatsInFormOrder()[2]->Code, 7) << "the TRU button sits third";
+  const int last = LastFormatCode();
+  dialog.Button(last + kFileOptionsIdBase)->click();
   dialog.OkButton()->click();
-  EXPECT_EQ(ws.Scan.FileFormat, 18);
+  EXPECT_EQ(ws.Scan.FileFormat, last);
 }
 
 TEST(WavelengthDialog, AClickSetsOnlyLambdaMeanAndCloses) {
