@@ -64,7 +64,7 @@ bool ReadFitSetup(const TOptions& options, TFitSetup& setup, std::ostream& err) 
   return true;
 }
 
-bool PrepareFit(Workspace& ws, HeadlessPlatform& platform, const TFitSetup& setup, std::ostream& err) {
+bool LoadStartingFit(Workspace& ws, HeadlessPlatform& platform, const TFitSetup& setup, std::ostream& err) {
   if (!setup.FromFitFile.empty()) {
     // The starting model comes first, as at start-up; the settings and the scan follow and win.
     const TFitLoadResult loaded = LoadFitFile(ws, platform, setup.FromFitFile);
@@ -74,9 +74,18 @@ bool PrepareFit(Workspace& ws, HeadlessPlatform& platform, const TFitSetup& setu
     }
     if (loaded == TFitLoadResult::Rejected) return false;
   }
+  return true;
+}
+
+bool PrepareFit(Workspace& ws, HeadlessPlatform& platform, const TFitSetup& setup, std::ostream& err) {
+  if (!LoadStartingFit(ws, platform, setup, err)) return false;
   TLoadOptions load = setup.Load;
   load.RetainParameters = !setup.FromFitFile.empty();
   if (!LoadScanForBatch(ws, platform, load, err)) return false;
+  return FinishFitSetup(ws, platform, setup, err);
+}
+
+bool FinishFitSetup(Workspace& ws, HeadlessPlatform& platform, const TFitSetup& setup, std::ostream& err) {
   // After the settings file, before the peaks: the start from a click follows the protocol.
   if (setup.Weighting) ws.Settings.Weighting = *setup.Weighting;
   if (setup.Traditional) ws.Settings.FitUntilConverged = false;

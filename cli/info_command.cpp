@@ -39,7 +39,7 @@ bool ReadFormatOption(const TOptions& options, TLoadOptions& load, std::ostream&
   if (auto f = options.Value("--format")) {
     const auto code = ParseInt(*f);
     if (!code || !FindScanFormat(*code)) {
-      err << "oreval-batch: --format takes a format code from 1 to 18\n";
+      err << "oreval-batch: --format takes a format code from 1 to 19\n";
       return false;
     }
     load.Format = *code;

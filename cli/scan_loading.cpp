@@ -31,8 +31,12 @@ std::string Lower(std::string s) {
 }  // namespace
 
 int FormatForFile(const std::string& path, int settingsFormat) {
-  if (const auto bytes = ReadWholeFile(path))
-    if (const auto code = RecognisedFormat(*bytes)) return *code;
+  const auto bytes = ReadWholeFile(path);
+  return FormatForContent(path, bytes ? *bytes : std::vector<uint8_t>{}, settingsFormat);
+}
+
+int FormatForContent(const std::string& path, const std::vector<uint8_t>& bytes, int settingsFormat) {
+  if (const auto code = RecognisedFormat(bytes)) return *code;
   const auto dot = path.rfind('.');
   const auto slash = path.rfind('/');
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return settingsFormat;
@@ -47,10 +51,7 @@ int FormatForFile(const std::string& path, int settingsFormat) {
   return matches == 1 ? found : settingsFormat;
 }
 
-namespace {
-
-// The settings and the format of the load; false after a reported error.
-bool PrepareBatchLoad(Workspace& ws, const TLoadOptions& options, std::ostream& err) {
+bool ReadBatchSettings(Workspace& ws, const TLoadOptions& options, std::ostream& err) {
   if (options.SettingsFile.empty()) {
     ws.Settings.StartDir = CurrentDirectory();
     ReadSettings(ws);
@@ -65,6 +66,24 @@ bool PrepareBatchLoad(Workspace& ws, const TLoadOptions& options, std::ostream& 
     ReadSettings(ws, options.SettingsFile);
   }
   ws.Scan.LambdaMean = MeanWavelength(ws.Scan.Lambda1, ws.Scan.Lambda2);
+  return true;
+}
+
+void CommitScanForBatch(Workspace& ws, HeadlessPlatform& platform, const std::string& path, const TScanData& data) {
+  ws.State.FitShown = false;
+  CommitScanLoad(ws, platform, path, data);
+  if (ws.Scan.Count <= 0) return;
+  ws.State.DispXMin = ws.Scan.FirstAngle;
+  ws.State.DispXMax = ws.Scan.LastAngle;
+  ComputeAxisScales(ws);
+  CMAdjustDisplay(ws, platform);
+}
+
+namespace {
+
+// The settings and the format of the load; false after a reported error.
+bool PrepareBatchLoad(Workspace& ws, const TLoadOptions& options, std::ostream& err) {
+  if (!ReadBatchSettings(ws, options, err)) return false;
   if (!FileExists(options.Scan)) {
     err << options.Scan << ": file not found\n";
     return false;

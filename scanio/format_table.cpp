@@ -4,6 +4,7 @@
 #include "scanio/ascii_reader.h"
 #include "scanio/bruker_v4.h"
 #include "scanio/dfa_asc.h"
+#include "scanio/hdf5_reader.h"
 #include "scanio/mdi_dif_xda.h"
 #include "scanio/philips.h"
 #include "scanio/rigaku.h"
@@ -34,6 +35,7 @@ constexpr TFormatDescriptor kFormats[] = {
     {16, "Bruker BRML", "brml", true, &ReadBrmlScan, &SniffBrml},
     {17, "Rigaku RASX", "rasx", true, &ReadRasxScan, &SniffRasx},
     {18, "Rigaku RAS", "ras", false, &ReadRasScan, &SniffRas},
+    {19, "HDF5/NeXus", "h5", true, &ReadHdf5Scan, &SniffHdf5},
 };
 
 }  // namespace

@@ -27,7 +27,7 @@ struct TFormatDescriptor {
 };
 
 std::span<const TFormatDescriptor> ScanFormats();
-// nullptr for a code outside 1..18.
+// nullptr for a code outside 1..19.
 const TFormatDescriptor* FindScanFormat(int code);
 
 // The codes of every format that recognises the bytes, in table order.

@@ -2,7 +2,8 @@
 # Installs the Debian packages the build, the tests and the program need; does nothing when all are present.
 set -euo pipefail
 packages=(g++ cmake ninja-build make libgtest-dev libbenchmark-dev qt6-base-dev qt6-svg-dev libqt6svg6
-          fonts-dejavu-core xvfb xauth clang libclang-rt-14-dev clang-format libpugixml-dev libzip-dev pkg-config)
+          fonts-dejavu-core xvfb xauth clang libclang-rt-14-dev clang-format libpugixml-dev libzip-dev pkg-config
+          libhdf5-dev python3-h5py python3-numpy)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
