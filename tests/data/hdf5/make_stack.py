@@ -3,7 +3,7 @@
 
 Frame k (from 0) holds one Cauchy peak at 28 + 0.002 k degrees 2θ with half width 0.06 + 0.00003 k on a
 background of 50; the sample's temperature is 300 + 0.5 k and falls with --falling. Usage:
-make_stack.py OUT FRAMES [--axis NAME] [--falling] [--old-style]
+make_stack.py OUT FRAMES [--axis NAME] [--points N] [--falling] [--old-style]
 """
 import sys
 
@@ -14,7 +14,8 @@ import numpy as np
 def main():
     out, frames = sys.argv[1], int(sys.argv[2])
     axis = sys.argv[sys.argv.index("--axis") + 1] if "--axis" in sys.argv else "2th_deg"
-    x = np.linspace(26.0, 32.0, 601)
+    points = int(sys.argv[sys.argv.index("--points") + 1]) if "--points" in sys.argv else 601
+    x = np.linspace(26.0, 32.0, points)
     k = np.arange(frames)[:, None]
     position, half = 28.0 + 0.002 * k, 0.06 + 0.00003 * k
     signal = 5000.0 / (1.0 + ((x[None, :] - position) / half) ** 2) + 50.0
