@@ -113,7 +113,7 @@ class TSeriesRun {
       CommitScanForBatch(ws, platform, Source_.Path(frame), *data);
       ws.Scan.Stem += TFrameSource::Suffix(frame);
       TFitSetup setup = first ? Setup_ : Continue_;
-      setup.Load.Scan = Source_.Path(frame);
+      setup.Load.Scan = Source_.Path(frame) + (frame.Blocks > 1 ? " frame " + std::to_string(frame.Block + 1) : "");
       if (FinishFitSetup(ws, platform, setup, err))
         Finish(ws, RunBatchFit(ws, 0), Source_.Path(frame) + TFrameSource::Suffix(frame), result, err);
     }

@@ -107,6 +107,26 @@ TEST(BatchSeriesModes, AFailedFrameIsFlaggedAndTheNextStartsFromTheLastGood) {
   }
 }
 
+// A Rigaku RAS file holds several scans: each is a frame, named STEM:K.
+TEST(BatchSeriesModes, EveryScanOfAMultiScanFileIsAFrame) {
+  testing::TempDir dir;
+  LawSeries(dir, 1);
+  std::string ras = "*RAS_DATA_START\n";
+  for (int k = 1; k <= 3; ++k) ras += "*RAS_INT_START\n" + LawScan(k) + "*RAS_INT_END\n";
+  dir.Write("ramp.ras", ras + "*RAS_DATA_END\n");
+  const TToolRun run = RunTool(dir.Path(), "series --from f1.fit --sequential ramp.ras", false);
+  ASSERT_EQ(run.Status, 0) << run.Out;
+  const auto rows = Rows(run.Out);
+  ASSERT_EQ(rows.size(), 3u) << run.Out;
+  for (int k = 1; k <= 3; ++k) {
+    EXPECT_EQ(rows[static_cast<std::size_t>(k - 1)][0], "ramp:" + std::to_string(k));
+    EXPECT_NEAR(AtoF(rows[static_cast<std::size_t>(k - 1)][1]), 28.0 + 0.004 * k, 2e-4);
+  }
+  const auto second = Rows(RunTool(dir.Path(), "series --from f1.fit --block 2 ramp.ras", false).Out);
+  ASSERT_EQ(second.size(), 1u);
+  EXPECT_EQ(second[0][0], "ramp:2");
+}
+
 bool MakeStack(const testing::TempDir& dir, const std::string& name, int frames, const std::string& extra = "") {
   const std::string command = std::string("/usr/bin/python3 '") + OREVAL_SOURCE_DIR +
                               "/tests/data/hdf5/make_stack.py' '" + dir.File(name) + "' " + std::to_string(frames) +
