@@ -153,7 +153,18 @@ std::optional<double> TFrameSource::Key(const TFrame& frame, std::size_t place, 
   const std::lock_guard<std::mutex> guard(Lock_);
   std::string error;
   TOpenFile* open = Open(frame.File, error);
-  if (!open || !open->Hdf5) return std::nullopt;
+  if (!open) return std::nullopt;
+  if (!open->Hdf5) {
+    // The other readers give a scan's values with the scan itself.
+    const TFormatDescriptor* format = FindScanFormat(open->Format);
+    TReadOptions options;
+    options.Block = frame.Block;
+    const TReadResult read = format->Reader(open->Bytes, options);
+    if (read.Scan)
+      for (const auto& [name, value] : read.Scan->FrameValues)
+        if (name == key) return value;
+    return std::nullopt;
+  }
   auto [it, added] = open->Keys.try_emplace(key);
   if (added) it->second = open->Hdf5->FrameValues(key);
   if (!it->second || frame.Block < 0 || static_cast<std::size_t>(frame.Block) >= it->second->size())

@@ -37,7 +37,7 @@ class TFrameSource {
   std::optional<TScanData> Read(const TFrame& frame, const TReadOptions& options, int& format, std::ostream& err);
   // The value an order key gives the frame: "name" is the last number in the file's name (then the block),
   // "frame" the place in the list; other keys are the reader's per-frame values (HDF5 datasets such as
-  // "temperature" or "time"). Nothing when the reader gives none.
+  // "temperature" or "time", XRDML "time" from each scan's start time stamp). Nothing when the reader gives none.
   std::optional<double> Key(const TFrame& frame, std::size_t place, const std::string& key);
 
   const std::string& Path(const TFrame& frame) const { return Files_[frame.File]; }

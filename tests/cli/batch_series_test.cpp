@@ -127,6 +127,35 @@ TEST(BatchSeriesModes, EveryScanOfAMultiScanFileIsAFrame) {
   EXPECT_EQ(second[0][0], "ramp:2");
 }
 
+// XRDML scans carry their start time: ordered by it, across time zones and a year's end.
+TEST(BatchSeriesModes, XrdmlScansOrderByTheirStartTime) {
+  testing::TempDir dir;
+  LawSeries(dir, 1);
+  const char* stamps[] = {"2024-03-08T11:00:00+01:00", "2024-03-08T10:30:00Z", "2023-12-31T23:59:59-02:00"};
+  std::string xml = "<?xml version=\"1.0\"?>\n<xrdMeasurements><xrdMeasurement>";
+  for (int k = 1; k <= 3; ++k) {
+    std::string counts;
+    std::istringstream lines(LawScan(k));
+    for (std::string x, y; lines >> x >> y;) counts += y + " ";
+    xml += std::string("<scan><header><startTimeStamp>") + stamps[k - 1] +
+           "</startTimeStamp></header><dataPoints><positions axis=\"2Theta\"><startPosition>26</startPosition>"
+           "<endPosition>30</endPosition></positions><counts unit=\"counts\">" +
+           counts + "</counts></dataPoints></scan>";
+  }
+  dir.Write("ramp.xrdml", xml + "</xrdMeasurement></xrdMeasurements>\n");
+  const TToolRun run = RunTool(dir.Path(), "series --from f1.fit --sequential --order-by time ramp.xrdml", false);
+  ASSERT_EQ(run.Status, 0) << run.Out;
+  const auto rows = Rows(run.Out);
+  ASSERT_EQ(rows.size(), 3u) << run.Out;
+  // 10:00 UTC comes before 10:30 UTC; the last scan's stamp is 01:59:59 UTC on the first of January.
+  const int order[] = {3, 1, 2};
+  for (std::size_t i = 0; i < 3; ++i) {
+    const int k = order[i];
+    EXPECT_EQ(rows[i][0], "ramp:" + std::to_string(k));
+    EXPECT_NEAR(AtoF(rows[i][1]), 28.0 + 0.004 * k, 2e-4);
+  }
+}
+
 bool MakeStack(const testing::TempDir& dir, const std::string& name, int frames, const std::string& extra = "") {
   const std::string command = std::string("/usr/bin/python3 '") + OREVAL_SOURCE_DIR +
                               "/tests/data/hdf5/make_stack.py' '" + dir.File(name) + "' " + std::to_string(frames) +
