@@ -17,7 +17,7 @@ namespace oreval::batch {
 namespace {
 
 constexpr const char* kFitHelp =
-    "usage: oreval-batch fit SCAN [--format N] --range LO HI (--peak POS ... | --from FITFILE)\n"
+    "usage: oreval-batch fit SCAN [--format N] [--block K] --range LO HI (--peak POS ... | --from FITFILE)\n"
     "         [--profile pearson7|cauchy|gauss] [--symmetric] [--same-shape] [--doublet] [--spacing N]\n"
     "         [--repeat K] [--weighting poisson|counts|unit] [--traditional] [--no-save] [--force] [--json]\n"
     "         [--page OUT.svg|.pdf|.png] [--settings FILE]\n"
@@ -41,6 +41,7 @@ std::string FitJson(const Workspace& ws, const TFitOutcome& outcome) { return or
 int RunFitCommand(const std::vector<std::string>& args, TStreams io) {
   TOptions options(
       {{"--format", 1},
+       {"--block", 1},
        {"--settings", 1},
        {"--range", 2},
        {"--peak", 1},

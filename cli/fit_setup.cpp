@@ -64,7 +64,7 @@ bool ReadFitSetup(const TOptions& options, TFitSetup& setup, std::ostream& err) 
   return true;
 }
 
-bool PrepareFit(Workspace& ws, HeadlessPlatform& platform, const TFitSetup& setup, std::ostream& err) {
+bool LoadStartingFit(Workspace& ws, HeadlessPlatform& platform, const TFitSetup& setup, std::ostream& err) {
   if (!setup.FromFitFile.empty()) {
     // The starting model comes first, as at start-up; the settings and the scan follow and win.
     const TFitLoadResult loaded = LoadFitFile(ws, platform, setup.FromFitFile);
@@ -74,10 +74,18 @@ bool PrepareFit(Workspace& ws, HeadlessPlatform& platform, const TFitSetup& setu
     }
     if (loaded == TFitLoadResult::Rejected) return false;
   }
+  return true;
+}
+
+bool PrepareFit(Workspace& ws, HeadlessPlatform& platform, const TFitSetup& setup, std::ostream& err) {
+  if (!LoadStartingFit(ws, platform, setup, err)) return false;
   TLoadOptions load = setup.Load;
   load.RetainParameters = !setup.FromFitFile.empty();
   if (!LoadScanForBatch(ws, platform, load, err)) return false;
+  return FinishFitSetup(ws, platform, setup, err);
+}
 
+bool FinishFitSetup(Workspace& ws, HeadlessPlatform& platform, const TFitSetup& setup, std::ostream& err) {
   // The flags only switch a model option on; the rest of the request as the Python module makes it.
   TFitRequest request;
   request.Range = setup.Range;

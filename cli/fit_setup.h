@@ -26,8 +26,12 @@ struct TFitSetup {
   bool Traditional = false;             // --traditional: FitUntilConverged 0
 };
 
-// Loads and prepares; false after an error line naming the file on err.
+// Loads and prepares; false after an error line naming the file on err. The three steps it takes:
 bool PrepareFit(Workspace& ws, HeadlessPlatform& platform, const TFitSetup& setup, std::ostream& err);
+// the starting model of --from (nothing without it),
+bool LoadStartingFit(Workspace& ws, HeadlessPlatform& platform, const TFitSetup& setup, std::ostream& err);
+// the scan's load (LoadScanForBatch), then the range, peaks and model options over the loaded scan.
+bool FinishFitSetup(Workspace& ws, HeadlessPlatform& platform, const TFitSetup& setup, std::ostream& err);
 
 // Reads the options shared by fit and series into setup; false after a usage message.
 bool ReadFitSetup(const class TOptions& options, TFitSetup& setup, std::ostream& err);

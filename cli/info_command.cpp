@@ -16,7 +16,7 @@ constexpr const char* kInfoHelp =
     "usage: oreval-batch info SCAN [--format N] [--block K] [--points] [--settings FILE]\n"
     "Loads SCAN with format code N (default: the format its content shows, else by extension where only\n"
     "one format uses it, else the settings' FileFormat) and prints Count, FirstAngle, LastAngle, Step and\n"
-    "the wavelengths, and Blocks: how many scans, ranges or data routes the file holds.\n"
+    "the wavelengths, and Blocks: how many scans, ranges, data routes or frames the file holds.\n"
     "  --block K         load the K-th of them (default 1)\n"
     "  --points          also print every loaded point as angle<TAB>intensity, in index order\n"
     "  --settings FILE   read the settings from FILE instead of ./oreval.ini (never written)\n";

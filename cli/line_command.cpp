@@ -16,8 +16,8 @@ namespace oreval::batch {
 namespace {
 
 constexpr const char* kLineHelp =
-    "usage: oreval-batch line SCAN --from FITFILE --standard STDFILE [--format N] [--settings FILE]\n"
-    "         [--cluster 1,2,...] [--order K] [--points 256|512|1024] [--interval 2.5|5|10|20]\n"
+    "usage: oreval-batch line SCAN --from FITFILE --standard STDFILE [--format N] [--block K]\n"
+    "         [--settings FILE] [--cluster 1,2,...] [--order K] [--points 256|512|1024] [--interval 2.5|5|10|20]\n"
     "         [--deriv-order D] [--deriv-points P] [--out DIR] [--json] [--page OUT.svg|.pdf|.png]\n"
     "Loads SCAN and the fitted peaks of FITFILE (without fitting) and runs the single-line analysis of the\n"
     "cluster of peaks (default: peak 1) against the standard's shape from STDFILE (the nearest entry, or the two\n"
@@ -83,6 +83,7 @@ bool ReadCluster(const TOptions& options, std::array<bool, kMaxPeaks>& flags, st
 
 int RunLine(const std::vector<std::string>& args, TStreams io) {
   TOptions options({{"--format", 1},
+                    {"--block", 1},
                     {"--settings", 1},
                     {"--from", 1},
                     {"--standard", 1},

@@ -16,23 +16,30 @@ constexpr const char* kMergeHelp =
     "usage: oreval-batch merge TABLE... [-o TABLE]\n"
     "Joins the tables written by \"oreval-batch series --shard K/N\" for every K of one N into the table a\n"
     "single series over the whole scan list writes, whatever the order of the arguments, on standard output\n"
-    "or into TABLE (replaced). A file that is not such a table, a shard given twice or a missing shard ends\n"
-    "with a message and exit 1; nothing is written then.\n";
+    "or into TABLE (replaced). Shards of a sequential series each start from the starting fit: a line\n"
+    "\"# seam: ...\" marks where each later one begins. A file that is not such a table, a shard given twice,\n"
+    "a missing or an interrupted shard ends with a message and exit 1; nothing is written then.\n";
 
-// A row of a series table: the scan's stem, then the twelve numbers of oreval.dat's columns.
+// A row of a series table: the frame's name, the twelve numbers of oreval.dat's columns, then (tables of
+// today) the stop reason, chi-square, the iterations and the status.
 bool IsResultRow(const std::string& line) {
   std::vector<std::string> fields;
   std::istringstream in(line);
   for (std::string field; std::getline(in, field, '\t');) fields.push_back(field);
-  constexpr std::size_t kNumbers = 12;
-  if (fields.size() < kNumbers + 1) return false;
-  for (std::size_t i = fields.size() - kNumbers; i < fields.size(); ++i) {
-    const std::string& f = fields[i];
-    const bool special = f == "nan" || f == "-nan" || f == "inf" || f == "-inf";
-    if (!special && !ParseNumber(f)) return false;
-  }
+  constexpr std::size_t kNumbers = 12, kEnding = 4;
+  const auto isNumber = [](const std::string& f) {
+    return f == "nan" || f == "-nan" || f == "inf" || f == "-inf" || ParseNumber(f).has_value();
+  };
+  const bool ending = fields.size() >= kNumbers + kEnding + 1 && !isNumber(fields.back());
+  if (ending && (!isNumber(fields[fields.size() - 3]) || !ParseInt(fields[fields.size() - 2]))) return false;
+  const std::size_t numbersEnd = fields.size() - (ending ? kEnding : 0);
+  if (numbersEnd < kNumbers + 1) return false;
+  for (std::size_t i = numbersEnd - kNumbers; i < numbersEnd; ++i)
+    if (!isNumber(fields[i])) return false;
   return true;
 }
+
+constexpr const char* kInterruptedStart = "# oreval-batch series interrupted";
 
 struct TShardTable {
   TShardHeader Header;
@@ -53,6 +60,9 @@ bool ReadShardTables(const std::string& path, std::vector<TShardTable>& tables, 
     ++lineNumber;
     if (auto header = ReadShardHeader(line)) {
       tables.push_back({*header, {}, path});
+    } else if (line.rfind(kInterruptedStart, 0) == 0) {
+      err << path << ": line " << lineNumber << ": the series was interrupted there; fit that shard again\n";
+      return false;
     } else if (tables.size() > before && IsResultRow(line)) {
       tables.back().Rows += line + '\n';
     } else {
@@ -106,6 +116,10 @@ int RunMerge(const std::vector<std::string>& args, TStreams io) {
       io.Err << "oreval-batch merge: shard " << k << "/" << first.Shard.N << " is missing\n";
       return kExitFailure;
     }
+    // A sequential shard's chain starts again from the starting fit, not from the previous shard's last frame.
+    if (k > 1 && it->second->Header.Sequential && !it->second->Rows.empty())
+      merged += "# seam: shard " + std::to_string(k) + "/" + std::to_string(first.Shard.N) +
+                " starts again from the starting fit\n";
     merged += it->second->Rows;
   }
   if (auto o = options.Value("-o")) {

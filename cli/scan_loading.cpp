@@ -25,10 +25,7 @@ std::string CurrentDirectory() {
 
 }  // namespace
 
-namespace {
-
-// The settings and the format of the load; false after a reported error.
-bool PrepareBatchLoad(Workspace& ws, const TLoadOptions& options, std::ostream& err) {
+bool ReadBatchSettings(Workspace& ws, const TLoadOptions& options, std::ostream& err) {
   if (options.SettingsFile.empty()) {
     ws.Settings.StartDir = CurrentDirectory();
     ReadSettings(ws);
@@ -43,6 +40,24 @@ bool PrepareBatchLoad(Workspace& ws, const TLoadOptions& options, std::ostream& 
     ReadSettings(ws, options.SettingsFile);
   }
   ws.Scan.LambdaMean = MeanWavelength(ws.Scan.Lambda1, ws.Scan.Lambda2);
+  return true;
+}
+
+void CommitScanForBatch(Workspace& ws, HeadlessPlatform& platform, const std::string& path, const TScanData& data) {
+  ws.State.FitShown = false;
+  CommitScanLoad(ws, platform, path, data);
+  if (ws.Scan.Count <= 0) return;
+  ws.State.DispXMin = ws.Scan.FirstAngle;
+  ws.State.DispXMax = ws.Scan.LastAngle;
+  ComputeAxisScales(ws);
+  CMAdjustDisplay(ws, platform);
+}
+
+namespace {
+
+// The settings and the format of the load; false after a reported error.
+bool PrepareBatchLoad(Workspace& ws, const TLoadOptions& options, std::ostream& err) {
+  if (!ReadBatchSettings(ws, options, err)) return false;
   if (!FileExists(options.Scan)) {
     err << options.Scan << ": file not found\n";
     return false;

@@ -1,7 +1,11 @@
-// oreval-batch series: many scans fitted from one starting model, in parallel, one table in input order.
+// oreval-batch series: many frames fitted from one starting model, in parallel (each from that model) or
+// sequentially (each from the previous result), one table in frame order, an optional plot.
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <csignal>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -13,66 +17,230 @@
 
 #include "cli/commands.h"
 #include "cli/fit_setup.h"
+#include "cli/frame_source.h"
 #include "cli/options.h"
+#include "cli/progress.h"
+#include "cli/series_plot.h"
 #include "cli/shard.h"
+#include "core/numtext.h"
+#include "fit/fit_problem.h"
 #include "fit/peak_results.h"
 
 namespace oreval::batch {
 namespace {
 
 constexpr const char* kSeriesHelp =
-    "usage: oreval-batch series [--format N] --from FITFILE [-j N] [-o TABLE] [--settings FILE] [--shard K/N]\n"
-    "         SCAN...\n"
-    "Fits every SCAN from the starting model, flags and range of FITFILE (as \"Load a file but retain\n"
-    "actual parameters\" does) and writes one row per peak per scan, in the columns of oreval.dat, to\n"
-    "standard output or TABLE. Scans run in parallel (-j, default the number of cores); rows keep the\n"
-    "order of the scans. A scan that fails is reported on stderr and skipped.\n"
-    "--shard K/N fits only the K-th of N nearly equal consecutive blocks of the SCAN list, after a first line\n"
-    "naming the shard; \"oreval-batch merge\" joins the N tables into the table of a single run.\n";
+    "usage: oreval-batch series [--format N] [--block K] --from FITFILE [--sequential] [--order-by KEY]\n"
+    "         [-j N] [-o TABLE] [--plot OUT.svg|.png PARAM[,PARAM...]] [--settings FILE] [--shard K/N]\n"
+    "         [--weighting poisson|counts|unit] [--traditional] SCAN...\n"
+    "Fits every frame of the SCANs (each scan, range or frame of a file holding several: XRDML, RAS, RASX,\n"
+    "BRML, RAW4 ranges, HDF5/NeXus stacks; --block K takes only the K-th of each file) from the starting model,\n"
+    "flags and range of FITFILE (as \"Load a file but retain actual parameters\" does) and writes one row per\n"
+    "peak per frame to standard output or TABLE: the columns of oreval.dat (the frame named STEM, or STEM:K in a\n"
+    "file of several), then the stop reason, chi-square, the iterations and a status: ok, unconverged (the row\n"
+    "stands, the widths may be far from the minimum) or failed (no values).\n"
+    "By default frames run in parallel (-j, default the number of cores), each from FITFILE's model. With\n"
+    "--sequential each frame starts from the previous frame's result, in the order given, as F6 does by hand;\n"
+    "after a failed frame the next starts from the last good one.\n"
+    "--order-by KEY orders the frames first: name (the last number in the file name), frame (as given), or a\n"
+    "value per frame the reader gives (HDF5/NeXus datasets such as temperature or time).\n"
+    "--plot draws the parameters (PLOT_NAMES) with their standard uncertainties against the frame number or the\n"
+    "order key.\n"
+    "A progress bar shows on standard error when it is a terminal. Ctrl-C stops after the frames in hand: the\n"
+    "table holds the frames done so far, a last line and a note say so (exit 130).\n"
+    "--shard K/N fits only the K-th of N nearly equal consecutive blocks of the frames, after a first line\n"
+    "naming the shard; \"oreval-batch merge\" joins the N tables into the table of a single run (a sequential\n"
+    "shard starts again from FITFILE: the merged table marks the seam).\n";
 
-struct TScanResult {
+// The usage text with the plot parameters filled in.
+std::string SeriesHelp() {
+  std::string text = kSeriesHelp;
+  const std::string mark = "PLOT_NAMES";
+  if (const auto at = text.find(mark); at != std::string::npos) text.replace(at, mark.size(), PlotParameterNames());
+  return text;
+}
+
+enum class TFrameStatus { Ok, Unconverged, Failed, NotRead };
+
+constexpr const char* kStatusText[] = {"ok", "unconverged", "failed", ""};
+
+struct TFrameResult {
   std::string Rows;
   std::string Errors;
-  bool Ok = false;
+  TFrameStatus Status = TFrameStatus::NotRead;
+  std::vector<std::pair<double, double>> Plot;  // per plotted parameter, per peak
 };
 
-TScanResult FitOne(const TFitSetup& common, const std::string& scan) {
-  TScanResult result;
-  std::ostringstream err;
-  TFitSetup setup = common;
-  setup.Load.Scan = scan;
-  auto ws = std::make_unique<Workspace>();
-  HeadlessPlatform platform(err);
-  if (PrepareFit(*ws, platform, setup, err)) {
-    const TFitOutcome outcome = RunBatchFit(*ws, 0);
-    if (outcome.Completed) {
-      result.Rows = ResultLines(*ws);
-      result.Ok = true;
-      // The row stands, but the user is told that its widths may be far from the minimum.
-      if (outcome.Summary.StopReason != TStopReason::Converged)
-        err << scan << ": " << FitEndingText(outcome.Summary) << '\n';
-    } else {
-      err << scan << ": " << outcome.Failure << '\n';
+// Ctrl-C asks the run to stop after the frames in hand; a second one ends the program at once.
+std::atomic<bool> gInterrupted{false};
+extern "C" void OnInterrupt(int) { gInterrupted = true; }
+
+// The peaks ResultLines writes rows for.
+int PeaksInUse(const Workspace& ws) { return std::clamp<int>(ws.Fit.PeakCount, 0, kMaxPeaks); }
+
+// A fitted peak that left the range, turned upside down or has no finite values is no result to build on.
+bool Plausible(const Workspace& ws) {
+  for (int j = 0; j < PeaksInUse(ws); ++j) {
+    const TPeak& p = ws.Fit.Peaks[static_cast<std::size_t>(j)];
+    for (const float v : {p.Position, p.Fwhm, p.Intensity, p.Area, p.WhmLeft, p.WhmRight})
+      if (!std::isfinite(v)) return false;
+    if (p.Position < ws.Fit.FitLow || p.Position > ws.Fit.FitHigh) return false;
+    if (p.Intensity <= 0 || p.WhmLeft <= 0 || p.WhmRight <= 0) return false;
+  }
+  return true;
+}
+
+class TSeriesRun {
+ public:
+  TSeriesRun(const TFitSetup& setup, TFrameSource& source, const Workspace& start, std::vector<int> plotted)
+      : Setup_(setup), Source_(source), Start_(start), Plotted_(std::move(plotted)) {
+    // Later frames of a chain keep the model the first one set up: no new peaks, no profile commands.
+    Continue_ = setup;
+    Continue_.PeakAngles.clear();
+    Continue_.ProfileType.reset();
+  }
+
+  // Loads the frame into ws and fits it; first: the full set-up of the command line.
+  TFrameResult Fit(Workspace& ws, const TFrame& frame, bool first) {
+    TFrameResult result;
+    std::ostringstream err;
+    HeadlessPlatform platform(err);
+    int format = 0;
+    const auto data =
+        Source_.Read(frame, {ws.Scan.FirstAngle, ws.Scan.LastAngle, ws.Scan.Step, frame.Block}, format, err);
+    if (data) {
+      ws.Scan.FileFormat = format;
+      CommitScanForBatch(ws, platform, Source_.Path(frame), *data);
+      ws.Scan.Stem += TFrameSource::Suffix(frame);
+      TFitSetup setup = first ? Setup_ : Continue_;
+      setup.Load.Scan = Source_.Path(frame) + (frame.Blocks > 1 ? " frame " + std::to_string(frame.Block + 1) : "");
+      if (FinishFitSetup(ws, platform, setup, err))
+        Finish(ws, RunBatchFit(ws, 0), Source_.Path(frame) + TFrameSource::Suffix(frame), result, err);
+    }
+    result.Errors = err.str();
+    return result;
+  }
+
+  // Every frame from the starting model, jobs at a time; done(i, result) in any order.
+  template <typename TDone>
+  void Parallel(const std::vector<TFrame>& frames, int jobs, TDone done) {
+    std::atomic<std::size_t> next{0};
+    auto worker = [&] {
+      auto ws = std::make_unique<Workspace>();
+      for (std::size_t i; !gInterrupted && (i = next.fetch_add(1)) < frames.size();) {
+        *ws = Start_;
+        done(i, Fit(*ws, frames[i], true));
+      }
+    };
+    std::vector<std::thread> threads;
+    for (int t = 1; t < std::min<int>(jobs, static_cast<int>(frames.size())); ++t) threads.emplace_back(worker);
+    worker();
+    for (auto& t : threads) t.join();
+  }
+
+  // Each frame from the last good result before it (the starting model for the first).
+  template <typename TDone>
+  void Sequential(const std::vector<TFrame>& frames, TDone done) {
+    auto ws = std::make_unique<Workspace>(Start_);
+    std::optional<TFitModel> lastGood;
+    for (std::size_t i = 0; i < frames.size() && !gInterrupted; ++i) {
+      const TFitModel before = ws->Fit;
+      TFrameResult r = Fit(*ws, frames[i], !lastGood);
+      if (r.Status == TFrameStatus::Ok || r.Status == TFrameStatus::Unconverged)
+        lastGood = ws->Fit;
+      else
+        ws->Fit = lastGood ? *lastGood : before;  // the next frame starts where this one did
+      done(i, std::move(r));
     }
   }
-  result.Errors = err.str();
-  return result;
+
+ private:
+  void Finish(Workspace& ws, const TFitOutcome& outcome, const std::string& name, TFrameResult& result,
+              std::ostream& err) {
+    const TFitSummary& s = outcome.Summary;
+    if (!outcome.Completed || !Plausible(ws)) {
+      result.Status = TFrameStatus::Failed;
+      err << name << ": "
+          << (outcome.Completed ? "a fitted peak left the range, has no positive height or width, or no finite values"
+                                : outcome.Failure)
+          << '\n';
+    } else {
+      result.Status = s.StopReason == TStopReason::Converged ? TFrameStatus::Ok : TFrameStatus::Unconverged;
+      if (result.Status == TFrameStatus::Unconverged) err << name << ": " << FitEndingText(s) << '\n';
+    }
+    const std::string tail = std::string("\t") + StopReasonText(outcome.Completed ? s.StopReason : TStopReason::Fault) +
+                             CFormat("\t%g\t%d\t", s.Chisq, s.Iterations) +
+                             kStatusText[static_cast<int>(result.Status)] + "\n";
+    if (result.Status == TFrameStatus::Failed) {
+      for (int j = 0; j < PeaksInUse(ws); ++j) {
+        result.Rows += ws.Scan.Stem;
+        for (int c = 0; c < 12; ++c) result.Rows += "\tnan";
+        result.Rows += tail;
+      }
+    } else {
+      std::istringstream lines(ResultLines(ws));
+      for (std::string line; std::getline(lines, line);) result.Rows += line + tail;
+    }
+    for (const int parameter : Plotted_)
+      for (int j = 0; j < PeaksInUse(ws); ++j)
+        result.Plot.push_back(result.Status == TFrameStatus::Failed ? std::pair<double, double>{NAN, NAN}
+                                                                    : PlotValue(ws, parameter, j, s.Chisq));
+  }
+
+  const TFitSetup& Setup_;
+  TFitSetup Continue_;
+  TFrameSource& Source_;
+  const Workspace& Start_;
+  std::vector<int> Plotted_;
+};
+
+struct TPlotRequest {
+  std::string Path;
+  std::vector<int> Parameters;
+};
+
+std::optional<TPlotRequest> ReadPlotOption(const TOptions& options, std::ostream& err) {
+  const auto& words = options.Values("--plot");
+  if (words.size() < 2) return TPlotRequest{};
+  TPlotRequest request{words[words.size() - 2], {}};
+  std::string list = words.back();
+  for (std::size_t from = 0; from <= list.size();) {
+    const std::size_t comma = std::min(list.find(',', from), list.size());
+    const std::string name = list.substr(from, comma - from);
+    const auto parameter = PlotParameter(name);
+    if (!parameter) {
+      err << "oreval-batch: --plot takes OUT.svg|.png and parameters among " << PlotParameterNames() << ", not '"
+          << name << "'\n";
+      return std::nullopt;
+    }
+    request.Parameters.push_back(*parameter);
+    from = comma + 1;
+  }
+  return request;
 }
 
 }  // namespace
 
 int RunSeries(const std::vector<std::string>& args, TStreams io) {
-  TOptions options(
-      {{"--format", 1}, {"--settings", 1}, {"--from", 1}, {"-j", 1}, {"-o", 1}, {"--shard", 1}, {"--weighting", 1}},
-      {"--traditional", "--help"});
+  TOptions options({{"--format", 1},
+                    {"--block", 1},
+                    {"--settings", 1},
+                    {"--from", 1},
+                    {"-j", 1},
+                    {"-o", 1},
+                    {"--shard", 1},
+                    {"--weighting", 1},
+                    {"--order-by", 1},
+                    {"--plot", 2}},
+                   {"--traditional", "--sequential", "--help"});
   if (!options.Parse(args, io.Err)) return kExitUsage;
   if (options.Has("--help")) {
-    io.Out << kSeriesHelp;
+    io.Out << SeriesHelp();
     return kExitOk;
   }
   TFitSetup setup;
   if (options.Positional().empty() || !options.Value("--from") || !ReadFitSetup(options, setup, io.Err)) {
-    io.Err << kSeriesHelp;
+    io.Err << SeriesHelp();
     return kExitUsage;
   }
   int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
@@ -84,19 +252,68 @@ int RunSeries(const std::vector<std::string>& args, TStreams io) {
     }
     jobs = *n;
   }
-  std::vector<std::string> scans = options.Positional();
-  std::optional<TShardHeader> shard;
+  std::optional<TShard> shardOption;
   if (auto text = options.Value("--shard")) {
-    const auto parsed = ParseShard(*text);
-    if (!parsed) {
+    shardOption = ParseShard(*text);
+    if (!shardOption) {
       io.Err << "oreval-batch: --shard takes K/N, the K-th of N blocks (1 <= K <= N)\n";
       return kExitUsage;
     }
-    shard = TShardHeader{*parsed, scans.size()};
-    const TShardBlock block = ShardBlock(*parsed, scans.size());
-    scans = std::vector<std::string>(scans.begin() + static_cast<std::ptrdiff_t>(block.First),
-                                     scans.begin() + static_cast<std::ptrdiff_t>(block.End));
   }
+  const auto plot = ReadPlotOption(options, io.Err);
+  if (!plot) return kExitUsage;
+  const bool sequential = options.Has("--sequential");
+
+  // The starting model and the settings once; each frame starts from a copy (parallel) or the chain does.
+  auto start = std::make_unique<Workspace>();
+  {
+    HeadlessPlatform platform(io.Err);
+    if (!LoadStartingFit(*start, platform, setup, io.Err) || !ReadBatchSettings(*start, setup.Load, io.Err))
+      return kExitFailure;
+  }
+  std::optional<int> block;
+  if (options.Value("--block")) block = setup.Load.Block;
+  TFrameSource source(options.Positional(), setup.Load.Format, block, start->Scan.FileFormat);
+  std::vector<TFrame> frames = source.List();
+
+  // Order keys: every frame must have one, or the order would be a guess.
+  std::vector<double> keys;
+  const std::string orderKey = options.Value("--order-by").value_or("");
+  if (!orderKey.empty()) {
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+      const auto key = source.Key(frames[i], i, orderKey);
+      if (!key) {
+        io.Err << source.Path(frames[i]) << TFrameSource::Suffix(frames[i]) << ": no value of '" << orderKey
+               << "' to order by (name, frame, or a value per frame the reader gives, such as an HDF5 dataset)\n";
+        return kExitUsage;
+      }
+      keys.push_back(*key);
+    }
+    std::vector<std::size_t> order(frames.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+    std::vector<TFrame> sorted;
+    std::vector<double> sortedKeys;
+    for (std::size_t i : order) {
+      sorted.push_back(frames[i]);
+      sortedKeys.push_back(keys[i]);
+    }
+    frames = std::move(sorted);
+    keys = std::move(sortedKeys);
+  }
+  std::optional<TShardHeader> shard;
+  std::size_t firstFrame = 0;
+  if (shardOption) {
+    shard = TShardHeader{*shardOption, frames.size(), sequential};
+    const TShardBlock range = ShardBlock(*shardOption, frames.size());
+    firstFrame = range.First;
+    frames = std::vector<TFrame>(frames.begin() + static_cast<std::ptrdiff_t>(range.First),
+                                 frames.begin() + static_cast<std::ptrdiff_t>(range.End));
+    if (!keys.empty())
+      keys = std::vector<double>(keys.begin() + static_cast<std::ptrdiff_t>(range.First),
+                                 keys.begin() + static_cast<std::ptrdiff_t>(range.End));
+  }
+
   std::ofstream file;
   if (auto o = options.Value("-o")) {
     file.open(*o, std::ios::binary | std::ios::app);
@@ -108,37 +325,79 @@ int RunSeries(const std::vector<std::string>& args, TStreams io) {
   std::ostream& table = file.is_open() ? static_cast<std::ostream&>(file) : io.Out;
   if (shard) table << ShardHeaderLine(*shard) << '\n' << std::flush;
 
-  // Workers take scans in turn; rows are written as soon as every earlier scan is done.
-  std::vector<TScanResult> results(scans.size());
-  std::vector<char> done(scans.size(), 0);
-  std::atomic<std::size_t> next{0};
+  // Plot curves: one per parameter and peak, filled in frame order.
+  std::vector<TPlotCurve> curves;
+  const auto addToPlot = [&](std::size_t i, const TFrameResult& r) {
+    const double x = keys.empty() ? static_cast<double>(firstFrame + i + 1) : keys[i];
+    const std::size_t peaks = plot->Parameters.empty() ? 0 : r.Plot.size() / plot->Parameters.size();
+    for (std::size_t p = 0; p < plot->Parameters.size(); ++p)
+      for (std::size_t j = 0; j < peaks; ++j) {
+        auto it = std::find_if(curves.begin(), curves.end(), [&](const TPlotCurve& c) {
+          return c.Parameter == plot->Parameters[p] && c.Peak == static_cast<int>(j);
+        });
+        if (it == curves.end())
+          it = curves.insert(curves.end(), {plot->Parameters[p], static_cast<int>(j), {}, {}, {}});
+        it->X.push_back(x);
+        it->Y.push_back(r.Plot[p * peaks + j].first);
+        it->Sigma.push_back(r.Plot[p * peaks + j].second);
+      }
+  };
+
+  // Rows are written as soon as every earlier frame is done; results of later frames wait in memory.
+  std::vector<std::optional<TFrameResult>> pending(frames.size());
   std::mutex lock;
   std::size_t written = 0, finished = 0;
   bool allOk = true;
-  const bool progress = isatty(STDERR_FILENO) && &io.Err == &std::cerr;
-  auto worker = [&] {
-    for (std::size_t i; (i = next.fetch_add(1)) < scans.size();) {
-      TScanResult r = FitOne(setup, scans[i]);
-      std::lock_guard<std::mutex> guard(lock);
-      results[i] = std::move(r);
-      done[i] = 1;
-      ++finished;
-      for (; written < scans.size() && done[written]; ++written) {
-        io.Err << results[written].Errors;
-        table << results[written].Rows;
-        allOk = allOk && results[written].Ok;
-        results[written] = {};
+  const bool terminal = isatty(STDERR_FILENO) && &io.Err == &std::cerr;
+  TProgressBar progress(io.Err, frames.size(), terminal);
+  const auto done = [&](std::size_t i, TFrameResult r) {
+    std::lock_guard<std::mutex> guard(lock);
+    pending[i] = std::move(r);
+    ++finished;
+    for (; written < frames.size() && pending[written]; ++written) {
+      TFrameResult& w = *pending[written];
+      if (!w.Errors.empty()) {
+        progress.Finish();
+        io.Err << w.Errors;
       }
-      table.flush();
-      if (progress) io.Err << "\r" << finished << " of " << scans.size() << " scans fitted" << std::flush;
+      table << w.Rows;
+      allOk = allOk && (w.Status == TFrameStatus::Ok || w.Status == TFrameStatus::Unconverged);
+      if (!plot->Path.empty() && w.Status != TFrameStatus::NotRead) addToPlot(written, w);
+      pending[written].reset();
     }
+    table.flush();
+    progress.Update(finished);
   };
-  std::vector<std::thread> threads;
-  for (int t = 1; t < std::min<int>(jobs, static_cast<int>(scans.size())); ++t) threads.emplace_back(worker);
-  worker();
-  for (auto& t : threads) t.join();
-  if (progress) io.Err << '\n';
-  return allOk ? kExitOk : kExitFailure;
+
+  gInterrupted = false;
+  struct sigaction action {
+  }, previous{};
+  action.sa_handler = OnInterrupt;
+  action.sa_flags = static_cast<int>(SA_RESETHAND);
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, &previous);
+  TSeriesRun run(setup, source, *start, plot->Parameters);
+  if (sequential)
+    run.Sequential(frames, done);
+  else
+    run.Parallel(frames, jobs, done);
+  sigaction(SIGINT, &previous, nullptr);
+  progress.Finish();
+
+  int status = allOk ? kExitOk : kExitFailure;
+  if (gInterrupted) {
+    const std::string note = CFormat("interrupted after %zu of %zu frames", written, frames.size());
+    table << "# oreval-batch series " << note << '\n' << std::flush;
+    io.Err << "oreval-batch series: " << note << "; the table holds the frames done so far\n";
+    status = 130;
+  }
+  if (!plot->Path.empty()) {
+    const std::string xLabel = orderKey.empty() || orderKey == "frame" ? "Frame" : orderKey;
+    if (!WritePage([&](Surface& surface) { DrawSeriesPlot(surface, plot->Parameters, curves, xLabel); }, plot->Path,
+                   io.Err))
+      status = status == kExitOk ? kExitFailure : status;
+  }
+  return status;
 }
 
 }  // namespace oreval::batch

@@ -7,6 +7,7 @@ namespace oreval::batch {
 namespace {
 
 constexpr const char* kHeaderStart = "# oreval-batch series shard ";
+constexpr const char* kSequentialMark = ", sequential";
 
 }  // namespace
 
@@ -25,13 +26,16 @@ TShardBlock ShardBlock(const TShard& shard, std::size_t total) {
 
 std::string ShardHeaderLine(const TShardHeader& header) {
   return kHeaderStart + std::to_string(header.Shard.K) + "/" + std::to_string(header.Shard.N) + " of " +
-         std::to_string(header.Total) + " scans";
+         std::to_string(header.Total) + " scans" + (header.Sequential ? kSequentialMark : "");
 }
 
 std::optional<TShardHeader> ReadShardHeader(const std::string& line) {
   const std::string start = kHeaderStart;
   if (line.compare(0, start.size(), start) != 0) return std::nullopt;
-  const std::string rest = line.substr(start.size());
+  std::string rest = line.substr(start.size());
+  const std::string mark = kSequentialMark;
+  const bool sequential = rest.size() > mark.size() && rest.compare(rest.size() - mark.size(), mark.size(), mark) == 0;
+  if (sequential) rest.resize(rest.size() - mark.size());
   const auto of = rest.find(" of ");
   const std::string scans = " scans";
   if (of == std::string::npos || rest.size() < of + 4 + scans.size() ||
@@ -40,7 +44,7 @@ std::optional<TShardHeader> ReadShardHeader(const std::string& line) {
   const auto shard = ParseShard(rest.substr(0, of));
   const auto total = ParseInt(rest.substr(of + 4, rest.size() - scans.size() - of - 4));
   if (!shard || !total || *total < 0) return std::nullopt;
-  return TShardHeader{*shard, static_cast<std::size_t>(*total)};
+  return TShardHeader{*shard, static_cast<std::size_t>(*total), sequential};
 }
 
 }  // namespace oreval::batch

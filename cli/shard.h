@@ -26,7 +26,8 @@ TShardBlock ShardBlock(const TShard& shard, std::size_t total);
 // The first line of a shard's table, and its reading (nullopt for any other line).
 struct TShardHeader {
   TShard Shard;
-  std::size_t Total = 0;  // scans in the whole list
+  std::size_t Total = 0;    // frames in the whole list
+  bool Sequential = false;  // each shard's chain of fits starts from the given fit: a seam at its first row
 };
 std::string ShardHeaderLine(const TShardHeader& header);
 std::optional<TShardHeader> ReadShardHeader(const std::string& line);

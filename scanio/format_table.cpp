@@ -8,6 +8,7 @@
 #include "scanio/ascii_reader.h"
 #include "scanio/bruker_v4.h"
 #include "scanio/dfa_asc.h"
+#include "scanio/hdf5_reader.h"
 #include "scanio/mdi_dif_xda.h"
 #include "scanio/philips.h"
 #include "scanio/rigaku.h"
@@ -40,6 +41,7 @@ constexpr TFormatDescriptor kFormats[] = {
     {16, "Bruker BRML", "brml", true, &ReadBrmlScan, &SniffBrml, "*.BRML    Bruker BRML", 16},
     {17, "Rigaku RASX", "rasx", true, &ReadRasxScan, &SniffRasx, "*.RASX    Rigaku RASX", 17},
     {18, "Rigaku RAS", "ras", false, &ReadRasScan, &SniffRas, "*.RAS      Rigaku RAS", 18},
+    {19, "HDF5/NeXus", "h5", true, &ReadHdf5Scan, &SniffHdf5, "*.H5       HDF5/NeXus frames (NXdata, 2theta axis)", 19},
 };
 
 }  // namespace
@@ -96,8 +98,12 @@ std::string Lower(std::string s) {
 }  // namespace
 
 int FormatForFile(const std::string& path, int settingsFormat) {
-  if (const auto bytes = ReadWholeFile(path))
-    if (const auto code = RecognisedFormat(*bytes)) return *code;
+  const auto bytes = ReadWholeFile(path);
+  return FormatForContent(path, bytes ? *bytes : std::vector<uint8_t>{}, settingsFormat);
+}
+
+int FormatForContent(const std::string& path, const std::vector<uint8_t>& bytes, int settingsFormat) {
+  if (const auto code = RecognisedFormat(bytes)) return *code;
   const auto dot = path.rfind('.');
   const auto slash = path.rfind('/');
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return settingsFormat;

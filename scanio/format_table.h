@@ -47,6 +47,8 @@ std::optional<int> RecognisedFormat(const std::vector<uint8_t>& bytes);
 // The format code for a file when none is given: the one its content shows, else by extension where only one
 // format uses it, else settingsFormat.
 int FormatForFile(const std::string& path, int settingsFormat);
+// The same for bytes already read.
+int FormatForContent(const std::string& path, const std::vector<uint8_t>& bytes, int settingsFormat);
 
 // The reader of the code; an unknown code is refused.
 TReadResult ReadScan(int code, const std::vector<uint8_t>& bytes, const TReadOptions& options = {});

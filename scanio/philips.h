@@ -25,8 +25,8 @@ inline constexpr std::size_t kData = 250;  // uint16 per point, v encodes v² / 
 inline constexpr double kUnitsPerDegree = 200.0;
 }  // namespace rd
 
-inline constexpr int kRdMaxCount = 15000;
-inline constexpr int kUdfMaxCount = 15000;
+inline constexpr int kRdMaxCount = kMaxScanPoints;
+inline constexpr int kUdfMaxCount = kMaxScanPoints;
 
 TReadResult ReadPhilipsRd(const std::vector<uint8_t>& bytes, const TReadOptions& options);
 TReadResult ReadUdfScan(const std::vector<uint8_t>& bytes, const TReadOptions& options);

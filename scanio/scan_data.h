@@ -27,6 +27,8 @@ struct TScanData {
   std::vector<std::string> Notes;
   // How many scans, ranges or data routes the file holds (today's formats); one was read.
   int Blocks = 1;
+  // Values the file gives this scan by name, for ordering a series ("time": seconds since 1970 UTC).
+  std::vector<std::pair<std::string, double>> FrameValues;
 
   int Count() const { return static_cast<int>(Angles.size()); }
   void Add(float angle, float intensity) {

@@ -5,9 +5,9 @@
 
 namespace oreval {
 
-inline constexpr int kTextMaxCount = 14998;  // header counts of PD3 and ZDS are capped here
-inline constexpr int kCriMaxCount = 15000;
-inline constexpr int kTruMaxCount = 15000;
+inline constexpr int kTextMaxCount = kMaxScanPoints;  // header counts of PD3 and ZDS are capped here
+inline constexpr int kCriMaxCount = kMaxScanPoints;
+inline constexpr int kTruMaxCount = kMaxScanPoints;
 inline constexpr double kTruScale = 10000.0;  // TRU intensities are fractions of this
 
 TReadResult ReadPd3Scan(const std::vector<uint8_t>& bytes, const TReadOptions& options);

@@ -5,6 +5,8 @@
 #include "scanio/xrdml.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <optional>
 #include <pugixml.hpp>
 #include <string>
 
@@ -37,6 +39,33 @@ pugi::xml_node TwoThetaPositions(const pugi::xml_node& dataPoints) {
 bool IsRateUnit(std::string_view unit) {
   return unit.find("/s") != std::string_view::npos || unit.find("cps") != std::string_view::npos ||
          unit.find("per second") != std::string_view::npos;
+}
+
+// Days from 1970-01-01 to the civil date (proleptic Gregorian), counted in 400-year eras from March.
+long DaysFromCivil(long year, int month, int day) {
+  year -= month <= 2;
+  const long era = (year >= 0 ? year : year - 399) / 400;
+  const long yearOfEra = year - era * 400;
+  const long dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+  const long dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  return era * 146097 + dayOfEra - 719468;
+}
+
+// "YYYY-MM-DDTHH:MM:SS[.fff][Z|±HH:MM]" as seconds since 1970 UTC; nothing for any other text.
+std::optional<double> IsoSeconds(std::string_view t) {
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0, consumed = 0;
+  double sec = 0;
+  const std::string text(t.substr(0, 64));
+  if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%lf%n", &y, &mo, &d, &h, &mi, &sec, &consumed) != 6 || mo < 1 ||
+      mo > 12 || d < 1 || d > 31 || h > 24 || mi > 59 || !(sec >= 0 && sec < 61))
+    return std::nullopt;
+  double offset = 0;
+  const std::string_view zone = std::string_view(text).substr(static_cast<std::size_t>(consumed));
+  int zh = 0, zm = 0;
+  if (!zone.empty() && (zone[0] == '+' || zone[0] == '-') &&
+      std::sscanf(std::string(zone.substr(1)).c_str(), "%2d:%2d", &zh, &zm) == 2)
+    offset = (zone[0] == '+' ? 1 : -1) * (zh * 3600.0 + zm * 60.0);
+  return static_cast<double>(DaysFromCivil(y, mo, d)) * 86400.0 + h * 3600.0 + mi * 60.0 + sec - offset;
 }
 
 }  // namespace
@@ -88,6 +117,8 @@ TReadResult ReadXrdmlScan(const std::vector<uint8_t>& bytes, const TReadOptions&
     scan.Notes.push_back("The file stores count rates, not counts: they were loaded as stored.");
   if (ChildNamed(dataPoints, "beamAttenuationFactors"))
     scan.Notes.push_back("The file stores beam attenuation factors: the counts were loaded as stored.");
+  if (const auto start = IsoSeconds(ChildNamed(ChildNamed(chosen.Scan, "header"), "startTimeStamp").text().get()))
+    scan.FrameValues.emplace_back("time", *start);
   NoteBlocks(scan, blocks, "scans", options.Block);
   return TReadResult::Accepted(std::move(scan));
 }

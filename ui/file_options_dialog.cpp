@@ -4,6 +4,7 @@
 #include <QButtonGroup>
 #include <QDialogButtonBox>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -20,9 +21,18 @@ TFileOptionsDialog::TFileOptionsDialog(Workspace& ws, QWidget* parent)
   setObjectName(QStringLiteral("FILEOPTIONS"));
   setWindowTitle(QString::fromLatin1(kFileOptionsCaption));
   auto* box = new QGroupBox(QStringLiteral("Fileformats:"));
-  auto* column = new QVBoxLayout(box);
-  // One button per format of the format table, in its place on the form.
-  for (const TFormatDescriptor* format : FormatsInFormOrder()) {
+  // One button per format of the format table, in its place on the form, in two columns so that the form fits
+  // a small screen whatever the number of formats.
+  auto* columns = new QHBoxLayout(box);
+  const std::vector<const TFormatDescriptor*> formats = FormatsInFormOrder();
+  const std::size_t perColumn = (formats.size() + 1) / 2;
+  QVBoxLayout* column = nullptr;
+  for (std::size_t i = 0; i < formats.size(); ++i) {
+    if (i % perColumn == 0) {
+      column = new QVBoxLayout;
+      columns->addLayout(column);
+    }
+    const TFormatDescriptor* format = formats[i];
     auto* radio = new QRadioButton(QString::fromLatin1(format->OptionLabel));
     radio->setObjectName(ControlName(format->Code + kFileOptionsIdBase));
     Group_->addButton(radio, format->Code);
@@ -33,6 +43,7 @@ TFileOptionsDialog::TFileOptionsDialog(Workspace& ws, QWidget* parent)
       column->addWidget(note);
     }
   }
+  if (column) column->addStretch();
   if (QAbstractButton* current = Group_->button(ws.Scan.FileFormat)) current->setChecked(true);
 
   auto* buttons = new QDialogButtonBox;

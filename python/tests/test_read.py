@@ -38,7 +38,9 @@ def batch_points(batch, tmp_path, path, code):
 
 
 def test_formats_table_has_every_code_once():
-    assert [f["code"] for f in oreval.formats()] == list(range(1, 19))
+    codes = [f["code"] for f in oreval.formats()]
+    assert codes == list(range(1, len(codes) + 1))
+    # every format but the HDF5 frames (tested with the series) has a reader case here
     assert {c for c, _ in READER_CASES} == set(range(1, 19))
 
 

@@ -238,10 +238,14 @@ TEST(BatchSeries, EqualsSingleFitsInInputOrderAndSkipsABrokenScan) {
   const TToolRun series = RunTool(dir.Path(), "series --format 3 --from s0.fit -j 2 -o table.tsv" + scans);
   EXPECT_EQ(series.Status, 1) << "one scan failed";
   EXPECT_NE(series.Out.find("s4.xy"), std::string::npos) << series.Out;
+  // Each row: the single fit's oreval.dat line, then stop reason, chi-square, iterations and status.
   std::ifstream table(dir.File("table.tsv"));
-  std::stringstream got;
-  got << table.rdbuf();
-  EXPECT_EQ(got.str(), expected);
+  std::string got;
+  for (std::string line; std::getline(table, line);) {
+    for (int field = 0; field < 4; ++field) line.resize(line.rfind('\t'));
+    got += line + '\n';
+  }
+  EXPECT_EQ(got, expected);
 }
 
 std::string FileText(const testing::TempDir& dir, const std::string& name) {

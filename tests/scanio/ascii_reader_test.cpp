@@ -64,17 +64,17 @@ TEST(AsciiReader, ALastValueWithoutPartnerAndStaleEntriesLeaveNoTrace) {
   EXPECT_EQ(ws.Scan.Intensities[5], 0.0f);
 }
 
-TEST(AsciiReader, StopsAt15000PairsAndSaysSo) {
+TEST(AsciiReader, StopsAtTheCapacityAndSaysSo) {
   std::string text;
-  for (int i = 0; i < 20000; ++i) text += std::to_string(i) + " 1\n";
+  for (int i = 0; i < 40000; ++i) text += std::to_string(i) + " 1\n";
   Workspace ws;
   ScriptedPlatform platform;
   ASSERT_TRUE(testing::ReadText(&ReadAsciiScan, ws, text, &platform));
-  EXPECT_EQ(ws.Scan.Count, 15000);
-  EXPECT_FLOAT_EQ(ws.Scan.Angles[14999], 14999.0f);
-  EXPECT_FLOAT_EQ(ws.Scan.Angles[15000], 0.0f);
+  EXPECT_EQ(ws.Scan.Count, 32767);
+  EXPECT_FLOAT_EQ(ws.Scan.Angles[32766], 32766.0f);
+  EXPECT_FLOAT_EQ(ws.Scan.Angles[32767], 0.0f);
   ASSERT_EQ(platform.Messages.size(), 1u);
-  EXPECT_NE(platform.Messages[0].Text.find(CutNote(15000)), std::string::npos);
+  EXPECT_NE(platform.Messages[0].Text.find(CutNote(32767)), std::string::npos);
 }
 
 TEST(AsciiReader, FewPairsKeepTheRangeInsideThisLoad) {
@@ -209,7 +209,7 @@ TEST_F(LoadCommands, DroppedFileIsReadWithTheCurrentFormatAndNoDialog) {
 }
 
 TEST_F(LoadCommands, FormatWithoutReaderSaysSo) {
-  Ws.Scan.FileFormat = 19;
+  Ws.Scan.FileFormat = 99;
   Ws.State.FileNameGiven = true;
   Ws.Scan.Path = Dir.File("five.xy");
   CMLoadNew(Ws, Platform);

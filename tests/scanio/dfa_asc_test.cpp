@@ -103,13 +103,13 @@ TEST(DfaReader, ALineLongerThanTheBufferGoesOnAsTheNextLine) {
   EXPECT_EQ(ws.Scan.Intensities[2], 7);
 }
 
-TEST(DfaReader, StopsAt15000PointsAndSaysSo) {
+TEST(DfaReader, StopsAtTheCapacityAndSaysSo) {
   std::string text = kDfaHeader;
-  for (int i = 0; i < 16000; ++i) text += "5\n";
+  for (int i = 0; i < 33000; ++i) text += "5\n";
   const TReadResult r = testing::ReadTextResult(&ReadDfaScan, text);
   ASSERT_TRUE(r.Scan);
-  EXPECT_EQ(r.Scan->Count(), 15000);
-  EXPECT_EQ(r.Scan->Notes, std::vector<std::string>{CutNote(15000)});
+  EXPECT_EQ(r.Scan->Count(), 32767);
+  EXPECT_EQ(r.Scan->Notes, std::vector<std::string>{CutNote(32767)});
 }
 
 // Ten 7-character fields per line.

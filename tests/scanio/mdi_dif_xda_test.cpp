@@ -206,7 +206,7 @@ TEST(XdaReader, FieldsPerLineFollowTheLineLengthAndTheBuffer) {
 
 TEST(XdaReader, StopsAtTheCapacity) {
   std::string text = "t\n\n    5.0000    6.0000    1.0000    1.0000\n";
-  for (int line = 0; line < 1700; ++line)
+  for (int line = 0; line < 3300; ++line)
     text += "     1.     1.     1.     1.     1.     1.     1.     1.     1.     1.\n";
   Workspace ws;
   ASSERT_TRUE(ReadText(&ReadXdaScan, ws, text));

@@ -145,7 +145,7 @@ TEST(PhilipsRd, DamagedHeadersAreRefusedAndHugeCountsStopAtTheCapacity) {
   Workspace ws;
   ScriptedPlatform platform;
   ASSERT_TRUE(
-      testing::ReadInto(&ReadPhilipsRd, Rd(1, -32768, 32767, std::vector<uint16_t>(20000, 5)).Bytes, ws, platform));
+      testing::ReadInto(&ReadPhilipsRd, Rd(1, -32768, 32767, std::vector<uint16_t>(40000, 5)).Bytes, ws, platform));
   EXPECT_EQ(ws.Scan.Count, kRdMaxCount);
   EXPECT_EQ(ws.Scan.Angles[kRdMaxCount], 0.0f);
   ASSERT_EQ(platform.Messages.size(), 1u);
@@ -252,10 +252,10 @@ TEST(PhilipsUdf, MissingKeysTakeTheGivenValuesAndBrokenHeadersAreRefused) {
 }
 
 TEST(PhilipsUdf, HugeRangesStopAtTheCapacityAndSaySo) {
-  const TReadResult r = ReadUdfScan(AsBytes(UdfText("DataAngleRange, 0, 1000,\nScanStepSize, 0.001,\n", 16000)), {});
+  const TReadResult r = ReadUdfScan(AsBytes(UdfText("DataAngleRange, 0, 1000,\nScanStepSize, 0.001,\n", 33000)), {});
   ASSERT_TRUE(r.Scan);
   EXPECT_EQ(r.Scan->Count(), kUdfMaxCount);
-  EXPECT_FLOAT_EQ(r.Scan->Angles[14999], 14.999f);
+  EXPECT_FLOAT_EQ(r.Scan->Angles[32766], 32.766f);
   EXPECT_EQ(r.Scan->Notes, std::vector<std::string>{CutNote(kUdfMaxCount)});
 }
 

@@ -195,10 +195,10 @@ TEST(SiemensRaw, ShortDataLoadWhatIsThereAndHugeCountsStopAtTheCapacity) {
   EXPECT_NE(platform.Messages[0].Text.find(CutNote(kBinaryMaxCount)), std::string::npos);
   EXPECT_NE(platform.Messages[0].Text.find(MissingNote(kBinaryMaxCount - 3, kBinaryMaxCount)), std::string::npos);
 
-  const TReadResult full = ReadSiemensRaw(FirstGeneration(20000, 5.0f, 0.01f, 20000).Bytes, {});
+  const TReadResult full = ReadSiemensRaw(FirstGeneration(40000, 5.0f, 0.001f, 40000).Bytes, {});
   ASSERT_TRUE(full.Scan);
   EXPECT_EQ(full.Scan->Count(), kBinaryMaxCount);
-  EXPECT_FLOAT_EQ(full.Scan->Angles.back(), 154.99f);
+  EXPECT_FLOAT_EQ(full.Scan->Angles.back(), 37.766f);
   EXPECT_EQ(full.Scan->Notes, std::vector<std::string>{CutNote(kBinaryMaxCount)});
 }
 

@@ -112,12 +112,13 @@ TEST(StoeRaw, RefusesOtherSignaturesAndDamagedHeaders) {
   }
 }
 
-TEST(StoeRaw, CountsBeyondTheBufferStopThereAndSaySo) {
-  const TReadResult r = ReadStoeRaw(Stoe(30000, 2).Sized(2048 + 2 * 20000), {});
+// The 16-bit count holds at most the capacity: the largest file loads whole.
+TEST(StoeRaw, TheLargestCountLoadsWhole) {
+  const TReadResult r = ReadStoeRaw(Stoe(32767, 2).Sized(2048 + 2 * 32767), {});
   ASSERT_TRUE(r.Scan);
   EXPECT_EQ(r.Scan->Count(), kStoeMaxCount);
-  EXPECT_FLOAT_EQ(r.Scan->Angles.back(), 109.99f);
-  EXPECT_EQ(r.Scan->Notes, std::vector<std::string>{CutNote(kStoeMaxCount)});
+  EXPECT_EQ(kStoeMaxCount, kMaxScanPoints);
+  EXPECT_TRUE(r.Scan->Notes.empty());
 }
 
 TEST(StoeRaw, TheChosenFileIsReadWithoutASecondDialog) {

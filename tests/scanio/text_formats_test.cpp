@@ -94,14 +94,14 @@ TEST(ZdsReader, FirstIntensityLineBelongsToTheStartAngleAndTheLastIsRead) {
   }
 }
 
-TEST(ZdsReader, ShortDataAreNotPaddedAndLargeCountsAreCapped) {
+TEST(ZdsReader, ShortDataAreNotPaddedUpToTheLargestCount) {
   const TReadResult r = testing::ReadTextResult(&ReadZdsScan, "1,0,3,\n4\n");
   ASSERT_TRUE(r.Scan);
   EXPECT_EQ(r.Scan->Intensities, std::vector<float>{4});
   EXPECT_EQ(r.Scan->Notes, std::vector<std::string>{MissingNote(2, 3)});
-  const TReadResult capped = testing::ReadTextResult(&ReadZdsScan, "1,0,20000,\n4\n");
+  const TReadResult capped = testing::ReadTextResult(&ReadZdsScan, "1,0,32767,\n4\n");
   ASSERT_TRUE(capped.Scan);
-  EXPECT_EQ(capped.Scan->Notes, std::vector<std::string>{MissingNote(14997, 14998)});
+  EXPECT_EQ(capped.Scan->Notes, std::vector<std::string>{MissingNote(32766, 32767)});
 }
 
 struct CriCase {
