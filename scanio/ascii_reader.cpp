@@ -13,8 +13,8 @@ TReadResult ReadAsciiScan(const std::vector<uint8_t>& bytes, const TReadOptions&
   // A last value without a partner is ignored.
   float angle = 0, intensity = 0;
   while (in.ExtractFloat(angle) && in.ExtractFloat(intensity)) {
-    if (scan.Count() == kAsciiMaxCount) {
-      scan.Notes.push_back(CutNote(kAsciiMaxCount));
+    if (scan.Count() == kMaxScanPoints) {
+      scan.Notes.push_back(CutNote(kMaxScanPoints));
       break;
     }
     scan.Add(angle, intensity);

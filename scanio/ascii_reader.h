@@ -5,7 +5,6 @@
 
 namespace oreval {
 
-inline constexpr int kAsciiMaxCount = kMaxScanPoints;
 inline constexpr const char* kAsciiNoPairsText = "This file holds no angle/intensity pairs!\nTry another, please!";
 
 // The range of a pair list: the third-last angle as the end and the step between points 2 and 3.

@@ -29,7 +29,6 @@ std::size_t ReadUInt16sAt(const std::vector<uint8_t>& file, std::size_t offset, 
 std::size_t ReadInt32sAt(const std::vector<uint8_t>& file, std::size_t offset, std::size_t count, int32_t* out);
 
 // The most points a binary reader keeps.
-inline constexpr int kBinaryMaxCount = kMaxScanPoints;
 
 // True when first, step > 0 and the last angle of the grid are finite numbers a float can hold.
 bool IsUsableGrid(double first, double step, double count);

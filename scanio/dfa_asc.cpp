@@ -29,7 +29,7 @@ float DfaLineValue(TTextStream& in) {
 // declares no points.
 int AscPointCount(float first, float last, float step) {
   const double quotient = (static_cast<double>(last) - first) / static_cast<double>(step);
-  if (quotient > kAscMaxCount) return kAscMaxCount;
+  if (quotient > kMaxScanPoints) return kMaxScanPoints;
   if (!(quotient >= 0)) return 0;
   return static_cast<int>(std::trunc(quotient));
 }
@@ -52,8 +52,8 @@ TReadResult ReadDfaScan(const std::vector<uint8_t>& bytes, const TReadOptions&) 
 
   std::string line;
   while (in.ReadLine(line, kDfaLineBuffer)) {
-    if (scan.Count() == kDfaMaxCount) {
-      scan.Notes.push_back(CutNote(kDfaMaxCount));
+    if (scan.Count() == kMaxScanPoints) {
+      scan.Notes.push_back(CutNote(kMaxScanPoints));
       break;
     }
     // Point i lies i + 1 steps after the first angle, on the file's own grid: computed in double, not summed in

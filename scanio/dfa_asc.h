@@ -6,8 +6,6 @@
 namespace oreval {
 
 inline constexpr double kDfaStep = 0.01;  // degrees; DFA files have no step field
-inline constexpr int kDfaMaxCount = kMaxScanPoints;
-inline constexpr int kAscMaxCount = kMaxScanPoints;
 
 TReadResult ReadDfaScan(const std::vector<uint8_t>& bytes, const TReadOptions& options);
 TReadResult ReadAscScan(const std::vector<uint8_t>& bytes, const TReadOptions& options);

@@ -68,7 +68,7 @@ TReadResult ReadMdiScan(const std::vector<uint8_t>& bytes, const TReadOptions&) 
     scan.LastAngle = FloatFrom(line, p);
   }
   p = SkipBlanks(line, SkipToken(line, p));
-  const int count = std::clamp<int>(ToInt16(LongFrom(line, p)), 0, kMdiMaxCount);
+  const int count = std::clamp<int>(ToInt16(LongFrom(line, p)), 0, kMaxScanPoints);
 
   // Point k lies at (k + 1) steps from the start. A negative value ends the data and is kept, and a line
   // with more values than needed stops after the one that passes the count. Without a terminator the data
@@ -119,13 +119,13 @@ TReadResult ReadMacDiffScan(const std::vector<uint8_t>& bytes, const TReadOption
   scan.DispYMax = kMacDiffDispYMax;
 
   // Every declared point, the last one included; a short file ends them early.
-  const int count = std::clamp<int>(static_cast<int>(declared), 0, kMacDiffMaxCount);
+  const int count = std::clamp<int>(static_cast<int>(declared), 0, kMaxScanPoints);
   for (int i = 0; i < count; ++i) {
     uint8_t high = 0, low = 0;
     if (!in.ReadChar(high) || !in.ReadChar(low)) break;
     scan.Add(GridAngle(scan, i), static_cast<float>(high * 256 + low));
   }
-  if (declared > kMacDiffMaxCount && scan.Count() == kMacDiffMaxCount) scan.Notes.push_back(CutNote(kMacDiffMaxCount));
+  if (declared > kMaxScanPoints && scan.Count() == kMaxScanPoints) scan.Notes.push_back(CutNote(kMaxScanPoints));
   if (scan.Count() < count) scan.Notes.push_back(MissingNote(count - scan.Count(), count));
   return TReadResult::Accepted(std::move(scan));
 }
@@ -151,8 +151,8 @@ TReadResult ReadXdaScan(const std::vector<uint8_t>& bytes, const TReadOptions&) 
   while (!cut && in.ReadLine(line, kXdaLineBuffer)) {
     const std::size_t fields = line.size() / kXdaFieldWidth;
     for (std::size_t f = 0; f < fields; ++f) {
-      if (scan.Count() == kXdaMaxCount) {
-        scan.Notes.push_back(CutNote(kXdaMaxCount));
+      if (scan.Count() == kMaxScanPoints) {
+        scan.Notes.push_back(CutNote(kMaxScanPoints));
         cut = true;
         break;
       }

@@ -10,9 +10,6 @@ inline constexpr const char* kNotMacDiffText =
     "This is not a valid MacDiff-file! It is propably a SIEMENS peak file...\nTry another, please!";
 inline constexpr const char* kNotMacDiffCaption = "ERROR!";
 
-inline constexpr int kMdiMaxCount = kMaxScanPoints;
-inline constexpr int kMacDiffMaxCount = kMaxScanPoints;
-inline constexpr int kXdaMaxCount = kMaxScanPoints;
 inline constexpr float kMacDiffDispYMax = 5000.0f;
 
 TReadResult ReadMdiScan(const std::vector<uint8_t>& bytes, const TReadOptions& options);

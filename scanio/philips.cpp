@@ -53,7 +53,7 @@ TReadResult ReadPhilipsRd(const std::vector<uint8_t>& bytes, const TReadOptions&
   // The unit fields are small integers, so with a positive step the count is a modest number.
   const double declared = RangePoints(grid.First, grid.Last, grid.Step);
   if (!(declared >= 1)) return TReadResult::Refused(DamagedScanText(kRdDamagedWhat, kDamagedReasonCount));
-  const int count = static_cast<int>(std::min<double>(declared, kRdMaxCount));
+  const int count = static_cast<int>(std::min<double>(declared, kMaxScanPoints));
   std::vector<uint16_t> encoded(static_cast<std::size_t>(count));
   const std::size_t read = ReadUInt16sAt(bytes, rd::kData, encoded.size(), encoded.data());
   if (read == 0) return TReadResult::Refused(DamagedScanText(kRdDamagedWhat, kDamagedReasonNoPoints));
@@ -70,7 +70,7 @@ TReadResult ReadPhilipsRd(const std::vector<uint8_t>& bytes, const TReadOptions&
     const double v = encoded[i];
     scan.Add(static_cast<float>(static_cast<double>(i) * grid.Step + grid.First), static_cast<float>(v * v / 100.0));
   }
-  if (declared > kRdMaxCount) scan.Notes.push_back(CutNote(kRdMaxCount));
+  if (declared > kMaxScanPoints) scan.Notes.push_back(CutNote(kMaxScanPoints));
   if (static_cast<int>(read) < count) scan.Notes.push_back(MissingNote(count - static_cast<int>(read), count));
   return TReadResult::Accepted(std::move(scan));
 }
@@ -124,7 +124,7 @@ TReadResult ReadUdfScan(const std::vector<uint8_t>& bytes, const TReadOptions& o
   // Both ends of the range are points.
   const double declared = RangePoints(first, last, step);
   if (!(declared >= 1)) return TReadResult::Refused(DamagedScanText(kUdfDamagedWhat, kDamagedReasonCount));
-  const int count = static_cast<int>(std::min<double>(declared, kUdfMaxCount));
+  const int count = static_cast<int>(std::min<double>(declared, kMaxScanPoints));
   if (!IsUsableGrid(first, step, count))
     return TReadResult::Refused(DamagedScanText(kUdfDamagedWhat, kDamagedReasonStep));
 
@@ -139,7 +139,7 @@ TReadResult ReadUdfScan(const std::vector<uint8_t>& bytes, const TReadOptions& o
     scan.Add(static_cast<float>(scan.Count() * step + first), static_cast<float>(AtoF(token)));
   }
   if (scan.Count() == 0) return TReadResult::Refused(DamagedScanText(kUdfDamagedWhat, kDamagedReasonNoPoints));
-  if (declared > kUdfMaxCount) scan.Notes.push_back(CutNote(kUdfMaxCount));
+  if (declared > kMaxScanPoints) scan.Notes.push_back(CutNote(kMaxScanPoints));
   if (scan.Count() < count) scan.Notes.push_back(MissingNote(count - scan.Count(), count));
   return TReadResult::Accepted(std::move(scan));
 }

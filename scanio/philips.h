@@ -25,9 +25,6 @@ inline constexpr std::size_t kData = 250;  // uint16 per point, v encodes v² / 
 inline constexpr double kUnitsPerDegree = 200.0;
 }  // namespace rd
 
-inline constexpr int kRdMaxCount = kMaxScanPoints;
-inline constexpr int kUdfMaxCount = kMaxScanPoints;
-
 TReadResult ReadPhilipsRd(const std::vector<uint8_t>& bytes, const TReadOptions& options);
 TReadResult ReadUdfScan(const std::vector<uint8_t>& bytes, const TReadOptions& options);
 // "RD" in bytes 2 and 3 of a file long enough for the header.

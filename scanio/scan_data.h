@@ -65,7 +65,7 @@ struct TReadResult {
 };
 
 // The most points a load keeps; the arrays hold a few entries more.
-inline constexpr int kMaxScanPoints = 32767;
+inline constexpr int kMaxScanPoints = kScanCapacity - 1;  // the one limit of every reader
 
 // The angle steps after first on a uniform grid, computed in double and stored as float.
 inline float GridAngle(double first, double step, int steps) { return static_cast<float>(first + steps * step); }

@@ -116,7 +116,7 @@ TReadResult ReadSiemensRaw(const std::vector<uint8_t>& bytes, const TReadOptions
   const char* reason = ReadHeader(bytes, header);
   if (!reason && header.Count < 1) reason = kDamagedReasonCount;
   // The count is taken whole and cut at the arrays' capacity rather than wrapped to 16 bits.
-  const int count = static_cast<int>(std::min<int64_t>(header.Count, kBinaryMaxCount));
+  const int count = static_cast<int>(std::min<int64_t>(header.Count, kMaxScanPoints));
   const float first = static_cast<float>(header.Start);
   const float step = static_cast<float>(header.Step);
   if (!reason && !IsUsableGrid(first, step, count + 1)) reason = kDamagedReasonStep;
@@ -140,7 +140,7 @@ TReadResult ReadSiemensRaw(const std::vector<uint8_t>& bytes, const TReadOptions
   std::vector<float> values(static_cast<std::size_t>(count));
   const std::size_t read = ReadFloatsAt(bytes, header.DataOffset, values.size(), values.data());
   for (std::size_t i = 0; i < read; ++i) scan.Add(static_cast<float>(static_cast<double>(i) * step + first), values[i]);
-  if (header.Count > kBinaryMaxCount) scan.Notes.push_back(CutNote(kBinaryMaxCount));
+  if (header.Count > kMaxScanPoints) scan.Notes.push_back(CutNote(kMaxScanPoints));
   if (static_cast<int>(read) < count) scan.Notes.push_back(MissingNote(count - static_cast<int>(read), count));
   return TReadResult::Accepted(std::move(scan));
 }

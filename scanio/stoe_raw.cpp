@@ -69,7 +69,7 @@ TReadResult ReadStoeRaw(const std::vector<uint8_t>& bytes, const TReadOptions&) 
     reason = kDamagedReasonDataOffset;
   else if (*fileCount < 1)
     reason = kDamagedReasonCount;
-  const int count = fileCount ? std::min<int>(*fileCount, kStoeMaxCount) : 0;
+  const int count = fileCount ? std::min<int>(*fileCount, kMaxScanPoints) : 0;
   if (!reason && (!IsUsableGrid(*start, *step, count + 1) || !std::isfinite(*end))) reason = kDamagedReasonStep;
   const std::size_t dataOffset = base + stoe::kData;
   const std::size_t valueSize = type && *type == 0 ? 4 : 2;
@@ -102,7 +102,7 @@ TReadResult ReadStoeRaw(const std::vector<uint8_t>& bytes, const TReadOptions&) 
   scan.DispYMax = 5000;
   for (std::size_t i = 0; i < read; ++i)
     scan.Add(static_cast<float>(static_cast<double>(i) * *step + *start), values[i]);
-  if (*fileCount > kStoeMaxCount) scan.Notes.push_back(CutNote(kStoeMaxCount));
+  if (*fileCount > kMaxScanPoints) scan.Notes.push_back(CutNote(kMaxScanPoints));
   if (static_cast<int>(read) < count) scan.Notes.push_back(MissingNote(count - static_cast<int>(read), count));
   return TReadResult::Accepted(std::move(scan));
 }

@@ -12,7 +12,6 @@ inline constexpr const char* kStoeInvalidText = "This is not a valid STOE RAW-fi
 inline constexpr const char* kStoeDamagedWhat = "This STOE RAW-file";
 
 // The most points the STOE reader keeps (the size of its historic int16 work buffer).
-inline constexpr int kStoeMaxCount = kMaxScanPoints;
 
 TReadResult ReadStoeRaw(const std::vector<uint8_t>& bytes, const TReadOptions& options);
 // The signature "RAW_1".

@@ -25,7 +25,7 @@ constexpr std::size_t kTruHeaderBuffer = 99;
 constexpr std::size_t kTruLineBuffer = 39;
 
 // A header's point count, kept to what the arrays take; a negative count declares no points.
-int CappedCount(long count) { return std::clamp<int>(ToInt16(count), 0, kTextMaxCount); }
+int CappedCount(long count) { return std::clamp<int>(ToInt16(count), 0, kMaxScanPoints); }
 
 float GridAngle(const TScanData& scan, int index) {
   return static_cast<float>(index * static_cast<double>(scan.Step) + scan.FirstAngle);
@@ -105,8 +105,8 @@ TReadResult ReadCriScan(const std::vector<uint8_t>& bytes, const TReadOptions&) 
   // One "angle,intensity" pair a line, the last one with or without a line end; blank lines are skipped.
   while (in.ReadLine(line, kCriLineBuffer)) {
     if (IsBlankLine(line)) continue;
-    if (scan.Count() == kCriMaxCount) {
-      scan.Notes.push_back(CutNote(kCriMaxCount));
+    if (scan.Count() == kMaxScanPoints) {
+      scan.Notes.push_back(CutNote(kMaxScanPoints));
       break;
     }
     const std::size_t comma = line.find(',');
@@ -132,8 +132,8 @@ TReadResult ReadTruScan(const std::vector<uint8_t>& bytes, const TReadOptions& o
   for (int n = 11; n <= 13; ++n) in.ReadLine(line, kTruLineBuffer);
 
   while (in.ReadLine(line, kTruLineBuffer)) {
-    if (scan.Count() == kTruMaxCount) {
-      scan.Notes.push_back(CutNote(kTruMaxCount));
+    if (scan.Count() == kMaxScanPoints) {
+      scan.Notes.push_back(CutNote(kMaxScanPoints));
       break;
     }
     // Point i lies i + 1 steps after the start, on the file's own grid (no float rounding summed up).

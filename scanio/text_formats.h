@@ -5,9 +5,6 @@
 
 namespace oreval {
 
-inline constexpr int kTextMaxCount = kMaxScanPoints;  // header counts of PD3 and ZDS are capped here
-inline constexpr int kCriMaxCount = kMaxScanPoints;
-inline constexpr int kTruMaxCount = kMaxScanPoints;
 inline constexpr double kTruScale = 10000.0;  // TRU intensities are fractions of this
 
 TReadResult ReadPd3Scan(const std::vector<uint8_t>& bytes, const TReadOptions& options);

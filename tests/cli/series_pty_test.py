@@ -1,53 +1,60 @@
-#!/ usr / bin / python3
-""
-    "The series progress bar and Ctrl-C on a terminal (a pseudo-terminal), and silence when stderr is a file.
+#!/usr/bin/python3
+"""The series progress bar and Ctrl-C on a terminal (a pseudo-terminal), and silence when stderr is a file.
 
-    Usage : series_pty_test.py OREVAL_BATCH SOURCE_DIR
-            ""
-            "
-            import os import pty import re import subprocess import sys import tempfile import time
+Usage: series_pty_test.py OREVAL_BATCH SOURCE_DIR
+"""
+import os
+import pty
+import re
+import subprocess
+import sys
+import tempfile
+import time
 
-                batch,
-    source = sys.argv[1],
-    sys.argv[2] failures = []
+batch, source = sys.argv[1], sys.argv[2]
+failures = []
 
-                           def
-                           check(condition, what)
-    : if not condition : failures
-                             .append(what)
 
-                                 def
-                                 make_stack(path, frames)
-    : subprocess.run(
-                    [
-                      "/usr/bin/python3", os.path.join(source, "tests/data/hdf5/make_stack.py"), path, str(frames),
-                      "--points", "201"
-                    ],
-                    check = True)
+def check(condition, what):
+    if not condition:
+        failures.append(what)
 
-          with tempfile.TemporaryDirectory() as work
-    : os.chdir(work) make_stack("long.h5", 5000) make_stack("short.h5", 20)
-          subprocess.run([ batch, "fit", "short.h5", "--block", "1", "--range", "27", "30", "--peak", "28" ],
-                         check = True, stdout = subprocess.DEVNULL)
 
-#Not a terminal : no bar, the rows only.
-              quiet = subprocess.run([ batch, "series", "--from", "short.fit", "--sequential", "short.h5" ],
-                                     capture_output = True, text = True)
-                          check(quiet.returncode == 0, "the short series ends with 0, not %d" % quiet.returncode)
-                              check("frames" not in quiet.stderr, "no progress text on a file: %r" % quiet.stderr)
-                                  check(quiet.stdout.count("\n") == 20, "twenty rows")
+def make_stack(path, frames):
+    subprocess.run(["/usr/bin/python3", os.path.join(source, "tests/data/hdf5/make_stack.py"), path, str(frames),
+                    "--points", "201"], check=True)
 
-#A terminal : the bar shows, Ctrl - C ends the run with the rows so far and a note.
-                                      pid,
-    master = pty.fork() if pid == 0
-    : os.execv(batch, [ batch, "series", "--from", "short.fit", "--sequential", "-o", "table.tsv", "long.h5" ])
-          seen = b "" deadline = time.time() + 120 interrupted = False while time.time() < deadline : try : chunk = os.read(master, 4096)
+
+with tempfile.TemporaryDirectory() as work:
+    os.chdir(work)
+    make_stack("long.h5", 5000)
+    make_stack("short.h5", 20)
+    subprocess.run([batch, "fit", "short.h5", "--block", "1", "--range", "27", "30", "--peak", "28"],
+                   check=True, stdout=subprocess.DEVNULL)
+
+    # Not a terminal: no bar, the rows only.
+    quiet = subprocess.run([batch, "series", "--from", "short.fit", "--sequential", "short.h5"],
+                           capture_output=True, text=True)
+    check(quiet.returncode == 0, "the short series ends with 0, not %d" % quiet.returncode)
+    check("frames" not in quiet.stderr, "no progress text on a file: %r" % quiet.stderr)
+    check(quiet.stdout.count("\n") == 20, "twenty rows")
+
+    # A terminal: the bar shows, Ctrl-C ends the run with the rows so far and a note.
+    pid, master = pty.fork()
+    if pid == 0:
+        os.execv(batch, [batch, "series", "--from", "short.fit", "--sequential", "-o", "table.tsv", "long.h5"])
+    seen = b""
+    deadline = time.time() + 120
+    interrupted = False
+    while time.time() < deadline:
+        try:
+            chunk = os.read(master, 4096)
         except OSError:
             break
         if not chunk:
             break
         seen += chunk
-#Once the bar has counted some frames, press Ctrl - C.
+        # Once the bar has counted some frames, press Ctrl-C.
         if not interrupted and re.search(rb"\] [1-9][0-9]*/5000 frames", seen):
             os.write(master, b"\x03")
             interrupted = True

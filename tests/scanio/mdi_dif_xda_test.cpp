@@ -210,7 +210,7 @@ TEST(XdaReader, StopsAtTheCapacity) {
     text += "     1.     1.     1.     1.     1.     1.     1.     1.     1.     1.\n";
   Workspace ws;
   ASSERT_TRUE(ReadText(&ReadXdaScan, ws, text));
-  EXPECT_EQ(ws.Scan.Count, kXdaMaxCount);
+  EXPECT_EQ(ws.Scan.Count, kMaxScanPoints);
 }
 
 }  // namespace

@@ -146,10 +146,10 @@ TEST(PhilipsRd, DamagedHeadersAreRefusedAndHugeCountsStopAtTheCapacity) {
   ScriptedPlatform platform;
   ASSERT_TRUE(
       testing::ReadInto(&ReadPhilipsRd, Rd(1, -32768, 32767, std::vector<uint16_t>(40000, 5)).Bytes, ws, platform));
-  EXPECT_EQ(ws.Scan.Count, kRdMaxCount);
-  EXPECT_EQ(ws.Scan.Angles[kRdMaxCount], 0.0f);
+  EXPECT_EQ(ws.Scan.Count, kMaxScanPoints);
+  EXPECT_EQ(ws.Scan.Angles[kMaxScanPoints], 0.0f);
   ASSERT_EQ(platform.Messages.size(), 1u);
-  EXPECT_NE(platform.Messages[0].Text.find(CutNote(kRdMaxCount)), std::string::npos);
+  EXPECT_NE(platform.Messages[0].Text.find(CutNote(kMaxScanPoints)), std::string::npos);
 }
 
 TEST(PhilipsRd, RejectedFileLeavesNoDataThroughTheLoadCommand) {
@@ -254,9 +254,9 @@ TEST(PhilipsUdf, MissingKeysTakeTheGivenValuesAndBrokenHeadersAreRefused) {
 TEST(PhilipsUdf, HugeRangesStopAtTheCapacityAndSaySo) {
   const TReadResult r = ReadUdfScan(AsBytes(UdfText("DataAngleRange, 0, 1000,\nScanStepSize, 0.001,\n", 33000)), {});
   ASSERT_TRUE(r.Scan);
-  EXPECT_EQ(r.Scan->Count(), kUdfMaxCount);
+  EXPECT_EQ(r.Scan->Count(), kMaxScanPoints);
   EXPECT_FLOAT_EQ(r.Scan->Angles[32766], 32.766f);
-  EXPECT_EQ(r.Scan->Notes, std::vector<std::string>{CutNote(kUdfMaxCount)});
+  EXPECT_EQ(r.Scan->Notes, std::vector<std::string>{CutNote(kMaxScanPoints)});
 }
 
 }  // namespace

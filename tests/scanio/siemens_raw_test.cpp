@@ -192,14 +192,14 @@ TEST(SiemensRaw, ShortDataLoadWhatIsThereAndHugeCountsStopAtTheCapacity) {
   EXPECT_EQ(ws.Scan.Intensities[3], 0.0f);
   EXPECT_EQ(ws.Scan.Angles[3], 0.0f);
   ASSERT_EQ(platform.Messages.size(), 1u);
-  EXPECT_NE(platform.Messages[0].Text.find(CutNote(kBinaryMaxCount)), std::string::npos);
-  EXPECT_NE(platform.Messages[0].Text.find(MissingNote(kBinaryMaxCount - 3, kBinaryMaxCount)), std::string::npos);
+  EXPECT_NE(platform.Messages[0].Text.find(CutNote(kMaxScanPoints)), std::string::npos);
+  EXPECT_NE(platform.Messages[0].Text.find(MissingNote(kMaxScanPoints - 3, kMaxScanPoints)), std::string::npos);
 
   const TReadResult full = ReadSiemensRaw(FirstGeneration(40000, 5.0f, 0.001f, 40000).Bytes, {});
   ASSERT_TRUE(full.Scan);
-  EXPECT_EQ(full.Scan->Count(), kBinaryMaxCount);
+  EXPECT_EQ(full.Scan->Count(), kMaxScanPoints);
   EXPECT_FLOAT_EQ(full.Scan->Angles.back(), 37.766f);
-  EXPECT_EQ(full.Scan->Notes, std::vector<std::string>{CutNote(kBinaryMaxCount)});
+  EXPECT_EQ(full.Scan->Notes, std::vector<std::string>{CutNote(kMaxScanPoints)});
 }
 
 TEST(SiemensRaw, LoadCommandSetsRangeAndData) {

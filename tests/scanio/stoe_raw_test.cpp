@@ -116,8 +116,8 @@ TEST(StoeRaw, RefusesOtherSignaturesAndDamagedHeaders) {
 TEST(StoeRaw, TheLargestCountLoadsWhole) {
   const TReadResult r = ReadStoeRaw(Stoe(32767, 2).Sized(2048 + 2 * 32767), {});
   ASSERT_TRUE(r.Scan);
-  EXPECT_EQ(r.Scan->Count(), kStoeMaxCount);
-  EXPECT_EQ(kStoeMaxCount, kMaxScanPoints);
+  EXPECT_EQ(r.Scan->Count(), kMaxScanPoints);
+  EXPECT_EQ(kMaxScanPoints, kMaxScanPoints);
   EXPECT_TRUE(r.Scan->Notes.empty());
 }
 

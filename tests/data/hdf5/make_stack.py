@@ -1,10 +1,8 @@
-#!/ usr / bin / python3
-""
-    "Writes a NeXus stack of integrated 1D frames as azimuthal-integration tools lay it out, for the tests.
+#!/usr/bin/python3
+"""Writes a NeXus stack of integrated 1D frames as azimuthal-integration tools lay it out, for the tests.
 
-    Frame k(from 0) holds one Cauchy peak at 28 +
-    0.002 k degrees 2θ with half width 0.06 + 0.00003 k on a background of 50;
-the sample's temperature is 300 + 0.5 k and falls with --falling. Usage:
+Frame k (from 0) holds one Cauchy peak at 28 + 0.002 k degrees 2θ with half width 0.06 + 0.00003 k on a
+background of 50; the sample's temperature is 300 + 0.5 k and falls with --falling. Usage:
 make_stack.py OUT FRAMES [--axis NAME] [--points N] [--falling] [--old-style]
 """
 import sys
