@@ -2,6 +2,7 @@
 #include "analysis/report_page.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "core/numtext.h"
@@ -24,8 +25,7 @@ constexpr int kAgreementRows = 5;
 constexpr double kPlotTop = 950, kPlotBottom = 1270;
 constexpr double kWarningTop = 1330, kWarningStep = 28;
 constexpr int kWarningRows = 4;
-// The table's columns: left edges.
-constexpr double kColumns[] = {30, 510, 650, 860, 1180, 1520};
+constexpr double kCellHeight = 20;
 
 TFont Font(double height, int weight = 400) {
   TFont f;
@@ -211,23 +211,33 @@ void DrawReportPage(Surface& s, const TReport& r) {
     s.Restore();
     return;
   }
-  const char* headings[] = {"Method", "Reflection", "Size kind", "Size (A) ± sigma", "Strain kind", "Strain ± sigma"};
-  for (std::size_t c = 0; c < 6; ++c) Write(s, kColumns[c], kTableTop, headings[c], kBlack, 22, 700);
+  // The cells, cut to what a column may hold; the columns are as wide as their widest cell on this surface.
   const std::size_t shown = std::min<std::size_t>(r.Rows.size(), kTableRows);
+  std::vector<std::array<std::string, 6>> cells{
+      {"Method", "Reflection", "Size kind", "Size (A) ± sigma", "Strain kind", "Strain ± sigma"}};
   for (std::size_t i = 0; i < shown; ++i) {
     const TMethodValue& v = r.Rows[i];
-    const double y = kTableTop + kRowStep * static_cast<double>(i + 1);
-    // Only the head of a reason fits its cell; the text and JSON give it whole.
-    Write(s, kColumns[0], y, v.Method, kBlue, 22);
-    Write(s, kColumns[1], y, Cut(v.Reflection, 14), kBlue, 22);
-    Write(s, kColumns[2], y, v.SizeKind, kBlue, 22);
-    Write(s, kColumns[3], y, Cut(MeasuredText(v.Size, false), 24), v.Size.Value ? kBlue : kRed, 22);
-    Write(s, kColumns[4], y, Cut(v.StrainKind, 26), kBlue, 22);
-    if (!v.StrainKind.empty())
-      Write(s, kColumns[5], y, Cut(MeasuredText(v.Strain, true), 26), v.Strain.Value ? kBlue : kRed, 22);
+    cells.push_back({Cut(v.Method, 34), Cut(v.Reflection, 12), v.SizeKind, Cut(MeasuredText(v.Size, false), 24),
+                     Cut(v.StrainKind, 26), v.StrainKind.empty() ? "" : Cut(MeasuredText(v.Strain, true), 24)});
+  }
+  double left[6];
+  double x = 30;
+  for (std::size_t c = 0; c < 6; ++c) {
+    left[c] = x;
+    double width = 0;
+    for (std::size_t i = 0; i < cells.size(); ++i)
+      width = std::max(width, s.TextWidth(cells[i][c], Font(kCellHeight, i == 0 ? 700 : 400)));
+    x += width + 16;
+  }
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    const double y = kTableTop + kRowStep * static_cast<double>(i);
+    for (std::size_t c = 0; c < 6; ++c) {
+      const bool missing = i > 0 && (c == 3 || c == 5) && cells[i][c].rfind("not available", 0) == 0;
+      Write(s, left[c], y, cells[i][c], i == 0 ? kBlack : missing ? kRed : kBlue, kCellHeight, i == 0 ? 700 : 400);
+    }
   }
   if (r.Rows.size() > shown)
-    Write(s, kColumns[0], kTableTop + kRowStep * (kTableRows + 1),
+    Write(s, 30, kTableTop + kRowStep * (kTableRows + 1),
           CFormat("… %zu further rows in the text and JSON report", r.Rows.size() - shown), kGrey, 22);
 
   std::vector<std::string> agreement;
