@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "analysis/least_squares.h"
+#include "core/file_io.h"
 #include "core/numtext.h"
 #include "fit/fit_problem.h"
 
@@ -275,6 +276,80 @@ std::optional<TInstrumentChoice> ChooseInstrumentShape(std::string_view standard
   if (!choice) return std::nullopt;
   c.Choice = *choice;
   return c;
+}
+
+namespace {
+
+// "0.0045 ± 0.00012", or "± not available" for the σ of an exact fit.
+std::string WithSigma(double v, double sigma) {
+  return CFormat("%.6g", v) + (std::isfinite(sigma) ? " ± " + UncertaintyText(sigma) : " ± not available");
+}
+
+}  // namespace
+
+std::string InstrumentFitText(const TInstrumentFit& fit) {
+  if (!fit.Ok) return fit.Error + "\n";
+  const TInstrumentModel& m = fit.Model;
+  std::string t =
+      CFormat("Instrument function from %d lines, %.3f to %.3f° 2theta\n", m.Lines, m.FirstAngle, m.LastAngle);
+  t += "FWHM^2 = U tan^2(theta) + V tan(theta) + W (deg^2)\n";
+  t += "U = " + WithSigma(m.Full.U, m.Full.UError) + "\nV = " + WithSigma(m.Full.V, m.Full.VError) +
+       "\nW = " + WithSigma(m.Full.W, m.Full.WError) + "\n";
+  const struct {
+    const char* Side;
+    const TCagliotiLaw& Law;
+    const TExponentLaw& Exponent;
+  } sides[] = {{"left ", m.Left, m.ExponentLeft}, {"right", m.Right, m.ExponentRight}};
+  for (const auto& side : sides)
+    t += CFormat("%s side: U %.6g  V %.6g  W %.6g  exponent %.4g %+.4g * 2theta\n", side.Side, side.Law.U, side.Law.V,
+                 side.Law.W, side.Exponent.A, side.Exponent.B);
+  t += "2theta      FWHM       model      residual\n";
+  for (const TInstrumentResidual& r : fit.Residuals)
+    t += CFormat("%-10.3f  %-9.5f  %-9.5f  %+.5f\n", r.Angle, r.Fwhm, r.ModelFwhm, r.Fwhm - r.ModelFwhm);
+  for (const std::string& w : fit.Warnings) t += w + "\n";
+  return t;
+}
+
+std::string StoreInstrumentModel(const std::string& path, std::span<const TInstrumentPoint> points,
+                                 const TInstrumentModel& model) {
+  std::vector<TStandardLine> existing;
+  std::string tail;
+  if (FileExists(path)) {
+    const auto text = ReadTextFile(path);
+    if (!text) return path + ": cannot be read";
+    const TStandardContent content = ReadStandardFile(*text);
+    // Rewriting would drop whatever follows the first unreadable number.
+    if (!content.Terminated) return path + ": cannot be read up to its terminating entry (angle 0); not changed";
+    existing = content.Lines;
+    tail = content.Tail;
+  }
+  std::vector<TStandardLine> added;
+  for (const TInstrumentPoint& p : points)
+    if (p.Line.Angle > 0) added.push_back(p.Line);
+  const TStandardMerge merge = MergeStandardLines(existing, added, [](const auto&, const auto&) { return true; });
+  if (!WriteFileAtomically(path, StandardFileText(merge.Lines, TailWithInstrumentModel(tail, model))))
+    return path + ": cannot be written";
+  return "";
+}
+
+void CMInstrumentFunction(const Workspace& ws, Platform& platform) {
+  if (ws.Fit.PeakCount < 1) {
+    platform.MessageBox("Fit the peaks of the standard pattern first!", kInstrumentCaption, TMsgIcon::Exclamation,
+                        TMsgButtons::Ok, false);
+    return;
+  }
+  const std::vector<TInstrumentPoint> points = InstrumentPointsOf(ws);
+  TInstrumentFit fit = FitInstrumentModel(points);
+  if (const std::string w = FitNotConvergedWarning(ws.Fit.Ending, ws.Fit.TotalIterations); !w.empty())
+    fit.Warnings.push_back(w);
+  if (!fit.Ok) {
+    platform.MessageBox(fit.Error, kInstrumentCaption, TMsgIcon::Exclamation, TMsgButtons::Ok, false);
+    return;
+  }
+  const std::string path = StandardFilePath(ws);
+  const std::string error = StoreInstrumentModel(path, points, fit.Model);
+  platform.MessageBox(InstrumentFitText(fit) + (error.empty() ? "Stored in " + path : error), kInstrumentCaption,
+                      error.empty() ? TMsgIcon::Information : TMsgIcon::Exclamation, TMsgButtons::Ok, false);
 }
 
 }  // namespace oreval

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "analysis/standard_file.h"
+#include "core/platform.h"
 #include "core/workspace.h"
 
 namespace oreval {
@@ -96,5 +97,18 @@ struct TInstrumentChoice {
   std::vector<std::string> Warnings;
 };
 std::optional<TInstrumentChoice> ChooseInstrumentShape(std::string_view standardText, double angle);
+
+// The fit in words: lines and range, U, V and W with ±σ, the side laws, each line's residual, the warnings.
+std::string InstrumentFitText(const TInstrumentFit& fit);
+
+// Merges the fitted lines into the standard file at path and stores the model after its terminating entry (the
+// text already there stays); "" when written, else the message why not (the file is then unchanged).
+std::string StoreInstrumentModel(const std::string& path, std::span<const TInstrumentPoint> points,
+                                 const TInstrumentModel& model);
+
+// The desktop command: the instrument function from the peaks fitted now (the standard pattern's), stored in the
+// standard file of the analysis folder, the result shown in a message.
+inline constexpr const char* kInstrumentCaption = "Instrument function";
+void CMInstrumentFunction(const Workspace& ws, Platform& platform);
 
 }  // namespace oreval

@@ -7,8 +7,6 @@
 #include "cli/commands.h"
 #include "cli/headless_platform.h"
 #include "cli/options.h"
-#include "core/file_io.h"
-#include "core/numtext.h"
 #include "fit/fit_file.h"
 #include "fit/fit_problem.h"
 
@@ -55,11 +53,6 @@ std::string InstrumentJson(const TInstrumentFit& fit, const std::vector<std::str
   return j + "],\n  \"File\": " + JsonString(path) + "\n}\n";
 }
 
-// "0.0045 ± 0.00012", or "not available" for the σ of an exact fit.
-std::string WithSigma(double v, double sigma) {
-  return CFormat("%.6g", v) + (std::isfinite(sigma) ? " ± " + UncertaintyText(sigma) : " ± not available");
-}
-
 }  // namespace
 
 int RunInstrument(const std::vector<std::string>& args, TStreams io) {
@@ -101,28 +94,8 @@ int RunInstrument(const std::vector<std::string>& args, TStreams io) {
     return kExitFailure;
   }
 
-  std::vector<TStandardLine> existing;
-  std::string tail;
-  if (FileExists(path)) {
-    const auto text = ReadTextFile(path);
-    if (!text) {
-      io.Err << path << ": cannot be read\n";
-      return kExitFailure;
-    }
-    const TStandardContent content = ReadStandardFile(*text);
-    if (!content.Terminated) {
-      io.Err << path << ": cannot be read up to its terminating entry (angle 0); not changed\n";
-      return kExitFailure;
-    }
-    existing = content.Lines;
-    tail = content.Tail;
-  }
-  std::vector<TStandardLine> added;
-  for (const TInstrumentPoint& p : points)
-    if (p.Line.Angle > 0) added.push_back(p.Line);
-  const TStandardMerge merge = MergeStandardLines(existing, added, [](const auto&, const auto&) { return true; });
-  if (!WriteFileAtomically(path, StandardFileText(merge.Lines, TailWithInstrumentModel(tail, fit.Model)))) {
-    io.Err << path << ": cannot be written\n";
+  if (const std::string error = StoreInstrumentModel(path, points, fit.Model); !error.empty()) {
+    io.Err << error << '\n';
     return kExitFailure;
   }
 
@@ -130,20 +103,9 @@ int RunInstrument(const std::vector<std::string>& args, TStreams io) {
     io.Out << InstrumentJson(fit, warnings, path);
     return kExitOk;
   }
-  const TInstrumentModel& m = fit.Model;
-  io.Out << CFormat("Instrument function from %d lines, %.3f to %.3f° 2theta\n", m.Lines, m.FirstAngle, m.LastAngle);
-  io.Out << "FWHM^2 = U tan^2(theta) + V tan(theta) + W (deg^2)\n";
-  io.Out << "U = " << WithSigma(m.Full.U, m.Full.UError) << "\nV = " << WithSigma(m.Full.V, m.Full.VError)
-         << "\nW = " << WithSigma(m.Full.W, m.Full.WError) << '\n';
-  for (const auto& [side, law, exponent] :
-       {std::tuple{"left ", &m.Left, &m.ExponentLeft}, std::tuple{"right", &m.Right, &m.ExponentRight}})
-    io.Out << CFormat("%s side: U %.6g  V %.6g  W %.6g  exponent %.4g %+.4g * 2theta\n", side, law->U, law->V, law->W,
-                      exponent->A, exponent->B);
-  io.Out << "2theta      FWHM       model      residual\n";
-  for (const TInstrumentResidual& r : fit.Residuals)
-    io.Out << CFormat("%-10.3f  %-9.5f  %-9.5f  %+.5f\n", r.Angle, r.Fwhm, r.ModelFwhm, r.Fwhm - r.ModelFwhm);
-  for (const std::string& w : warnings) io.Out << w << '\n';
-  io.Out << path << ": " << merge.Lines.size() << " entries and the instrument model stored\n";
+  TInstrumentFit shown = fit;
+  shown.Warnings = warnings;
+  io.Out << InstrumentFitText(shown) << path << ": the lines and the instrument model stored\n";
   return kExitOk;
 }
 

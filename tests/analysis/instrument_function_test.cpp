@@ -6,8 +6,10 @@
 
 #include <cmath>
 
+#include "analysis/single_line.h"
 #include "bench/synthetic_scans.h"
 #include "fit/fit_driver.h"
+#include "fit/param_layout.h"
 #include "fit/peak_results.h"
 
 namespace oreval {
@@ -195,6 +197,28 @@ TEST(InstrumentFunction, AnalysesTakeTheModelsShapeAtThePeaksOwnAngle) {
   ASSERT_TRUE(plain);
   EXPECT_FALSE(plain->FromModel);
   EXPECT_EQ(plain->Choice.Line, lines[0]);
+}
+
+TEST(InstrumentFunction, SingleLineAnalysisTakesTheShapeAtThePeakFromTheModel) {
+  const TInstrumentModel m = SomeModel();
+  Workspace ws;
+  ws.Scan.LambdaMean = 1.540562f;
+  ws.Fit.PeakCount = 1;
+  const double hw = 0.2, mm = 1.2, k = (std::pow(2.0, 1 / mm) - 1) / (hw * hw);
+  const double values[] = {0, 1000, 47.3, k, mm, k, mm};
+  for (int e = 1; e <= 6; ++e)
+    ws.Fit.Params[static_cast<std::size_t>(PeakParamIndex(0, TPeakParam(e)))] = static_cast<float>(values[e]);
+  const std::vector<TStandardLine> lines{{47, 0.5, 0.5, 9, 9}};  // an entry the model must win over
+  const TSingleLineResult r = ComputeSingleLineAnalysis(ws, StandardFileText(lines, TailWithInstrumentModel("", m)));
+  ASSERT_TRUE(r.Ok) << r.Error;
+  EXPECT_TRUE(r.StandardLines.empty());
+  const auto expected =
+      InstrumentShapeAt(m, ws.Fit.Params[static_cast<std::size_t>(PeakParamIndex(0, TPeakParam::Position))]);
+  EXPECT_EQ(r.Standard, *expected);
+  EXPECT_EQ(r.Texts.Standard, "the standard's shape came from the instrument model at  47.300");
+  // Without the model, the entry as before.
+  EXPECT_EQ(ComputeSingleLineAnalysis(ws, StandardFileText(lines)).Texts.Standard,
+            "the peak used as standard was at  47.000");
 }
 
 }  // namespace
