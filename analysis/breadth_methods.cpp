@@ -133,6 +133,7 @@ TMethodValue MethodRow(std::string method, std::string reflection, std::string s
   return v;
 }
 
+constexpr const char* kNoBroadening = "not available: the profile is no broader than the instrument's";
 constexpr const char* kNoSizeBroadening =
     "not available: the corrected Cauchy breadth is not above zero (no size broadening beyond the instrument's)";
 
@@ -205,7 +206,9 @@ TReflectionBreadths BreadthsOf(const TReflection& r) {
   b.Instrument = *instrument;
   b.Corrected.Cauchy = sample->Cauchy - instrument->Cauchy;
   const double squares = sample->Gauss * sample->Gauss - instrument->Gauss * instrument->Gauss;
-  b.Corrected.Gauss = squares > 0 ? std::sqrt(squares) : 0;
+  // A Gauss part below a thousandth of the observed breadth is the inversion's rounding, not broadening.
+  const double floor = 1e-3 * (sample->Cauchy + sample->Gauss);
+  b.Corrected.Gauss = squares > floor * floor ? std::sqrt(squares) : 0;
   const TVoigtBreadths physical{std::max(b.Corrected.Cauchy, 0.0), b.Corrected.Gauss};
   b.CorrectedBreadth = VoigtIntegralBreadth(physical);
   b.CorrectedFwhm = VoigtFwhm(physical);
@@ -221,9 +224,8 @@ std::vector<TMethodValue> SingleReflectionMethods(const TReflection& r, double s
     const TReflectionBreadths b = BreadthsOf(moved);
     if (!b.Ok) return std::vector<double>(4, NAN);
     const double cosTheta = std::cos(b.Angle * kRad / 2);
-    const double noSize = b.Corrected.Cauchy > 0 ? 1.0 : NAN;
-    return std::vector<double>{scherrerK * r.Lambda / (b.CorrectedBreadth * kRad * cosTheta) * noSize,
-                               scherrerK * r.Lambda / (b.CorrectedFwhm * kRad * cosTheta) * noSize,
+    return std::vector<double>{scherrerK * r.Lambda / (b.CorrectedBreadth * kRad * cosTheta),
+                               scherrerK * r.Lambda / (b.CorrectedFwhm * kRad * cosTheta),
                                1 / (b.Corrected.Cauchy * b.ToS), b.Corrected.Gauss * b.ToS / (2 * b.S0)};
   };
   const TReflectionBreadths b = BreadthsOf(r);
@@ -242,8 +244,8 @@ std::vector<TMethodValue> SingleReflectionMethods(const TReflection& r, double s
   }
   const auto f = evaluate(r.Params);
   const auto sigma = Propagate(evaluate, r.Params, r.Covariance, 4);
-  values[0].Size = Measured(f[0], sigma[0], kNoSizeBroadening);
-  values[1].Size = Measured(f[1], sigma[1], kNoSizeBroadening);
+  values[0].Size = Measured(f[0], sigma[0], kNoBroadening);
+  values[1].Size = Measured(f[1], sigma[1], kNoBroadening);
   values[2].Size = Measured(f[2], sigma[2], kNoSizeBroadening);
   values[2].Strain.Value = f[3];  // zero is a result: no Gauss broadening beyond the instrument's
   values[2].Strain.Sigma = sigma[3];

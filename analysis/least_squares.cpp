@@ -2,6 +2,7 @@
 // systems here have two or three unknowns).
 #include "analysis/least_squares.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -72,7 +73,11 @@ TLinearFit FitLinear(std::span<const std::vector<double>> basis, std::span<const
     f.Chisq += f.Residuals[i] * f.Residuals[i] * weight(i);
   }
   f.DegreesOfFreedom = static_cast<int>(n - p);
-  const double factor = f.DegreesOfFreedom > 0 ? f.Chisq / f.DegreesOfFreedom : NAN;
+  // With every σ known the propagated covariance stands, widened when the points scatter more than their σ say;
+  // without them only the scatter can tell.
+  const bool allKnown = std::all_of(sigma.begin(), sigma.end(), [](double s) { return s > 0 && std::isfinite(s); });
+  const double reduced = f.DegreesOfFreedom > 0 ? f.Chisq / f.DegreesOfFreedom : NAN;
+  const double factor = allKnown ? (f.DegreesOfFreedom > 0 ? std::max(1.0, reduced) : 1.0) : reduced;
   f.Covariance.resize(p * p);
   for (std::size_t r = 0; r < p; ++r)
     for (std::size_t c = 0; c < p; ++c) f.Covariance[r * p + c] = a[r * 2 * p + p + c] * factor;

@@ -10,8 +10,9 @@ namespace oreval {
 struct TLinearFit {
   bool Ok = false;                   // false when the normal equations are singular or there are too few points
   std::vector<double> Coefficients;  // one per basis function
-  // Covariance of the coefficients, p × p row by row, scaled by χ²/(n − p) so that it measures the scatter the
-  // points actually show; NaN entries when n = p (an exact fit says nothing about its uncertainty).
+  // Covariance of the coefficients, p × p row by row. With every point's σ known: (AᵀWA)⁻¹ times max(1, χ²/(n − p))
+  // (the propagated uncertainty, widened when the points scatter more than their σ allow); otherwise (AᵀA)⁻¹ times
+  // χ²/(n − p), the scatter alone, NaN when n = p (an exact fit says nothing about its uncertainty).
   std::vector<double> Covariance;
   std::vector<double> Residuals;  // y − fit per point
   double Chisq = 0;               // Σ (residual/σ)²

@@ -198,8 +198,10 @@ std::vector<std::string> Fitted(const std::vector<std::string>& lines, int rows)
 
 std::string MeasuredText(const TMeasured& m, bool strain) {
   if (!m.Value) return m.Reason.empty() ? "not available" : m.Reason;
+  // Strains span decades (and may be 0): two significant digits in exponent form where fixed notation is long.
   const std::string value = strain ? CFormat("%.3g", *m.Value) : CFormat("%.1f", *m.Value);
-  return value + (std::isfinite(m.Sigma) ? " ± " + UncertaintyText(m.Sigma) : " ± not available");
+  const std::string sigma = strain && m.Sigma < 1e-4 ? CFormat("%.2g", m.Sigma) : UncertaintyText(m.Sigma);
+  return value + (std::isfinite(m.Sigma) ? " ± " + sigma : " ± not available");
 }
 
 void DrawReportPage(Surface& s, const TReport& r) {
@@ -240,8 +242,11 @@ void DrawReportPage(Surface& s, const TReport& r) {
     Write(s, 30, kTableTop + kRowStep * (kTableRows + 1),
           CFormat("… %zu further rows in the text and JSON report", r.Rows.size() - shown), kGrey, 22);
 
+  // The disagreements first: they are what the reader must see when not every line fits.
   std::vector<std::string> agreement;
-  for (const TAgreement& a : r.Agreement) agreement.push_back(a.Text);
+  for (const bool agree : {false, true})
+    for (const TAgreement& a : r.Agreement)
+      if (a.Agree == agree) agreement.push_back(a.Text);
   Write(s, 30, kAgreementTop - 30, "Agreement of the volume-weighted sizes", kBlack, 24, 700);
   const auto agreed =
       Fitted(agreement.empty() ? std::vector<std::string>{"no two methods to compare"} : agreement, kAgreementRows);
