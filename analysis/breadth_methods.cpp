@@ -247,8 +247,9 @@ std::vector<TMethodValue> SingleReflectionMethods(const TReflection& r, double s
   values[0].Size = Measured(f[0], sigma[0], kNoBroadening);
   values[1].Size = Measured(f[1], sigma[1], kNoBroadening);
   values[2].Size = Measured(f[2], sigma[2], kNoSizeBroadening);
-  values[2].Strain.Value = f[3];  // zero is a result: no Gauss broadening beyond the instrument's
-  values[2].Strain.Sigma = sigma[3];
+  // Zero is a result (no Gauss broadening beyond the instrument's), but its σ would only say the clamp is flat.
+  values[2].Strain.Value = f[3];
+  values[2].Strain.Sigma = f[3] > 0 ? sigma[3] : NAN;
   return values;
 }
 

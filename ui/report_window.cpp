@@ -8,6 +8,7 @@
 #include "analysis/report_page.h"
 #include "core/arith_fault.h"
 #include "core/file_io.h"
+#include "core/numtext.h"
 #include "ui/main_window.h"
 #include "ui/plot_window.h"
 
@@ -19,8 +20,9 @@ constexpr const char* kObjectName = "sizeStrainReport";
 // What the report depends on: the fitted parameters, the wavelength and the standard file's text.
 std::string ReportKey(const Workspace& ws) {
   std::string key = ReadTextFile(StandardFilePath(ws)).value_or("(no standard file)");
-  key += "|" + std::to_string(ws.Scan.LambdaMean) + "|" + std::to_string(ws.Fit.PeakCount);
-  for (float p : ws.Fit.Params) key += "," + std::to_string(p);
+  // Exact texts of the numbers (hexadecimal), so that any change of a parameter reruns the report.
+  key += CFormat("|%a|%d", static_cast<double>(ws.Scan.LambdaMean), ws.Fit.PeakCount);
+  for (float p : ws.Fit.Params) key += CFormat(",%a", static_cast<double>(p));
   return key + "|" + std::to_string(ws.Fit.Covariance.size());
 }
 

@@ -233,7 +233,8 @@ TEST(BreadthMethods, ThroughTheFitOfVoigtProfilesSizeAndStrainCarryTheirUncertai
     TReflection r = ReflectionOf(ws, 0, InstrumentLine(centre), std::to_string(n));
     r.Lambda = kLambda;  // the float the scan keeps differs in the 7th digit
     reflections.push_back(r);
-    const TMethodValue& voigt = Method(SingleReflectionMethods(r, 1), "Voigt single-line");
+    const auto rows = SingleReflectionMethods(r, 1);
+    const TMethodValue& voigt = Method(rows, "Voigt single-line");
     ASSERT_TRUE(voigt.Size.Value && voigt.Strain.Value) << n;
     // A split Pearson VII does not take a Voigt's shape exactly: its FWHM/β leans to the Cauchy side, so the
     // Gauss part, and with it the strain, comes out low (by about a quarter here; the manual says so).
@@ -242,7 +243,8 @@ TEST(BreadthMethods, ThroughTheFitOfVoigtProfilesSizeAndStrainCarryTheirUncertai
     // The fit left its covariance: every number carries a σ.
     EXPECT_TRUE(std::isfinite(voigt.Size.Sigma) && voigt.Size.Sigma > 0) << n;
   }
-  const TMethodValue& wh = Method(WilliamsonHall(reflections).Values, "Williamson-Hall, Voigt");
+  const TWilliamsonHall analysis = WilliamsonHall(reflections);
+  const TMethodValue& wh = Method(analysis.Values, "Williamson-Hall, Voigt");
   ASSERT_TRUE(wh.Size.Value && wh.Strain.Value);
   EXPECT_NEAR(*wh.Size.Value, kSize, 0.10 * kSize);
   EXPECT_NEAR(*wh.Strain.Value, kStrain, 0.40 * kStrain);
