@@ -249,9 +249,12 @@ std::optional<TInstrumentModel> ReadInstrumentModel(std::string_view standardTex
 
 std::string TailWithInstrumentModel(std::string_view tail, const TInstrumentModel& model) {
   const auto [start, end] = SectionBounds(tail);
-  if (start != std::string_view::npos)
-    return std::string(tail.substr(0, start)) + InstrumentModelText(model) + std::string(tail.substr(end));
   // The tail starts right after the terminating entry's numbers: the section needs a line of its own.
+  if (start != std::string_view::npos) {
+    std::string before(tail.substr(0, start));
+    if (before.empty()) before = "\n";
+    return before + InstrumentModelText(model) + std::string(tail.substr(end));
+  }
   std::string t(tail);
   if (t.empty() || t.back() != '\n') t += '\n';
   return t + InstrumentModelText(model);

@@ -16,7 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         oreval::StandardFileText(content.Lines, oreval::TailWithInstrumentModel(content.Tail, *model));
     const auto back = oreval::ReadInstrumentModel(again);
     if (!back || back->Full.U != model->Full.U || back->ExponentRight.B != model->ExponentRight.B) std::abort();
-    if (oreval::ReadStandardLines(again).size() != content.Lines.size() && content.Terminated) std::abort();
+    // The section leaves the entries as the file without it reads them.
+    if (oreval::ReadStandardLines(again) !=
+        oreval::ReadStandardLines(oreval::StandardFileText(content.Lines, content.Tail)))
+      std::abort();
   }
   return 0;
 }

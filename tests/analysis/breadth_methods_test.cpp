@@ -237,7 +237,7 @@ TEST(BreadthMethods, ThroughTheFitOfVoigtProfilesSizeAndStrainCarryTheirUncertai
     const TMethodValue& voigt = Method(rows, "Voigt single-line");
     ASSERT_TRUE(voigt.Size.Value && voigt.Strain.Value) << n;
     // A split Pearson VII does not take a Voigt's shape exactly: its FWHM/β leans to the Cauchy side, so the
-    // Gauss part, and with it the strain, comes out low (by about a quarter here; the manual says so).
+    // Gauss part, and with it the strain, comes out low (by a quarter to a third here; the manual says so).
     EXPECT_NEAR(*voigt.Size.Value, kSize, 0.10 * kSize) << "order " << n;
     EXPECT_NEAR(*voigt.Strain.Value, kStrain, 0.40 * kStrain) << "order " << n;
     // The fit left its covariance: every number carries a σ.
