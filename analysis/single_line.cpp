@@ -9,6 +9,7 @@
 #include "analysis/breadth_estimates.h"
 #include "analysis/curve_tools.h"
 #include "analysis/fourier.h"
+#include "analysis/instrument_function.h"
 #include "analysis/step_file.h"
 #include "core/file_io.h"
 #include "core/numtext.h"
@@ -126,6 +127,8 @@ void MakeTexts(const Workspace& ws, TSingleLineResult& r) {
   t.Standard = r.StandardLines.size() == 2
                    ? CFormat("the standard was interpolated between the peaks at  %.3f and %.3f",
                              r.StandardLines[0].Angle, r.StandardLines[1].Angle)
+               : r.StandardLines.empty()
+                   ? CFormat("the standard's shape came from the instrument model at  %.3f", r.Standard.Angle)
                    : CFormat("the peak used as standard was at  %.3f", r.Standard.Angle);
   t.Deconvolution = r.Cutoff <= r.N / 2
                         ? CFormat("Deconvolution to harmonic %d (L = %.0f Å), negative area %.1f %%", r.Cutoff - 1,
@@ -283,7 +286,10 @@ TSingleLineResult ComputeSingleLineAnalysis(const Workspace& ws, std::string_vie
   r.MainAngle = xg;
 
   // 2. The standard's shape at the main peak, which must describe a profile.
-  const auto choice = ChooseStandardLine(standardText, xg);
+  // An instrument model stored with the standard gives the shape at the peak's own angle.
+  const auto instrument = ChooseInstrumentShape(standardText, xg);
+  const auto choice = instrument ? std::optional<TStandardChoice>(instrument->Choice) : std::nullopt;
+  if (instrument) r.Warnings.insert(r.Warnings.end(), instrument->Warnings.begin(), instrument->Warnings.end());
   if (!choice)
     return Refuse(
         CFormat("The standard file has no entry for the peak at %.3f!\nAdd the standard's peak and try again!", xg));

@@ -26,12 +26,14 @@ const TSubcommand kSubcommands[] = {
     {"line", "single-line size analysis of a fitted reflection", &RunLine},
     {"demo", "load the sample scan and show what the program does with it", &RunDemo},
     {"wa", "Warren-Averbach analysis of the coefficient files of several orders", &RunWa},
+    {"instrument", "instrument function (Caglioti U, V, W) from a fitted standard pattern", &RunInstrument},
+    {"report", "size and strain by every method from the same fits, side by side", &RunReport},
 };
 
 void PrintUsage(std::ostream& os) {
   os << "usage: oreval-batch <command> [options]   (oreval-batch <command> --help for details)\n\ncommands:\n";
   for (const auto& s : kSubcommands)
-    os << "  " << s.Name << std::string(10 - std::string(s.Name).size(), ' ') << s.Summary << '\n';
+    os << "  " << s.Name << std::string(12 - std::string(s.Name).size(), ' ') << s.Summary << '\n';
 }
 
 }  // namespace

@@ -22,6 +22,8 @@ int RunDemo(const std::vector<std::string>& args, TStreams io);
 int RunStandard(const std::vector<std::string>& args, TStreams io);
 int RunLine(const std::vector<std::string>& args, TStreams io);
 int RunWa(const std::vector<std::string>& args, TStreams io);
+int RunInstrument(const std::vector<std::string>& args, TStreams io);
+int RunReport(const std::vector<std::string>& args, TStreams io);
 
 struct TFitOutcome;
 // The machine-readable result of a fit.

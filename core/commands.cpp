@@ -94,6 +94,8 @@ constexpr TMenuEntry kMainMenu[] = {
     {K::Item, cmd::kAddPeaksToStandard, "Add fitted peaks to standard file", kMenuNone},
     {K::Item, cmd::kSingleLine, "Single line analysis...", kMenuNone},
     {K::Item, cmd::kMultipleLine, "Multiple line analysis ...", kMenuNone},
+    {K::Item, cmd::kInstrumentFunction, "Instrument function from the fitted standard pattern", kMenuNone},
+    {K::Item, cmd::kSizeStrainReport, "Size and strain by every method...", kMenuNone},
     kPopupEnd,
     {K::Popup, 0, "Help", kMenuNone},
     {K::Item, cmd::kAbout, "About Oreval!", kMenuNone},

@@ -69,6 +69,8 @@ inline constexpr int kEditStandard = 802;
 inline constexpr int kSingleLine = 803;
 inline constexpr int kMultipleLine = 804;
 inline constexpr int kAddPeaksToStandard = 805;
+inline constexpr int kInstrumentFunction = 806;
+inline constexpr int kSizeStrainReport = 807;
 inline constexpr int kFitPageMetafile = 1002;
 inline constexpr int kFitPageCopy = 1003;
 }  // namespace cmd

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "analysis/instrument_function.h"
 #include "analysis/line_dialogs.h"
 #include "core/main_commands.h"
 #include "display/derivative_options.h"
@@ -29,6 +30,7 @@
 #include "ui/page_view.h"
 #include "ui/peak_dialog.h"
 #include "ui/plot_window.h"
+#include "ui/report_window.h"
 #include "ui/results_window.h"
 #include "ui/scan_plot_controller.h"
 #include "ui/single_line_dialog.h"
@@ -187,6 +189,8 @@ TCommandTable MainWindowCommands(TFitWindow& main) {
              }))
            CommitPlot(MultipleLineWindow(*window));
        }}},
+      {cmd::kInstrumentFunction, {[&ws, &platform] { CMInstrumentFunction(ws, platform); }}},
+      {cmd::kSizeStrainReport, {[window] { ShowSizeStrainReport(*window); }}},
 
       // Help
       {cmd::kHelpIndex, {[&platform] { CMHelpIndex(platform); }}},

@@ -92,7 +92,8 @@ TEST_F(LineAnalysisWindowTest, SizeStrainMenuHoldsTheNewCommand) {
     if (popup->text() == "Size/Strain")
       for (QAction* a : popup->menu()->actions()) items << a->text();
   EXPECT_EQ(items, QStringList({"Edit standard file...", "Add fitted peaks to standard file", "Single line analysis...",
-                                "Multiple line analysis ..."}));
+                                "Multiple line analysis ...", "Instrument function from the fitted standard pattern",
+                                "Size and strain by every method..."}));
   for (const int id : {cmd::kEditStandard, cmd::kAddPeaksToStandard, cmd::kSingleLine, cmd::kMultipleLine})
     EXPECT_TRUE(window.Commands().Has(id)) << id;
 }
