@@ -35,7 +35,7 @@ std::string LineJson(const TSingleLineResult& r) {
   j += "],\n  \"Files\": [";
   for (std::size_t i = 0; i < r.Files.size(); ++i) j += (i ? ", " : "") + JsonString(r.Files[i]);
   j += "],\n  \"Warnings\": [";
-  for (std::size_t i = 0; i < r.Warnings.size(); ++i) j += (i ? ", " : "") + JsonString(r.Warnings[i]);
+  for (std::size_t i = 0; i < r.Notes.size(); ++i) j += (i ? ", " : "") + JsonString(r.Notes[i]);
   return j + "]\n}\n";
 }
 

@@ -282,7 +282,7 @@ void DrawSingleLinePage(Surface& surface, const TSingleLineResult& result) {
   page.FittedText(30, 1290, t.Standard, leftEnd, text);
   page.FittedText(kRightColumn, 1200, t.SlopeRule, kPageRight, text);
   page.FittedText(kRightColumn, 1290, t.Deconvolution, kPageRight, text);
-  ExtraLines(page, result.Warnings, kRed);
+  ExtraLines(page, result.Notes, kRed);
   surface.Restore();
 }
 

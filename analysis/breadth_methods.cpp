@@ -317,7 +317,7 @@ TWilliamsonHall WilliamsonHall(const std::vector<TReflection>& reflections, cons
     };
     const TReflectionBreadths b = BreadthsOf(r);
     if (!b.Ok) {
-      wh.Warnings.push_back(r.Name + " is left out of Williamson-Hall: " + b.Error + ".");
+      wh.Notes.push_back(r.Name + " is left out of Williamson-Hall: " + b.Error + ".");
       continue;
     }
     const auto y = evaluate(r.Params);

@@ -93,7 +93,7 @@ struct TWilliamsonHall {
   std::vector<std::string> Reflections;
   TWilliamsonHallLine Lorentzian, Gaussian, Cauchy, Gauss;
   std::vector<TMethodValue> Values;  // Lorentzian, Gaussian, Voigt
-  std::vector<std::string> Warnings;
+  std::vector<std::string> Notes;
 };
 TWilliamsonHall WilliamsonHall(const std::vector<TReflection>& reflections, const std::string& direction = "");
 // One analysis over all reflections, and one per direction ([h k l] reduced) that has two or more reflections

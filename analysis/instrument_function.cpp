@@ -119,7 +119,7 @@ TInstrumentFit FitInstrumentModel(std::span<const TInstrumentPoint> points) {
         l.ExponentRight > 0.5)
       lines.push_back(p);
     else
-      fit.Warnings.push_back(CFormat("The line at %.3f has no usable width or exponent and is left out.", l.Angle));
+      fit.Notes.push_back(CFormat("The line at %.3f has no usable width or exponent and is left out.", l.Angle));
   }
   std::sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.Line.Angle < b.Line.Angle; });
   if (static_cast<int>(lines.size()) < kInstrumentMinimumLines) {
@@ -162,7 +162,7 @@ TInstrumentFit FitInstrumentModel(std::span<const TInstrumentPoint> points) {
     fit.Residuals.push_back({angle[i], full[i], m.Full.FwhmAt(angle[i]), left[i] - m.Left.FwhmAt(angle[i]),
                              right[i] - m.Right.FwhmAt(angle[i])});
   if (m.Lines == kInstrumentMinimumLines)
-    fit.Warnings.push_back(
+    fit.Notes.push_back(
         "Three lines fix U, V and W exactly: their uncertainties are not available. Fit more lines of the standard.");
   fit.Ok = true;
   return fit;
@@ -267,10 +267,10 @@ std::optional<TInstrumentChoice> ChooseInstrumentShape(std::string_view standard
     if (shape) {
       c.FromModel = true;
       c.Choice.Line = *shape;
-      if (auto w = InstrumentCoverageWarning(*model, angle); !w.empty()) c.Warnings.push_back(std::move(w));
+      if (auto w = InstrumentCoverageWarning(*model, angle); !w.empty()) c.Notes.push_back(std::move(w));
       return c;
     }
-    c.Warnings.push_back(
+    c.Notes.push_back(
         CFormat("The instrument model gives no profile at %.2f° 2theta; the nearest standard "
                 "entries are used instead.",
                 angle));
@@ -309,7 +309,7 @@ std::string InstrumentFitText(const TInstrumentFit& fit) {
   t += "2theta      FWHM       model      residual\n";
   for (const TInstrumentResidual& r : fit.Residuals)
     t += CFormat("%-10.3f  %-9.5f  %-9.5f  %+.5f\n", r.Angle, r.Fwhm, r.ModelFwhm, r.Fwhm - r.ModelFwhm);
-  for (const std::string& w : fit.Warnings) t += w + "\n";
+  for (const std::string& w : fit.Notes) t += w + "\n";
   return t;
 }
 
@@ -344,7 +344,7 @@ void CMInstrumentFunction(const Workspace& ws, Platform& platform) {
   const std::vector<TInstrumentPoint> points = InstrumentPointsOf(ws);
   TInstrumentFit fit = FitInstrumentModel(points);
   if (const std::string w = FitNotConvergedWarning(ws.Fit.Results.Ending, ws.Fit.Results.TotalIterations); !w.empty())
-    fit.Warnings.push_back(w);
+    fit.Notes.push_back(w);
   if (!fit.Ok) {
     platform.MessageBox(fit.Error, kInstrumentCaption, TMsgIcon::Exclamation, TMsgButtons::Ok, false);
     return;

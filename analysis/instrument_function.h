@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "analysis/standard_file.h"
+#include "core/outcome.h"
 #include "core/platform.h"
 #include "core/workspace.h"
 
@@ -52,12 +53,9 @@ struct TInstrumentResidual {
   double LeftResidual = 0, RightResidual = 0;  // side full widths 2·hw, observed − model, °
 };
 
-struct TInstrumentFit {
-  bool Ok = false;
-  std::string Error;  // why not, when not Ok
+struct TInstrumentFit : TOutcome {
   TInstrumentModel Model;
   std::vector<TInstrumentResidual> Residuals;  // in increasing angle
-  std::vector<std::string> Warnings;
 };
 
 // At least three lines at different angles are needed for U, V and W; four or more for their uncertainties.
@@ -90,11 +88,11 @@ std::optional<TInstrumentModel> ReadInstrumentModel(std::string_view standardTex
 std::string TailWithInstrumentModel(std::string_view tail, const TInstrumentModel& model);
 
 // The shape an analysis at angle takes from a standard file: the model's when the file carries one, otherwise
-// ChooseStandardLine's. Warnings say when the model's lines do not cover the angle.
+// ChooseStandardLine's. Notes say when the model's lines do not cover the angle.
 struct TInstrumentChoice {
   TStandardChoice Choice;  // Used is empty when the shape came from the model
   bool FromModel = false;
-  std::vector<std::string> Warnings;
+  std::vector<std::string> Notes;
 };
 std::optional<TInstrumentChoice> ChooseInstrumentShape(std::string_view standardText, double angle);
 

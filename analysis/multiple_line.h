@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "analysis/size_distribution.h"
+#include "core/outcome.h"
 #include "core/workspace.h"
 
 namespace oreval {
@@ -45,10 +46,7 @@ struct TMultipleLineTexts {
   std::string Stem;
 };
 
-struct TMultipleLineResult {
-  bool Ok = false;
-  std::string Error;
-
+struct TMultipleLineResult : TOutcome {
   std::vector<int> Orders;
   double H2Max = 0;                              // h² of the last used order
   double M = 0;                                  // Å per harmonic
@@ -66,7 +64,6 @@ struct TMultipleLineResult {
   std::optional<double> MeanStrain, StrainAtMeanSize, DistributionSize, SlopeSize;
 
   TMultipleLineTexts Texts;
-  std::vector<std::string> Notes;  // e.g. files of unequal length; shown on the page
   std::vector<std::string> Files;
   // The texts of "afour.dat" and "%s.siz" as (name, text), written by WriteMultipleLineFiles.
   std::vector<std::pair<std::string, std::string>> Outputs;

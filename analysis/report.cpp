@@ -172,25 +172,25 @@ TReport ComputeReport(const std::vector<TReportFit>& fits, const std::string& st
   for (const TReportFit& f : fits) {
     const Workspace& ws = *f.Fit;
     if (const std::string w = FitNotConvergedWarning(ws.Fit.Results.Ending, ws.Fit.Results.TotalIterations); !w.empty())
-      report.Warnings.push_back(f.Name + ": " + w);
+      report.Notes.push_back(f.Name + ": " + w);
     if (ws.Fit.PeakCount > 0 && PeakCovarianceOf(ws, 0).empty())
-      report.Warnings.push_back(f.Name +
-                                ": the fit's covariance is not known (a fit file from before it was kept, or peaks "
-                                "changed since the fit): the uncertainties are not available.");
+      report.Notes.push_back(f.Name +
+                             ": the fit's covariance is not known (a fit file from before it was kept, or peaks "
+                             "changed since the fit): the uncertainties are not available.");
     for (int k = 0; k < ws.Fit.PeakCount && k < kMaxPeaks; ++k) {
       const auto hkl = static_cast<std::size_t>(k) < f.Hkl.size() ? f.Hkl[static_cast<std::size_t>(k)] : std::nullopt;
       const std::string name = hkl ? HklText(*hkl) : CFormat("%s peak %d", f.Name.c_str(), k + 1);
       const double angle = ws.Fit.Params[static_cast<std::size_t>(PeakParamIndex(k, TPeakParam::Position))];
       const auto choice = ChooseInstrumentShape(standardText, angle);
       if (!choice) {
-        report.Warnings.push_back(
+        report.Notes.push_back(
             CFormat("%s (%.3f°): the standard file has neither an instrument model nor an entry for it; left out.",
                     name.c_str(), angle));
         continue;
       }
-      for (const std::string& w : choice->Warnings) report.Warnings.push_back(name + ": " + w);
+      for (const std::string& w : choice->Notes) report.Notes.push_back(name + ": " + w);
       if (!choice->FromModel && !choice->Choice.Interpolated() && choice->Choice.Distance > kStandardFarAway)
-        report.Warnings.push_back(
+        report.Notes.push_back(
             CFormat("%s: the nearest standard line is %.1f° away; the instrument's shape there "
                     "is a guess.",
                     name.c_str(), choice->Choice.Distance));
@@ -214,7 +214,7 @@ TReport ComputeReport(const std::vector<TReportFit>& fits, const std::string& st
                                   FromOptional(run.Result.IntegralBreadthSize, run.VolumeSigma, reason), "", {}));
         report.Rows.push_back(Row(kFourierArea, name, "area-weighted",
                                   FromOptional(run.Result.SlopeSize, run.AreaSigma, reason), "", {}));
-        for (const std::string& w : run.Result.Warnings) report.Warnings.push_back(name + " (Fourier): " + w);
+        for (const std::string& w : run.Result.Notes) report.Notes.push_back(name + " (Fourier): " + w);
         if (run.Result.Ok && hkl && rr.Order >= 1 && rr.Order <= kMaxOrders && !options.WorkFolder.empty() &&
             WriteSingleLineFiles(line, run.Result, options.WorkFolder)) {
           TOrders& o = orders[direction];
@@ -236,7 +236,7 @@ TReport ComputeReport(const std::vector<TReportFit>& fits, const std::string& st
   report.WilliamsonHall = WilliamsonHallAnalyses(reflections);
   for (const TWilliamsonHall& wh : report.WilliamsonHall) {
     for (const TMethodValue& v : wh.Values) report.Rows.push_back(v);
-    for (const std::string& w : wh.Warnings) report.Warnings.push_back(w);
+    for (const std::string& w : wh.Notes) report.Notes.push_back(w);
   }
 
   for (auto& [direction, o] : orders) {
@@ -259,7 +259,7 @@ TReport ComputeReport(const std::vector<TReportFit>& fits, const std::string& st
     report.Rows.push_back(Row("Warren-Averbach (distribution)", direction, "area-weighted",
                               FromOptional(wa.DistributionSize, NAN, reason), "mean rms",
                               FromOptional(wa.MeanStrain, NAN, reason)));
-    for (const std::string& n : wa.Notes) report.Warnings.push_back(direction + " (Warren-Averbach): " + n);
+    for (const std::string& n : wa.Notes) report.Notes.push_back(direction + " (Warren-Averbach): " + n);
     report.WarrenAverbach.emplace_back(direction, std::move(wa));
   }
 

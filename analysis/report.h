@@ -11,6 +11,7 @@
 #include "analysis/breadth_methods.h"
 #include "analysis/multiple_line.h"
 #include "analysis/single_line.h"
+#include "core/outcome.h"
 #include "core/workspace.h"
 
 namespace oreval {
@@ -65,15 +66,12 @@ struct TReportReflection {
   int Order = 0;  // from the Miller indices; 0 unknown
 };
 
-struct TReport {
-  bool Ok = false;
-  std::string Error;
+struct TReport : TOutcome {
   std::vector<TReportReflection> Reflections;
   std::vector<TMethodValue> Rows;  // the table: every method, per reflection and across reflections
   std::vector<TWilliamsonHall> WilliamsonHall;
   std::vector<std::pair<std::string, TMultipleLineResult>> WarrenAverbach;  // per direction
   std::vector<TAgreement> Agreement;
-  std::vector<std::string> Warnings;
 };
 
 // The report of every fitted peak of fits against the standard file's text (entries, or its instrument model).

@@ -258,7 +258,7 @@ void DrawReportPage(Surface& s, const TReport& r) {
   CoefficientPlot(s, r, 680, 1240);
   StrainPlot(s, r, 1300, 1860);
 
-  const auto warnings = Fitted(r.Warnings, kWarningRows);
+  const auto warnings = Fitted(r.Notes, kWarningRows);
   for (std::size_t i = 0; i < warnings.size(); ++i)
     Write(s, 30, kWarningTop + kWarningStep * static_cast<double>(i), warnings[i], kRed, 20);
   s.Restore();
@@ -283,7 +283,7 @@ std::string ReportText(const TReport& r) {
     }
   }
   for (const TAgreement& a : r.Agreement) t += a.Text + '\n';
-  for (const std::string& w : r.Warnings) t += w + '\n';
+  for (const std::string& w : r.Notes) t += w + '\n';
   return t;
 }
 

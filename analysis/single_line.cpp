@@ -185,7 +185,7 @@ TProfileCorrection CorrectProfile(std::span<const double> S, std::span<const dou
   const bool tailKept = c.LastCoefficient <= kCoefficientFloor;
   if (c.Breadth > 0 && tailKept) c.IntegralBreadthSize = 1 / c.Breadth;
   if (!tailKept)
-    c.Warnings.push_back(
+    c.Notes.push_back(
         c.Cutoff <= n / 2
             ? CFormat("The deconvolution stopped at harmonic %d (L = %.0f Å), where the standard's or the sample's "
                       "coefficients fall below %g of harmonic 0 or the quotient rises, while A(L) is still %.3f: the "
@@ -196,7 +196,7 @@ TProfileCorrection CorrectProfile(std::span<const double> S, std::span<const dou
                       "distribution are not available. Choose more points or a larger interval.",
                       n / 2 * m, c.LastCoefficient));
   if (c.NegativeArea > kNegativeAreaLimit)
-    c.Warnings.push_back(
+    c.Notes.push_back(
         CFormat("The corrected profile has negative lobes of %.1f %% of its area.", 100 * c.NegativeArea));
 
   // Conditioned coefficients for the file and the distribution.
@@ -212,12 +212,12 @@ TProfileCorrection CorrectProfile(std::span<const double> S, std::span<const dou
   if (!tailKept) {
     c.DistributionSize = std::nullopt;
   } else if (distributionEnd > kCoefficientFloor) {
-    c.Warnings.push_back(
+    c.Notes.push_back(
         CFormat("A(L) has not died out by L = N·Δ/4 = %.0f Å (A = %.3f), where the distribution "
                 "ends: its mean size is not available. Choose more points or a larger interval.",
                 n / 4 * m, distributionEnd));
   } else if (distributionStart > kDistributionStartLimit) {
-    c.Warnings.push_back(
+    c.Notes.push_back(
         CFormat("The size distribution does not fall to zero toward L = 0 (%.2f of its maximum at "
                 "L = %.0f Å, below which it is not computed): its mean size is not available.",
                 distributionStart, (firstComputed - 1) * m));
@@ -236,7 +236,7 @@ TProfileCorrection CorrectProfile(std::span<const double> S, std::span<const dou
   const double folded = std::max(cut.DataNyquist, cut.ResponseNyquist);
   if (folded > kFoldingLimit) {
     c.SlopeSize = c.DistributionSize = c.VarianceSize = c.IntegralBreadthSize = std::nullopt;
-    c.Warnings.assign(
+    c.Notes.assign(
         {CFormat("The profiles are sampled too coarsely: the %s's transform still holds %.2f of "
                  "harmonic 0 at the last harmonic (L = N·Δ/2 = %.0f Å), so the harmonics fold onto "
                  "each other and the slope, variance, integral-breadth and distribution sizes are not "
@@ -245,7 +245,7 @@ TProfileCorrection CorrectProfile(std::span<const double> S, std::span<const dou
     return c;
   }
   if (!variance.Size)
-    c.Warnings.push_back(
+    c.Notes.push_back(
         CFormat("D from variance is not available: the corrected profile's tails do not fall as 1/s² (their "
                 "coefficient reads %.3g near and %.3g far from the peak), which the variance-range method needs.",
                 variance.Inner, variance.Outer));
@@ -289,7 +289,7 @@ TSingleLineResult ComputeSingleLineAnalysis(const Workspace& ws, std::string_vie
   // An instrument model stored with the standard gives the shape at the peak's own angle.
   const auto instrument = ChooseInstrumentShape(standardText, xg);
   const auto choice = instrument ? std::optional<TStandardChoice>(instrument->Choice) : std::nullopt;
-  if (instrument) r.Warnings.insert(r.Warnings.end(), instrument->Warnings.begin(), instrument->Warnings.end());
+  if (instrument) r.Notes.insert(r.Notes.end(), instrument->Notes.begin(), instrument->Notes.end());
   if (!choice)
     return Refuse(
         CFormat("The standard file has no entry for the peak at %.3f!\nAdd the standard's peak and try again!", xg));
@@ -301,7 +301,7 @@ TSingleLineResult ComputeSingleLineAnalysis(const Workspace& ws, std::string_vie
   const double kLs = (std::pow(2.0, 1 / st.ExponentLeft) - 1) / (st.HalfWidthLeft * st.HalfWidthLeft);
   const double kRs = (std::pow(2.0, 1 / st.ExponentRight) - 1) / (st.HalfWidthRight * st.HalfWidthRight);
   if (!choice->Interpolated() && choice->Distance > kStandardFarAway)
-    r.Warnings.push_back(
+    r.Notes.push_back(
         CFormat("The nearest standard line (%.3f) is %.1f° from the peak and no lines bracket it: the "
                 "instrument's shape there is a guess. Add a standard line near %.1f°.",
                 st.Angle, choice->Distance, xg));
@@ -346,7 +346,7 @@ TSingleLineResult ComputeSingleLineAnalysis(const Workspace& ws, std::string_vie
   const double fwhm =
       (HalfWidth(main.KL, main.ML) + HalfWidth(main.KR, main.MR)) * kRad * std::cos(xg * kRad / 2) / lambda;
   if (step > fwhm / 5)
-    r.Warnings.push_back(
+    r.Notes.push_back(
         CFormat("The grid step 1/(N·Δ) = %.2e Å⁻¹ is coarser than a fifth of the sample's FWHM "
                 "(%.2e Å⁻¹): choose more points or a larger interval.",
                 step, fwhm));
@@ -354,8 +354,8 @@ TSingleLineResult ComputeSingleLineAnalysis(const Workspace& ws, std::string_vie
   // 6.–15. Deconvolution, coefficients, distribution and the profile's sizes.
   const TDerivativeFilter filter = MakeDerivativeFilter(settings.DerivOrder, settings.DerivPoints);
   if (!filter.Valid)
-    r.Warnings.push_back(CFormat("The derivative of order %d with %d points is not defined; the distribution is empty.",
-                                 settings.DerivOrder, settings.DerivPoints));
+    r.Notes.push_back(CFormat("The derivative of order %d with %d points is not defined; the distribution is empty.",
+                              settings.DerivOrder, settings.DerivPoints));
   TProfileCorrection c = CorrectProfile(S, G, n, interval, filter);
   if (c.Cutoff == 0) return Refuse("The standard's profile has no area to divide by!");
   r.Deconvolved = std::move(c.Deconvolved);
@@ -371,7 +371,7 @@ TSingleLineResult ComputeSingleLineAnalysis(const Workspace& ws, std::string_vie
   // The breadth in s as °2θ at the peak, so that the Scherrer form on it gives 1/β(s) back.
   if (c.Breadth > 0) r.IntegralBreadth = c.Breadth * lambda / std::cos(xg * kRad / 2) / kRad;
   if (c.IntegralBreadthSize) r.IntegralBreadthSize = IntegralBreadthSize(*r.IntegralBreadth, xg, lambda);
-  r.Warnings.insert(r.Warnings.end(), c.Warnings.begin(), c.Warnings.end());
+  r.Notes.insert(r.Notes.end(), c.Notes.begin(), c.Notes.end());
   std::vector<double> P = std::move(c.Corrected);
 
   const TPeak& mainPeak = ws.Fit.Peaks[r.MainPeak - 1];
@@ -385,7 +385,7 @@ TSingleLineResult ComputeSingleLineAnalysis(const Workspace& ws, std::string_vie
   r.RightDistortion = right.Distortion;
   for (const auto& [side, name] : {std::pair{&left, "left"}, std::pair{&right, "right"}})
     if (side->CauchyNotAboveStandard)
-      r.Warnings.push_back(
+      r.Notes.push_back(
           CFormat("DEHLEZ %s side: the peak's Cauchy breadth is not above the standard's, so it "
                   "shows no size broadening; the size is not available.",
                   name));
@@ -394,17 +394,17 @@ TSingleLineResult ComputeSingleLineAnalysis(const Workspace& ws, std::string_vie
   for (int k : cluster) {
     const TPeakParams p = PeakParams(ws, k);
     if (p.ML < 1 || p.MR < 1)
-      r.Warnings.push_back(
+      r.Notes.push_back(
           CFormat("Peak %d has a shape exponent below 1 (left %.3f, right %.3f): "
                   "A(L) is singular at L = 0 and the size from the slope is unreliable.",
                   k, p.ML, p.MR));
   }
   // Every number below rests on the fitted profiles: a fit that stopped short of its minimum makes them wrong.
   if (const std::string w = FitNotConvergedWarning(ws.Fit.Results.Ending, ws.Fit.Results.TotalIterations); !w.empty())
-    r.Warnings.push_back(w);
+    r.Notes.push_back(w);
   // A peak fitted without its Kα2 partner carries both lines: every size then reads too large a breadth.
   if (!ws.Fit.SeparateAlpha2 && ws.Scan.Lambda2Lambda1 > 0 && ws.Scan.Lambda2 != ws.Scan.Lambda1)
-    r.Warnings.push_back(
+    r.Notes.push_back(
         CFormat("The scan's wavelengths include Kα2 (%.5f Å, ratio %.2f), but the peaks were not fitted as Kα1/Kα2 "
                 "doublets: if the scan holds Kα2, each fitted peak holds both lines and every size and distortion is "
                 "wrong. Fit with the Kα2 doublet option, or strip Kα2 (Rachinger) before the fit; for a Kα1-only scan "

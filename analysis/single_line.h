@@ -8,6 +8,7 @@
 
 #include "analysis/size_distribution.h"
 #include "analysis/standard_file.h"
+#include "core/outcome.h"
 #include "core/workspace.h"
 
 namespace oreval {
@@ -26,11 +27,9 @@ struct TSingleLineTexts {
   std::string Deconvolution;  // the harmonic where the deconvolution stopped and the corrected profile's negative area
 };
 
-struct TSingleLineResult {
-  // False when the analysis could not run; Error then says why (shown in the window, printed by the batch tool).
-  bool Ok = false;
-  std::string Error;
-
+// Not Ok when the analysis could not run; Error then says why (shown in the window, printed by the batch tool).
+// Notes are shown on the page and in the batch tool's JSON ("Warnings").
+struct TSingleLineResult : TOutcome {
   int N = 0;                                 // transform length
   double M = 0;                              // Å per harmonic
   int MainPeak = 0;                          // 1-based peak number
@@ -56,8 +55,7 @@ struct TSingleLineResult {
   std::optional<double> DistributionSize, SlopeSize;
 
   TSingleLineTexts Texts;
-  std::vector<std::string> Warnings;  // shown on the page and in the batch tool's JSON
-  std::vector<std::string> Files;     // paths written
+  std::vector<std::string> Files;  // paths written
 };
 
 // The part of the analysis that works on the profiles alone. S and G are the sample and the standard sampled at
@@ -82,7 +80,7 @@ struct TProfileCorrection {
   TSizeDistribution Distribution;
   TSlopeEstimate Slope;
   std::optional<double> SlopeSize, DistributionSize, VarianceSize, IntegralBreadthSize;  // Å
-  std::vector<std::string> Warnings;
+  std::vector<std::string> Notes;
 };
 TProfileCorrection CorrectProfile(std::span<const double> S, std::span<const double> G, int n, double interval,
                                   const TDerivativeFilter& filter);

@@ -130,7 +130,7 @@ std::optional<TScanData> TFrameSource::Read(const TFrame& frame, const TReadOpti
   TReadResult result = open->Hdf5 ? open->Hdf5->ReadFrame(frame.Block) : descriptor->Reader(open->Bytes, blockOptions);
   if (!result.Scan || result.Scan->Count() == 0) {
     err << name << ": not loaded as " << descriptor->Name << " ("
-        << OneLine(result.Scan ? "no scan points" : result.Error.Text) << ")\n";
+        << OneLine(result.Scan ? "no scan points" : result.Error) << ")\n";
     return std::nullopt;
   }
   for (const std::string& note : result.Scan->Notes)

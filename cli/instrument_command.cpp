@@ -89,7 +89,7 @@ int RunInstrument(const std::vector<std::string>& args, TStreams io) {
     for (const TInstrumentPoint& p : InstrumentPointsOf(*ws)) points.push_back(p);
   }
   const TInstrumentFit fit = FitInstrumentModel(points);
-  warnings.insert(warnings.end(), fit.Warnings.begin(), fit.Warnings.end());
+  warnings.insert(warnings.end(), fit.Notes.begin(), fit.Notes.end());
   if (!fit.Ok) {
     io.Err << "oreval-batch: " << fit.Error << '\n';
     return kExitFailure;
@@ -105,7 +105,7 @@ int RunInstrument(const std::vector<std::string>& args, TStreams io) {
     return kExitOk;
   }
   TInstrumentFit shown = fit;
-  shown.Warnings = warnings;
+  shown.Notes = warnings;
   io.Out << InstrumentFitText(shown) << path << ": the lines and the instrument model stored\n";
   return kExitOk;
 }

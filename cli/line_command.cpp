@@ -140,7 +140,7 @@ int RunLine(const std::vector<std::string>& args, TStreams io) {
     for (const std::string* text : {&t.Variance, &t.IntegralBreadth, &t.LeftSide, &t.RightSide, &t.Distribution,
                                     &t.Slope, &t.Stem, &t.Standard, &t.SlopeRule, &t.Deconvolution})
       io.Out << *text << '\n';
-    for (const std::string& w : result.Warnings) io.Out << w << '\n';
+    for (const std::string& w : result.Notes) io.Out << w << '\n';
   }
   if (auto page = options.Value("--page")) {
     if (!WritePage([&](Surface& surface) { DrawSingleLinePage(surface, result); }, *page, io.Err)) return kExitFailure;

@@ -114,7 +114,7 @@ std::string ReportJson(const TReport& r) {
          ", \"Difference\": " + JsonNumber(a.Difference) + ", \"Allowed\": " + JsonNumber(a.Allowed) +
          ", \"Agree\": " + (a.Agree ? "true" : "false") + "}";
   }
-  return j + "\n  ],\n  \"Warnings\": " + Strings(r.Warnings) + "\n}\n";
+  return j + "\n  ],\n  \"Warnings\": " + Strings(r.Notes) + "\n}\n";
 }
 
 // A temporary folder removed when the command ends.
@@ -224,7 +224,7 @@ int RunReport(const std::vector<std::string>& args, TStreams io) {
   const TReport report = ComputeReport(fits, *standardText, settings);
   if (!report.Ok) {
     io.Err << "oreval-batch: " << report.Error << '\n';
-    for (const std::string& w : report.Warnings) io.Err << w << '\n';
+    for (const std::string& w : report.Notes) io.Err << w << '\n';
     return kExitFailure;
   }
   if (options.Has("--json"))

@@ -107,7 +107,7 @@ std::optional<TScanData> ReadScanForBatch(const TLoadOptions& options, TSettings
   }
   TReadResult result = format->Reader(*bytes, {ws->Scan.FirstAngle, ws->Scan.LastAngle, ws->Scan.Step, options.Block});
   if (!result.Scan || result.Scan->Count() == 0) {
-    std::string reason = result.Scan ? "no scan points" : result.Error.Text;
+    std::string reason = result.Scan ? "no scan points" : result.Error;
     if (!RecognisedFormat(*bytes))
       if (const std::string hint = DamagedFileHint(*bytes); !hint.empty()) reason += " " + hint;
     for (char& c : reason)

@@ -23,8 +23,9 @@ void ResetForNewFit(Workspace& ws) {
   ws.State.DispXMax = ws.State.DispXMin = 0;
 }
 
-void ReportRefusal(Workspace& ws, Platform& platform, const std::string& path, const TFormatError& error) {
-  platform.Message(RefusedLoadText(path, error.Text), error.Caption, TMsgIcon::Stop, true);
+void ReportRefusal(Workspace& ws, Platform& platform, const std::string& path, const std::string& text,
+                   const std::string& caption = "ERROR!") {
+  platform.Message(RefusedLoadText(path, text), caption, TMsgIcon::Stop, true);
   ws.State.StatusText = PaddedStatus(path + " was not loaded  <F5>");
   platform.UpdateStatus();
 }
@@ -75,7 +76,7 @@ std::optional<TScanData> ReadScanForLoad(Workspace& ws, Platform& platform, cons
   ws.State.FormatByContent = false;
   const auto bytes = ReadWholeFile(path);
   if (!bytes) {
-    ReportRefusal(ws, platform, path, {"The file cannot be opened.", kLoadCaption});
+    ReportRefusal(ws, platform, path, "The file cannot be opened.", kLoadCaption);
     return std::nullopt;
   }
   const std::optional<int> recognised = RecognisedFormat(*bytes);
@@ -83,7 +84,7 @@ std::optional<TScanData> ReadScanForLoad(Workspace& ws, Platform& platform, cons
   if (byContent && recognised) code = *recognised;
   const TFormatDescriptor* format = FindScanFormat(code);
   if (!format) {
-    ReportRefusal(ws, platform, path, {"No reader for this file format; choose one in File Format Options."});
+    ReportRefusal(ws, platform, path, "No reader for this file format; choose one in File Format Options.");
     return std::nullopt;
   }
   platform.SetCursor(TCursor::Wait);
@@ -114,8 +115,8 @@ std::optional<TScanData> ReadScanForLoad(Workspace& ws, Platform& platform, cons
     // Refused, and no format recognises the content: say what the file looks like, not only why the chosen
     // reader failed.
     if (!recognised)
-      if (const std::string hint = DamagedFileHint(*bytes); !hint.empty()) result.Error.Text += "\n" + hint;
-    ReportRefusal(ws, platform, path, result.Error);
+      if (const std::string hint = DamagedFileHint(*bytes); !hint.empty()) result.Error += "\n" + hint;
+    ReportRefusal(ws, platform, path, result.Error, result.Caption);
     return std::nullopt;
   }
   return std::move(result.Scan);

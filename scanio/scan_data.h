@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/outcome.h"
 #include "core/workspace.h"
 
 namespace oreval {
@@ -49,19 +50,22 @@ struct TReadOptions {
   int Block = 0;  // which scan, range or data route of a file holding several, from 0
 };
 
-struct TFormatError {
-  std::string Text;
-  std::string Caption = "ERROR!";
-};
-
-struct TReadResult {
+// A reader's answer: the scan (its notes travel with it), or why the file was refused.
+struct TReadResult : TOutcome {
   std::optional<TScanData> Scan;  // empty when the file was refused
-  TFormatError Error;             // why, when refused
 
   static TReadResult Refused(std::string text, std::string caption = "ERROR!") {
-    return {std::nullopt, {std::move(text), std::move(caption)}};
+    TReadResult r;
+    r.Error = std::move(text);
+    r.Caption = std::move(caption);
+    return r;
   }
-  static TReadResult Accepted(TScanData data) { return {std::move(data), {}}; }
+  static TReadResult Accepted(TScanData data) {
+    TReadResult r;
+    r.Ok = true;
+    r.Scan = std::move(data);
+    return r;
+  }
 };
 
 // The most points a load keeps; the arrays hold a few entries more.

@@ -44,7 +44,7 @@ TSingleLineResult SingleLine(int n) {
   r.Distribution = SizeDistribution(r.Coefficients, n, r.M, MakeDerivativeFilter(2, 2));
   r.Texts = {"variance", "breadth",    "left", "right",    "distr",
              "slope",    "slope rule", "stem", "standard", "deconvolution"};
-  r.Warnings = {"Peak 1: exponent below 1"};
+  r.Notes = {"Peak 1: exponent below 1"};
   return r;
 }
 
@@ -298,7 +298,7 @@ TEST(AnalysisPages, CurvesStayInTheirPanelsAndNoTextsOverlap) {
                     "demo_two_peaks_with_a_long_name",
                     "the peak used as standard was at  40.000",
                     "Deconvolution to harmonic 132 (L = 660 A), negative and noisy coefficients beyond it cut off"};
-    single.Warnings = {warning, warning, warning};
+    single.Notes = {warning, warning, warning};
     RecordingSurface s;
     DrawSingleLinePage(s, single);
     expectInside(s);

@@ -113,8 +113,8 @@ TEST(InstrumentFunction, TooFewLinesAreRefusedAndThreeHaveNoUncertainty) {
   EXPECT_NEAR(exact.Model.Full.V, kV, 1e-9);
   EXPECT_NEAR(exact.Model.Full.W, kW, 1e-9);
   EXPECT_TRUE(std::isnan(exact.Model.Full.UError));
-  ASSERT_EQ(exact.Warnings.size(), 2u);
-  EXPECT_EQ(exact.Warnings[0], "The line at 90.000 has no usable width or exponent and is left out.");
+  ASSERT_EQ(exact.Notes.size(), 2u);
+  EXPECT_EQ(exact.Notes[0], "The line at 90.000 has no usable width or exponent and is left out.");
 }
 
 TEST(InstrumentFunction, CoverageWarningOutsideTheFittedLines) {
@@ -189,8 +189,8 @@ TEST(InstrumentFunction, AnalysesTakeTheModelsShapeAtThePeaksOwnAngle) {
   EXPECT_TRUE(chosen->FromModel);
   EXPECT_TRUE(chosen->Choice.Used.empty());
   EXPECT_EQ(chosen->Choice.Line, *InstrumentShapeAt(m, 75));
-  EXPECT_TRUE(chosen->Warnings.empty());
-  EXPECT_EQ(ChooseInstrumentShape(withModel, 150)->Warnings.size(), 1u);
+  EXPECT_TRUE(chosen->Notes.empty());
+  EXPECT_EQ(ChooseInstrumentShape(withModel, 150)->Notes.size(), 1u);
 
   // Without a model the nearest entry, as before.
   const auto plain = ChooseInstrumentShape(StandardFileText(lines), 75);

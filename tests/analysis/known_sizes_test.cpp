@@ -110,7 +110,7 @@ TEST_P(KnownSizes, EverySizeIsRightOrNotAvailableWithAWarning) {
   const double areaSize = c.Size.AreaSize, volumeSize = c.Size.VolumeSize;
   const double areaTolerance = std::max(0.05 * areaSize, 1.5 * c.Interval);
   std::string warnings;
-  for (const auto& w : r.Warnings) warnings += w + "\n";
+  for (const auto& w : r.Notes) warnings += w + "\n";
   const auto check = [&](const char* what, const std::optional<double>& size, double truth, double tolerance) {
     if (std::getenv("OREVAL_PRINT_SIZES"))
       std::printf("%-40s %-20s %8.1f  truth %6.0f\n", Name(c).c_str(), what, size ? *size : -1.0, truth);

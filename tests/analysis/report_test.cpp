@@ -55,8 +55,8 @@ TEST(Report, EveryMethodPerReflectionAndAcrossWithTheReasonsForWhatIsMissing) {
   EXPECT_TRUE(has("Williamson-Hall, Lorentzian", "all"));
   EXPECT_TRUE(has("Williamson-Hall, Voigt", "all"));
   // No covariance in the workspace: every σ is not available, and the report says why.
-  ASSERT_FALSE(r.Warnings.empty());
-  EXPECT_EQ(r.Warnings[0],
+  ASSERT_FALSE(r.Notes.empty());
+  EXPECT_EQ(r.Notes[0],
             "orders.fit: the fit's covariance is not known (a fit file from before it was kept, or peaks changed since "
             "the fit): the uncertainties are not available.");
   EXPECT_NE(ReportText(r).find("± not available"), std::string::npos);
@@ -68,7 +68,7 @@ TEST(Report, PeaksWithoutAStandardAreLeftOutAndNoneLeftIsAnError) {
   const TReport none = ComputeReport({{"orders.fit", ws, {}}}, "0 0 0 0 0\n", NoFourier());
   EXPECT_FALSE(none.Ok);
   EXPECT_EQ(none.Error, "No fitted peak could be analysed.");
-  EXPECT_EQ(none.Warnings.back(),
+  EXPECT_EQ(none.Notes.back(),
             "orders.fit peak 2 (56.470°): the standard file has neither an instrument model nor an entry for it; left "
             "out.");
   testing::RecordingSurface page;

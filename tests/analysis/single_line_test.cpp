@@ -84,8 +84,8 @@ TEST(SingleLine, DefaultsGiveTheStepAndTheFileSizes) {
   EXPECT_FALSE(r.VarianceSize);
   EXPECT_EQ(r.Texts.Variance.substr(0, 31), "D from variance not available  ");
   EXPECT_NE(r.Texts.Variance.find("a3 5.000000"), std::string::npos) << r.Texts.Variance;
-  ASSERT_FALSE(r.Warnings.empty());
-  EXPECT_EQ(r.Warnings[0].substr(0, 35), "D from variance is not available: t") << r.Warnings[0];
+  ASSERT_FALSE(r.Notes.empty());
+  EXPECT_EQ(r.Notes[0].substr(0, 35), "D from variance is not available: t") << r.Notes[0];
   EXPECT_EQ(r.LeftSize, r.RightSize) << "symmetric peak and standard";
   EXPECT_EQ(r.LeftDistortion, r.RightDistortion);
 }
@@ -165,10 +165,10 @@ TEST(SingleLine, ExponentBelowOneWarnsAndUnusableSideReadsNotAvailable) {
   auto ws = Fitted({{1000, 40, 0.15, 0.9}});
   TSingleLineResult r = ComputeSingleLineAnalysis(*ws, kStandard);
   ASSERT_TRUE(r.Ok) << r.Error;
-  EXPECT_NE(std::find(r.Warnings.begin(), r.Warnings.end(),
+  EXPECT_NE(std::find(r.Notes.begin(), r.Notes.end(),
                       "Peak 1 has a shape exponent below 1 (left 0.900, right 0.900): A(L) is singular at L = 0 and "
                       "the size from the slope is unreliable."),
-            r.Warnings.end());
+            r.Notes.end());
   EXPECT_TRUE(r.SlopeSize) << "the values stand";
 
   // The peak table's exponent at ½: Γ(m − ½) is undefined, that side is not available, the rest stands.
@@ -187,8 +187,8 @@ TEST(SingleLine, RefusedDerivativeFilterGivesTheErrorTextAndAWarning) {
   ASSERT_TRUE(r.Ok);
   EXPECT_FALSE(r.DistributionSize);
   EXPECT_EQ(r.Texts.Distribution, "Error.: .........");
-  ASSERT_FALSE(r.Warnings.empty());
-  EXPECT_NE(r.Warnings[0].find("order 1 with 2 points"), std::string::npos);
+  ASSERT_FALSE(r.Notes.empty());
+  EXPECT_NE(r.Notes[0].find("order 1 with 2 points"), std::string::npos);
 }
 
 TEST(SingleLine, StandardFarAwayIsInterpolatedOrWarnedAbout) {
@@ -204,18 +204,18 @@ TEST(SingleLine, StandardFarAwayIsInterpolatedOrWarnedAbout) {
   const TSingleLineResult far = ComputeSingleLineAnalysis(*ws, "28.5 0.05 0.05 1.5 1.5\n0\n");
   ASSERT_TRUE(far.Ok) << far.Error;
   EXPECT_EQ(far.Texts.Standard, "the peak used as standard was at  28.500");
-  EXPECT_NE(std::find(far.Warnings.begin(), far.Warnings.end(),
+  EXPECT_NE(std::find(far.Notes.begin(), far.Notes.end(),
                       "The nearest standard line (28.500) is 53.5° from the peak and no lines bracket it: the "
                       "instrument's shape there is a guess. Add a standard line near 82.0°."),
-            far.Warnings.end());
-  for (const std::string& warning : between.Warnings)
+            far.Notes.end());
+  for (const std::string& warning : between.Notes)
     EXPECT_EQ(warning.find("nearest standard line"), std::string::npos) << warning;
 }
 
 TEST(SingleLine, WarnsOfKAlpha2NotFittedAndOfSidesNarrowerThanTheStandard) {
   auto ws = Fitted({{1000, 40, 0.15, 1.2}});
   const auto kAlpha2 = [](const TSingleLineResult& r) {
-    return std::count_if(r.Warnings.begin(), r.Warnings.end(),
+    return std::count_if(r.Notes.begin(), r.Notes.end(),
                          [](const std::string& w) { return w.find("Kα2") != std::string::npos; });
   };
   EXPECT_EQ(kAlpha2(ComputeSingleLineAnalysis(*ws, kStandard)), 0) << "Kα1 only";
@@ -231,11 +231,11 @@ TEST(SingleLine, WarnsOfKAlpha2NotFittedAndOfSidesNarrowerThanTheStandard) {
   EXPECT_FALSE(r.LeftSize || r.RightSize);
   EXPECT_EQ(r.Texts.LeftSide.substr(0, 48), "DEHLEZ et al., left side       <D>:  not availab");
   for (const char* side : {"left", "right"})
-    EXPECT_NE(std::find(r.Warnings.begin(), r.Warnings.end(),
+    EXPECT_NE(std::find(r.Notes.begin(), r.Notes.end(),
                         CFormat("DEHLEZ %s side: the peak's Cauchy breadth is not above the standard's, so it shows no "
                                 "size broadening; the size is not available.",
                                 side)),
-              r.Warnings.end());
+              r.Notes.end());
 }
 
 // A fit that stopped before its minimum: the page warns, and the step file marks that order for the
@@ -244,7 +244,7 @@ TEST(SingleLine, AFitThatDidNotConvergeIsWarnedAboutAndMarkedForItsOrder) {
   testing::TempDir dir;
   auto ws = Fitted({{1000, 40, 0.15, 1.2}});
   const auto warned = [](const TSingleLineResult& r) {
-    return std::any_of(r.Warnings.begin(), r.Warnings.end(), [](const std::string& w) {
+    return std::any_of(r.Notes.begin(), r.Notes.end(), [](const std::string& w) {
       return w.rfind("The fit of these peaks stopped at the iteration limit after 50 iterations", 0) == 0;
     });
   };
@@ -276,8 +276,7 @@ TEST(SingleLine, GridCoarserThanTheProfileWarnsAndGivesNoFourierSize) {
   const TSingleLineResult r = ComputeSingleLineAnalysis(*ws, "40 0.005 0.005 1 1\n0\n");
   ASSERT_TRUE(r.Ok) << r.Error;
   const auto has = [&](const char* start) {
-    return std::any_of(r.Warnings.begin(), r.Warnings.end(),
-                       [&](const std::string& w) { return w.rfind(start, 0) == 0; });
+    return std::any_of(r.Notes.begin(), r.Notes.end(), [&](const std::string& w) { return w.rfind(start, 0) == 0; });
   };
   EXPECT_TRUE(has("The grid step 1/(N·Δ) = 1.56e-03 Å⁻¹ is coarser than a fifth of the sample's FWHM"));
   EXPECT_TRUE(has("The profiles are sampled too coarsely"));

@@ -38,13 +38,13 @@ TEST(Hdf5Reader, ReadsAThousandFramesOneAtATime) {
   EXPECT_EQ(frames->Points(), 601);
   for (int k = 0; k < 1000; ++k) {
     const TReadResult frame = frames->ReadFrame(k);
-    ASSERT_TRUE(frame.Scan) << "frame " << k << ": " << frame.Error.Text;
+    ASSERT_TRUE(frame.Scan) << "frame " << k << ": " << frame.Error;
     ASSERT_EQ(frame.Scan->Count(), 601);
     // The 0.01° grid puts the maximum on the point nearest the law's position.
     EXPECT_NEAR(PeakAngle(*frame.Scan), 28.0 + 0.002 * k, 0.0051) << "frame " << k;
   }
   EXPECT_FALSE(frames->ReadFrame(1000).Scan);
-  EXPECT_EQ(frames->ReadFrame(1000).Error.Text, "The file holds 1000 frames: there is no number 1001.");
+  EXPECT_EQ(frames->ReadFrame(1000).Error, "The file holds 1000 frames: there is no number 1001.");
 
   const auto temperature = frames->FrameValues("Temperature");
   ASSERT_TRUE(temperature) << "the NXsample's dataset, letter case aside";
@@ -63,7 +63,7 @@ TEST(Hdf5Reader, TheFormatTableReadsOneFrameOfAnImage) {
   ASSERT_TRUE(bytes);
   EXPECT_EQ(RecognisedFormat(*bytes), std::optional<int>(19));
   const TReadResult read = ReadScan(19, *bytes, {0, 0, 0.05f, 4});
-  ASSERT_TRUE(read.Scan) << read.Error.Text;
+  ASSERT_TRUE(read.Scan) << read.Error;
   EXPECT_EQ(read.Scan->Blocks, 12);
   ASSERT_EQ(read.Scan->Notes.size(), 1u);
   EXPECT_EQ(read.Scan->Notes[0], "The file holds 12 frames: number 5 was loaded.");
@@ -102,7 +102,7 @@ TEST(Hdf5Reader, RefusesDamagedAndForeignFilesWithAMessage) {
       EXPECT_TRUE(std::string(c.Name).find("data") != std::string::npos) << c.Name << " was accepted";
       continue;
     }
-    EXPECT_NE(read.Error.Text.find(c.Message), std::string::npos) << c.Name << ": " << read.Error.Text;
+    EXPECT_NE(read.Error.find(c.Message), std::string::npos) << c.Name << ": " << read.Error;
   }
   dir.Write("text.h5", "not hdf5\n");
   std::string error;

@@ -49,7 +49,7 @@ TEST(ModernFormats, RealFilesReadToTheirReferenceOrToAPlausibleScan) {
     const std::vector<uint8_t> bytes = ReadBytes(path);
     EXPECT_EQ(RecognisedFormats(bytes), std::vector<int>{real.Code});
     const TReadResult read = ReadScan(real.Code, bytes);
-    ASSERT_TRUE(read.Scan) << read.Error.Text;
+    ASSERT_TRUE(read.Scan) << read.Error;
     const TScanData& scan = *read.Scan;
     if (real.Count) {
       EXPECT_EQ(scan.Count(), real.Count);
@@ -83,7 +83,7 @@ TEST(ModernFormats, RasxAndRasFilesMatchTheProfileTheArchiveHolds) {
   std::string ras =
       "*RAS_DATA_START\n*RAS_INT_START\n" + std::string(profile.begin() + 3, profile.end()) + "*RAS_INT_END\n";
   const TReadResult viaRas = ReadTextResult(&ReadRasScan, ras);
-  ASSERT_TRUE(viaRas.Scan) << viaRas.Error.Text;
+  ASSERT_TRUE(viaRas.Scan) << viaRas.Error;
   EXPECT_EQ(viaRas.Scan->Angles, read.Scan->Angles);
   EXPECT_EQ(viaRas.Scan->Intensities, read.Scan->Intensities);
   EXPECT_FLOAT_EQ(read.Scan->Angles.front(), 3.0f);
@@ -134,7 +134,7 @@ TEST(Xrdml, ReadsBothSchemasListedPositionsAndSaysWhatItDidNotConvert) {
     SCOPED_TRACE(text);
     EXPECT_TRUE(SniffXrdml(std::vector<uint8_t>(text.begin(), text.end())));
     const TReadResult read = ReadTextResult(&ReadXrdmlScan, text);
-    ASSERT_TRUE(read.Scan) << read.Error.Text;
+    ASSERT_TRUE(read.Scan) << read.Error;
     EXPECT_EQ(read.Scan->Angles, c.Angles);
     EXPECT_EQ(read.Scan->Intensities, c.Intensities);
     EXPECT_FLOAT_EQ(*read.Scan->Lambda2, 1.5444f);
@@ -161,7 +161,7 @@ TEST(Xrdml, RefusesDamagedDocumentsWithTheDamagedFileMessage) {
   for (const std::string& text : damaged) {
     const TReadResult read = ReadTextResult(&ReadXrdmlScan, text);
     ASSERT_FALSE(read.Scan) << text;
-    EXPECT_NE(read.Error.Text.find("This XRDML file is damaged:"), std::string::npos) << read.Error.Text;
+    EXPECT_NE(read.Error.find("This XRDML file is damaged:"), std::string::npos) << read.Error;
   }
 }
 
@@ -217,13 +217,13 @@ TEST(Blocks, TheBlockOptionChoosesAScanRangeOrRouteAndABlockBeyondIsRefused) {
   EXPECT_EQ(read.Scan->Notes, std::vector<std::string>{"The file holds 2 scans: number 2 was loaded."});
 
   const TReadResult route = ReadScan(16, ReadBytes(testing::FixturePath("modern_two_routes.brml")), second);
-  ASSERT_TRUE(route.Scan) << route.Error.Text;
+  ASSERT_TRUE(route.Scan) << route.Error;
   EXPECT_EQ(route.Scan->Angles, std::vector<float>{5});
 
   const std::string ras =
       "*RAS_DATA_START\n*RAS_INT_START\n20 5\n*RAS_INT_END\n*RAS_INT_START\n30 6\n31 7\n*RAS_INT_END\n";
   const TReadResult block = ReadTextResult(&ReadRasScan, ras, second);
-  ASSERT_TRUE(block.Scan) << block.Error.Text;
+  ASSERT_TRUE(block.Scan) << block.Error;
   EXPECT_EQ(block.Scan->Intensities, (std::vector<float>{6, 7}));
 
   TReadOptions third;
@@ -231,11 +231,11 @@ TEST(Blocks, TheBlockOptionChoosesAScanRangeOrRouteAndABlockBeyondIsRefused) {
   for (const TReadResult& refused :
        {ReadTextResult(&ReadXrdmlScan, xrdml, third), ReadTextResult(&ReadRasScan, ras, third)}) {
     ASSERT_FALSE(refused.Scan);
-    EXPECT_EQ(refused.Error.Text, "The file holds 2 scans: there is no number 3.");
+    EXPECT_EQ(refused.Error, "The file holds 2 scans: there is no number 3.");
   }
   const std::string path = testing::SharedScanPath("raw_v4_RAW4.00/TiO2.raw");
   if (!path.empty()) {
-    EXPECT_EQ(ReadScan(2, ReadBytes(path), second).Error.Text, "The file holds 1 ranges: there is no number 2.");
+    EXPECT_EQ(ReadScan(2, ReadBytes(path), second).Error, "The file holds 1 ranges: there is no number 2.");
   }
 }
 
@@ -248,7 +248,7 @@ TEST(Ras, MultipliesTheAttenuatorColumnAndLoadsTheFirstOfSeveralScans) {
       "*RAS_DATA_END\r\n*RAS_DATA_START\r\n" + block + "*RAS_INT_START\r\n30 1 1\r\n*RAS_INT_END\r\n";
   EXPECT_EQ(RecognisedFormats(std::vector<uint8_t>(text.begin(), text.end())), std::vector<int>{18});
   const TReadResult read = ReadTextResult(&ReadRasScan, text);
-  ASSERT_TRUE(read.Scan) << read.Error.Text;
+  ASSERT_TRUE(read.Scan) << read.Error;
   EXPECT_EQ(read.Scan->Angles, (std::vector<float>{20.0f, 20.01f}));
   EXPECT_EQ(read.Scan->Intensities, (std::vector<float>{5.0f, 73.5f}));
   EXPECT_FLOAT_EQ(*read.Scan->Lambda2, 1.544414f);
@@ -260,20 +260,20 @@ TEST(Ras, MultipliesTheAttenuatorColumnAndLoadsTheFirstOfSeveralScans) {
         std::string("*RAS_DATA_START\n*RAS_INT_START\n20 1 2 3 4\n")}) {
     const TReadResult refused = ReadTextResult(&ReadRasScan, bad);
     ASSERT_FALSE(refused.Scan) << bad;
-    EXPECT_NE(refused.Error.Text.find("This Rigaku RAS file is damaged:"), std::string::npos);
+    EXPECT_NE(refused.Error.find("This Rigaku RAS file is damaged:"), std::string::npos);
   }
 }
 
 TEST(Archives, FixturesReadAndMisplacedMembersAndBombsAreRefused) {
   const TReadResult rasx = ReadScan(17, ReadBytes(testing::FixturePath("modern_three_points.rasx")));
-  ASSERT_TRUE(rasx.Scan) << rasx.Error.Text;
+  ASSERT_TRUE(rasx.Scan) << rasx.Error;
   EXPECT_EQ(rasx.Scan->Intensities, (std::vector<float>{100, 2000, 300}));
   EXPECT_FLOAT_EQ(*rasx.Scan->Lambda2, 1.544414f);
 
   const std::vector<uint8_t> brmlBytes = ReadBytes(testing::FixturePath("modern_two_routes.brml"));
   EXPECT_EQ(RecognisedFormats(brmlBytes), std::vector<int>{16});
   const TReadResult brml = ReadScan(16, brmlBytes);
-  ASSERT_TRUE(brml.Scan) << brml.Error.Text;
+  ASSERT_TRUE(brml.Scan) << brml.Error;
   EXPECT_EQ(brml.Scan->Angles, (std::vector<float>{20.0f, 20.5f, 21.0f}));
   EXPECT_EQ(brml.Scan->Intensities, (std::vector<float>{50, 60, 70}));
   EXPECT_FLOAT_EQ(*brml.Scan->Lambda2Lambda1, 0.5f);
@@ -292,7 +292,7 @@ TEST(Archives, FixturesReadAndMisplacedMembersAndBombsAreRefused) {
   for (const auto& r : refused) {
     const TReadResult read = ReadScan(r.Code, ReadBytes(testing::FixturePath(r.File)));
     ASSERT_FALSE(read.Scan) << r.File;
-    EXPECT_EQ(read.Error.Text.rfind(r.What, 0), 0u) << read.Error.Text;
+    EXPECT_EQ(read.Error.rfind(r.What, 0), 0u) << read.Error;
   }
 }
 

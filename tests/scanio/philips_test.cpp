@@ -220,7 +220,7 @@ TEST(PhilipsUdf, AFileCutShortLoadsWhatItHoldsOrIsRefusedWhenItHoldsNothing) {
 
   const TReadResult none = ReadUdfScan(AsBytes(header + "RawScan\n"), {});
   ASSERT_FALSE(none.Scan);
-  EXPECT_EQ(none.Error.Text, DamagedScanText(kUdfDamagedWhat, kDamagedReasonNoPoints));
+  EXPECT_EQ(none.Error, DamagedScanText(kUdfDamagedWhat, kDamagedReasonNoPoints));
 }
 
 TEST(PhilipsUdf, MissingKeysTakeTheGivenValuesAndBrokenHeadersAreRefused) {
@@ -247,7 +247,7 @@ TEST(PhilipsUdf, MissingKeysTakeTheGivenValuesAndBrokenHeadersAreRefused) {
   for (const auto& c : cases) {
     const TReadResult refused = ReadUdfScan(AsBytes(c.Text), {});
     EXPECT_FALSE(refused.Scan) << c.Name;
-    EXPECT_EQ(refused.Error.Text, c.Message) << c.Name;
+    EXPECT_EQ(refused.Error, c.Message) << c.Name;
   }
 }
 

@@ -15,7 +15,7 @@ namespace oreval::testing {
 inline bool ReadInto(TScanReader reader, const std::vector<uint8_t>& bytes, Workspace& ws, ScriptedPlatform& platform) {
   const TReadResult result = reader(bytes, {ws.Scan.FirstAngle, ws.Scan.LastAngle, ws.Scan.Step});
   if (!result.Scan) {
-    platform.Message(result.Error.Text, result.Error.Caption, TMsgIcon::Stop, true);
+    platform.Message(result.Error, result.Caption, TMsgIcon::Stop, true);
     return false;
   }
   if (result.Scan->Count() == 0) return false;

@@ -50,7 +50,7 @@ TEST(RoundTrip, EveryReadableScanThroughEveryWriterReadsBackOrWarns) {
     const std::string path = testing::KnownScanPath(source);
     if (path.empty()) continue;
     const TReadResult read = ReadScan(source.Code, ReadBytes(path));
-    ASSERT_TRUE(read.Scan) << source.File << ": " << read.Error.Text;
+    ASSERT_TRUE(read.Scan) << source.File << ": " << read.Error;
     const TScanData& scan = *read.Scan;
     for (const TScanWriter& writer : ScanWriters()) {
       SCOPED_TRACE(std::string(source.File) + " as " + writer.Name);

@@ -57,7 +57,7 @@ TEST(Sniff, EveryKnownFileIsItsOwnFormatAndNoOther) {
     // What a format recognises, its reader reads.
     if (f.Code) {
       const TReadResult r = ReadScan(f.Code, bytes);
-      ASSERT_TRUE(r.Scan) << f.File << ": " << r.Error.Text;
+      ASSERT_TRUE(r.Scan) << f.File << ": " << r.Error;
       EXPECT_GT(r.Scan->Count(), 0) << f.File;
     }
   }
