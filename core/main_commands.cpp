@@ -77,11 +77,7 @@ void RunStartup(Workspace& ws, Platform& platform, const std::string& workingDir
   ws.State.PaintHold = false;
   if (hooks.FirstPaint) hooks.FirstPaint();
   // After the first paint, so the settings' wavelengths and format win over a restored fit.
-  ReadSettings(ws);
-  ws.Scan.LambdaMean = MeanWavelength(ws.Scan.Lambda1, ws.Scan.Lambda2);
-  CheckSettingsVersion(ws, platform);
-  if (hooks.ShowAbout) hooks.ShowAbout();
-  ws.Fit.RowToggle.fill(true);
+  FinishStartup(ws, platform, hooks.ShowAbout);
 }
 
 void RunExit(Workspace& ws, const std::function<void()>& saveFitFiles) {

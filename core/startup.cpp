@@ -117,10 +117,11 @@ std::string MainCaption(const Workspace& ws) {
   return std::string(kProgramCaption) + "  [" + ws.Scan.Path + "]";
 }
 
-void FinishStartup(Workspace& ws, Platform& platform) {
+void FinishStartup(Workspace& ws, Platform& platform, const std::function<void()>& showAbout) {
   ReadSettings(ws);
   ws.Scan.LambdaMean = MeanWavelength(ws.Scan.Lambda1, ws.Scan.Lambda2);
   CheckSettingsVersion(ws, platform);
+  if (showAbout) showAbout();
   ws.Fit.RowToggle.fill(true);
 }
 

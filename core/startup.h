@@ -35,7 +35,8 @@ bool FirstPaintLoad(Workspace& ws, const std::function<void()>& loadLastFit, con
 inline constexpr const char* kProgramCaption = "Oreval! " OREVAL_VERSION "  \u2014 line-profile analysis";
 std::string MainCaption(const Workspace& ws);
 
-// Start-up steps 8 to 10 and 12 to 14: settings, LambdaMean, version check, analysis arrays, row toggles.
-void FinishStartup(Workspace& ws, Platform& platform);
+// The end of start-up, after the first paint: the settings (they win over a restored fit), LambdaMean, the
+// version check, the About box (showAbout) and the row toggles.
+void FinishStartup(Workspace& ws, Platform& platform, const std::function<void()>& showAbout = {});
 
 }  // namespace oreval
