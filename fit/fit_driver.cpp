@@ -252,19 +252,23 @@ TFitRunResult RunFit(Workspace& ws, const TFitOptions& options, TFitReporter& di
   } catch (const ArithmeticFault& fault) {
     ClearFloatingPointFlags();
     result.Status = TFitStatus::ArithmeticFault;
-    result.FailureText = fault.what();
+    result.Error = fault.what();
+    result.Caption = kFitFaultCaption;
   } catch (const nr::AllocationFailure& failure) {
     result.Status = TFitStatus::OutOfMemory;
-    result.FailureText = failure.what();
+    result.Error = failure.what();
+    result.Caption = kFitMemoryCaption;
   } catch (const std::bad_alloc&) {
     result.Status = TFitStatus::OutOfMemory;
-    result.FailureText = "allocation failure";
+    result.Error = "allocation failure";
+    result.Caption = kFitMemoryCaption;
   }
-  if (result.Status != TFitStatus::Completed) {
+  result.Ok = result.Status == TFitStatus::Completed;
+  if (!result.Ok) {
     result.Summary = {};
     result.Summary.StopReason = TStopReason::Fault;
     result.Summary.Iterations = ws.Fit.Results.TotalIterations;
-    result.Summary.FaultCause = result.FailureText;
+    result.Summary.FaultCause = result.Error;
   }
   result.Summary.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return result;
@@ -292,10 +296,10 @@ void ReportFitFailure(Platform& platform, const TFitRunResult& result) {
   if (result.Status == TFitStatus::ArithmeticFault) {
     platform.Message(kFloatingPointErrorText, kFloatingPointErrorCaption, TMsgIcon::Stop, true);
     // The traditional recommendation, then what went wrong in words.
-    const std::string cause = result.FailureText.empty() ? std::string() : "\n\nCause: " + result.FailureText + ".";
+    const std::string cause = result.Error.empty() ? std::string() : "\n\nCause: " + result.Error + ".";
     platform.Message(kFitFaultText + cause, kFitFaultCaption, TMsgIcon::Stop, true);
   } else if (result.Status == TFitStatus::OutOfMemory) {
-    platform.Message(result.FailureText, kFitMemoryCaption, TMsgIcon::Stop, true);
+    platform.Message(result.Error, result.Caption, TMsgIcon::Stop, true);
   }
 }
 

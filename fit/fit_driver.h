@@ -24,6 +24,7 @@
 #include <functional>
 #include <string>
 
+#include "core/outcome.h"
 #include "core/platform.h"
 #include "core/workspace.h"
 #include "fit/fit_problem.h"
@@ -50,10 +51,11 @@ float PointSigma(float y, TWeighting weighting);
 // abandoned on a fault or a shortage of memory.
 enum class TFitStatus { Completed, NoPeaks, ArithmeticFault, OutOfMemory };
 
-struct TFitRunResult {
+// The outcome of a run: Ok when completed; otherwise Error is the fault's cause, or the allocation helper's
+// text when memory was short, with the caption of its message.
+struct TFitRunResult : TOutcome {
   TFitStatus Status = TFitStatus::Completed;
-  std::string FailureText;  // the fault's cause, or the allocation helper's text when memory was short
-  TFitSummary Summary;      // StopReason Fault unless completed
+  TFitSummary Summary;  // StopReason Fault unless completed
 };
 
 // What BeginFit saved and EndFit restores.
