@@ -49,7 +49,9 @@ int RunInfo(const std::vector<std::string>& args, TStreams io) {
   TOptions options({{"--format", 1}, {"--block", 1}, {"--settings", 1}}, {"--points", "--help"});
   if (!options.Parse(args, io.Err)) return kExitUsage;
   if (options.Has("--help")) {
-    io.Out << kInfoHelp;
+    io.Out << kInfoHelp << "format codes:\n";
+    // From the format table, so a new format shows here with its row.
+    for (const TFormatDescriptor& f : ScanFormats()) io.Out << "  " << f.Code << "\t" << f.Name << '\n';
     return kExitOk;
   }
   if (options.Positional().size() != 1) {
