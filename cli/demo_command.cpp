@@ -67,7 +67,8 @@ int RunDemo(const std::vector<std::string>& args, TStreams io) {
     return kExitFailure;
   }
   io.Out << ResultsTableText(*ws) << "\nReliability " << ExactText(ws->Fit.Results.Reliability) << " %, "
-         << outcome.Iterations.front() << " iterations, " << outcome.FitPoints << " points\n";
+         << outcome.Iterations.front() << " iterations, " << outcome.FitPoints << " points\n"
+         << FitEndingText(outcome.Summary) << '\n';
   const std::string prefix = options.Value("--out").value_or("demo");
   for (const char* ext : {".svg", ".png"}) {
     const std::string page = prefix + "-fit" + ext;
