@@ -85,7 +85,7 @@ bool PrepareFit(Workspace& ws, HeadlessPlatform& platform, const TFitSetup& setu
   return FinishFitSetup(ws, platform, setup, err);
 }
 
-bool FinishFitSetup(Workspace& ws, HeadlessPlatform& platform, const TFitSetup& setup, std::ostream& err) {
+TFitRequest RequestOf(const TFitSetup& setup) {
   // The flags only switch a model option on; the rest of the request as the Python module makes it.
   TFitRequest request;
   request.Range = setup.Range;
@@ -97,7 +97,11 @@ bool FinishFitSetup(Workspace& ws, HeadlessPlatform& platform, const TFitSetup& 
   request.Spacing = setup.Spacing;
   request.Weighting = setup.Weighting;
   if (setup.Traditional) request.UntilConverged = false;
-  if (const std::string why = ApplyFitRequest(ws, platform, request); !why.empty()) {
+  return request;
+}
+
+bool FinishFitSetup(Workspace& ws, HeadlessPlatform& platform, const TFitSetup& setup, std::ostream& err) {
+  if (const std::string why = ApplyFitRequest(ws, platform, RequestOf(setup)); !why.empty()) {
     err << setup.Load.Scan << ": " << why << '\n';
     return false;
   }

@@ -33,6 +33,9 @@ bool LoadStartingFit(Workspace& ws, HeadlessPlatform& platform, const TFitSetup&
 // the scan's load (LoadScanForBatch), then the range, peaks and model options over the loaded scan.
 bool FinishFitSetup(Workspace& ws, HeadlessPlatform& platform, const TFitSetup& setup, std::ostream& err);
 
+// The fit request the options make (run settings, range, peaks, model options).
+TFitRequest RequestOf(const TFitSetup& setup);
+
 // Reads the options shared by fit and series into setup; false after a usage message.
 bool ReadFitSetup(const class TOptions& options, TFitSetup& setup, std::ostream& err);
 

@@ -43,16 +43,6 @@ bool ReadBatchSettings(Workspace& ws, const TLoadOptions& options, std::ostream&
   return true;
 }
 
-void CommitScanForBatch(Workspace& ws, HeadlessPlatform& platform, const std::string& path, const TScanData& data) {
-  ws.State.FitShown = false;
-  CommitScanLoad(ws, platform, path, data);
-  if (ws.Scan.Count <= 0) return;
-  ws.State.DispXMin = ws.Scan.FirstAngle;
-  ws.State.DispXMax = ws.Scan.LastAngle;
-  ComputeAxisScales(ws);
-  CMAdjustDisplay(ws, platform);
-}
-
 namespace {
 
 // The settings and the format of the load; false after a reported error.

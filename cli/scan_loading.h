@@ -27,7 +27,5 @@ std::optional<TScanData> ReadScanForBatch(const TLoadOptions& options, TSettings
 
 // The settings of a batch load alone (--settings or oreval.ini here); false after a reported error.
 bool ReadBatchSettings(Workspace& ws, const TLoadOptions& options, std::ostream& err);
-// Scan data read elsewhere (a frame of a series) made the loaded scan, as "retain actual parameters" does.
-void CommitScanForBatch(Workspace& ws, HeadlessPlatform& platform, const std::string& path, const TScanData& data);
 
 }  // namespace oreval::batch

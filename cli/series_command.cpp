@@ -15,16 +15,17 @@
 #include <sstream>
 #include <thread>
 
+#include "analysis/series.h"
 #include "cli/commands.h"
 #include "cli/fit_setup.h"
-#include "cli/frame_source.h"
 #include "cli/options.h"
 #include "cli/progress.h"
-#include "cli/series_plot.h"
 #include "cli/shard.h"
 #include "core/numtext.h"
+#include "display/series_plot.h"
 #include "fit/fit_problem.h"
 #include "fit/peak_results.h"
+#include "scanio/frame_source.h"
 
 namespace oreval::batch {
 namespace {
@@ -60,139 +61,9 @@ std::string SeriesHelp() {
   return text;
 }
 
-enum class TFrameStatus { Ok, Unconverged, Failed, NotRead };
-
-constexpr const char* kStatusText[] = {"ok", "unconverged", "failed", ""};
-
-struct TFrameResult {
-  std::string Rows;
-  std::string Errors;
-  TFrameStatus Status = TFrameStatus::NotRead;
-  std::vector<std::pair<double, double>> Plot;  // per plotted parameter, per peak
-};
-
 // Ctrl-C asks the run to stop after the frames in hand; a second one ends the program at once.
 std::atomic<bool> gInterrupted{false};
 extern "C" void OnInterrupt(int) { gInterrupted = true; }
-
-// The peaks ResultLines writes rows for.
-int PeaksInUse(const Workspace& ws) { return std::clamp<int>(ws.Fit.PeakCount, 0, kMaxPeaks); }
-
-// A fitted peak that left the range, turned upside down or has no finite values is no result to build on.
-bool Plausible(const Workspace& ws) {
-  for (int j = 0; j < PeaksInUse(ws); ++j) {
-    const TPeak& p = ws.Fit.Peaks[static_cast<std::size_t>(j)];
-    for (const float v : {p.Position, p.Fwhm, p.Intensity, p.Area, p.WhmLeft, p.WhmRight})
-      if (!std::isfinite(v)) return false;
-    if (p.Position < ws.Fit.FitLow || p.Position > ws.Fit.FitHigh) return false;
-    if (p.Intensity <= 0 || p.WhmLeft <= 0 || p.WhmRight <= 0) return false;
-  }
-  return true;
-}
-
-class TSeriesRun {
- public:
-  TSeriesRun(const TFitSetup& setup, TFrameSource& source, const Workspace& start, std::vector<int> plotted)
-      : Setup_(setup), Source_(source), Start_(start), Plotted_(std::move(plotted)) {
-    // Later frames of a chain keep the model the first one set up: no new peaks, no profile commands.
-    Continue_ = setup;
-    Continue_.PeakAngles.clear();
-    Continue_.ProfileType.reset();
-  }
-
-  // Loads the frame into ws and fits it; first: the full set-up of the command line.
-  TFrameResult Fit(Workspace& ws, const TFrame& frame, bool first) {
-    TFrameResult result;
-    std::ostringstream err;
-    HeadlessPlatform platform(err);
-    int format = 0;
-    const auto data =
-        Source_.Read(frame, {ws.Scan.FirstAngle, ws.Scan.LastAngle, ws.Scan.Step, frame.Block}, format, err);
-    if (data) {
-      ws.Scan.FileFormat = format;
-      CommitScanForBatch(ws, platform, Source_.Path(frame), *data);
-      ws.Scan.Stem += TFrameSource::Suffix(frame);
-      TFitSetup setup = first ? Setup_ : Continue_;
-      setup.Load.Scan = Source_.Path(frame) + (frame.Blocks > 1 ? " frame " + std::to_string(frame.Block + 1) : "");
-      if (FinishFitSetup(ws, platform, setup, err))
-        Finish(ws, RunBatchFit(ws, 0), Source_.Path(frame) + TFrameSource::Suffix(frame), result, err);
-    }
-    result.Errors = err.str();
-    return result;
-  }
-
-  // Every frame from the starting model, jobs at a time; done(i, result) in any order.
-  template <typename TDone>
-  void Parallel(const std::vector<TFrame>& frames, int jobs, TDone done) {
-    std::atomic<std::size_t> next{0};
-    auto worker = [&] {
-      auto ws = std::make_unique<Workspace>();
-      for (std::size_t i; !gInterrupted && (i = next.fetch_add(1)) < frames.size();) {
-        *ws = Start_;
-        done(i, Fit(*ws, frames[i], true));
-      }
-    };
-    std::vector<std::thread> threads;
-    for (int t = 1; t < std::min<int>(jobs, static_cast<int>(frames.size())); ++t) threads.emplace_back(worker);
-    worker();
-    for (auto& t : threads) t.join();
-  }
-
-  // Each frame from the last good result before it (the starting model for the first).
-  template <typename TDone>
-  void Sequential(const std::vector<TFrame>& frames, TDone done) {
-    auto ws = std::make_unique<Workspace>(Start_);
-    std::optional<TFitModel> lastGood;
-    for (std::size_t i = 0; i < frames.size() && !gInterrupted; ++i) {
-      const TFitModel before = ws->Fit;
-      TFrameResult r = Fit(*ws, frames[i], !lastGood);
-      if (r.Status == TFrameStatus::Ok || r.Status == TFrameStatus::Unconverged)
-        lastGood = ws->Fit;
-      else
-        ws->Fit = lastGood ? *lastGood : before;  // the next frame starts where this one did
-      done(i, std::move(r));
-    }
-  }
-
- private:
-  void Finish(Workspace& ws, const TFitOutcome& outcome, const std::string& name, TFrameResult& result,
-              std::ostream& err) {
-    const TFitSummary& s = outcome.Summary;
-    if (!outcome.Completed || !Plausible(ws)) {
-      result.Status = TFrameStatus::Failed;
-      err << name << ": "
-          << (outcome.Completed ? "a fitted peak left the range, has no positive height or width, or no finite values"
-                                : outcome.Failure)
-          << '\n';
-    } else {
-      result.Status = s.StopReason == TStopReason::Converged ? TFrameStatus::Ok : TFrameStatus::Unconverged;
-      if (result.Status == TFrameStatus::Unconverged) err << name << ": " << FitEndingText(s) << '\n';
-    }
-    const std::string tail = std::string("\t") + StopReasonText(outcome.Completed ? s.StopReason : TStopReason::Fault) +
-                             CFormat("\t%g\t%d\t", s.Chisq, s.Iterations) +
-                             kStatusText[static_cast<int>(result.Status)] + "\n";
-    if (result.Status == TFrameStatus::Failed) {
-      for (int j = 0; j < PeaksInUse(ws); ++j) {
-        result.Rows += ws.Scan.Stem;
-        for (int c = 0; c < 12; ++c) result.Rows += "\tnan";
-        result.Rows += tail;
-      }
-    } else {
-      std::istringstream lines(ResultLines(ws));
-      for (std::string line; std::getline(lines, line);) result.Rows += line + tail;
-    }
-    for (const int parameter : Plotted_)
-      for (int j = 0; j < PeaksInUse(ws); ++j)
-        result.Plot.push_back(result.Status == TFrameStatus::Failed ? std::pair<double, double>{NAN, NAN}
-                                                                    : PlotValue(ws, parameter, j, s.Chisq));
-  }
-
-  const TFitSetup& Setup_;
-  TFitSetup Continue_;
-  TFrameSource& Source_;
-  const Workspace& Start_;
-  std::vector<int> Plotted_;
-};
 
 struct TPlotRequest {
   std::string Path;
@@ -376,7 +247,7 @@ int RunSeries(const std::vector<std::string>& args, TStreams io) {
   action.sa_flags = static_cast<int>(SA_RESETHAND);
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, &previous);
-  TSeriesRun run(setup, source, *start, plot->Parameters);
+  TSeriesRun run(RequestOf(setup), source, *start, plot->Parameters, gInterrupted);
   if (sequential)
     run.Sequential(frames, done);
   else

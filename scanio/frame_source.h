@@ -16,7 +16,7 @@ namespace oreval {
 class THdf5Frames;
 }
 
-namespace oreval::batch {
+namespace oreval {
 
 struct TFrame {
   std::size_t File = 0;  // in the file list
@@ -56,4 +56,4 @@ class TFrameSource {
   std::unique_ptr<TOpenFile> Current_;
 };
 
-}  // namespace oreval::batch
+}  // namespace oreval

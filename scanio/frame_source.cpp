@@ -1,6 +1,6 @@
 // Frames of a series read one at a time: the last file's bytes (or its open HDF5 file) are kept for its
 // further blocks, nothing else.
-#include "cli/frame_source.h"
+#include "scanio/frame_source.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,12 +8,11 @@
 #include <fstream>
 #include <map>
 
-#include "cli/scan_loading.h"
 #include "core/file_io.h"
 #include "scanio/format_table.h"
 #include "scanio/hdf5_reader.h"
 
-namespace oreval::batch {
+namespace oreval {
 namespace {
 
 constexpr int kHdf5Format = 19;
@@ -176,4 +175,4 @@ std::string TFrameSource::Suffix(const TFrame& frame) {
   return frame.Blocks > 1 ? ":" + std::to_string(frame.Block + 1) : "";
 }
 
-}  // namespace oreval::batch
+}  // namespace oreval

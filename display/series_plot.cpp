@@ -1,5 +1,5 @@
 // Series plot: plain panels with a linear scale each, drawn on any Surface (SVG here, PNG through the page export).
-#include "cli/series_plot.h"
+#include "display/series_plot.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include "core/numtext.h"
 #include "fit/fit_problem.h"
 
-namespace oreval::batch {
+namespace oreval {
 namespace {
 
 struct TParameter {
@@ -172,4 +172,4 @@ void DrawSeriesPlot(Surface& surface, const std::vector<int>& parameters, const 
   }
 }
 
-}  // namespace oreval::batch
+}  // namespace oreval

@@ -9,7 +9,7 @@
 #include "core/workspace.h"
 #include "display/surface.h"
 
-namespace oreval::batch {
+namespace oreval {
 
 // The parameters --plot names, in the order of oreval.dat's columns, then "chisq"; nothing for an unknown name.
 std::optional<int> PlotParameter(const std::string& name);
@@ -28,4 +28,4 @@ struct TPlotCurve {
 void DrawSeriesPlot(Surface& surface, const std::vector<int>& parameters, const std::vector<TPlotCurve>& curves,
                     const std::string& xLabel);
 
-}  // namespace oreval::batch
+}  // namespace oreval
