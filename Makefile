@@ -41,7 +41,7 @@ test-asan: deps
 
 # The fit's threads under ThreadSanitizer: the worker run, its queued reports, the stop flag, the two-core
 # evaluation, and the windows that drive them.
-TSAN_TESTS := test_fit_fit_driver test_fit_fit_summary test_fit_marquardt test_ui_fit_run test_ui_main_window
+TSAN_TESTS := test_fit_fit_driver test_fit_fit_summary test_fit_marquardt test_ui_fit_run test_ui_main_window test_ui_series_dialog
 test-tsan: deps
 	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOREVAL_TSAN=ON -DOREVAL_BENCH=OFF
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target $(TSAN_TESTS)

@@ -43,6 +43,7 @@ constexpr TMenuEntry kMainMenu[] = {
     kSeparator,
     {K::Item, cmd::kStartFit, "&Start fit \t<F10>", kMenuNone},
     {K::Item, cmd::kAbandonFit, "&Abandon fit... ", kMenuNone},
+    {K::Item, cmd::kFitSeries, "Fit se&ries...", kMenuNone},
     kPopupEnd,
     {K::Popup, 0, "Profile Options", kMenuNone},
     {K::Popup, 0, " Profile Functions ", kMenuNone},

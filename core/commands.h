@@ -31,6 +31,7 @@ inline constexpr int kStartFit = 202;
 inline constexpr int kSelectPeaks = 203;
 inline constexpr int kRangeByMouse = 204;
 inline constexpr int kAbandonFit = 205;
+inline constexpr int kFitSeries = 206;
 inline constexpr int kSeparateAlpha2 = 303;
 inline constexpr int kEditPeaks = 304;
 inline constexpr int kWavelength = 320;

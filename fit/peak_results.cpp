@@ -1,6 +1,8 @@
 // Peak results and the text reports built from the peak table.
 #include "fit/peak_results.h"
 
+#include <math.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -18,8 +20,12 @@ namespace {
 
 int PeaksInUse(const Workspace& ws) { return std::clamp<int>(ws.Fit.PeakCount, 0, kMaxPeaks); }
 
-// Γ through the exponential of its logarithm, as the breadth formula is written.
-double Gamma(double x) { return std::exp(std::lgamma(x)); }
+// Γ through the exponential of its logarithm, as the breadth formula is written. lgamma_r, not lgamma: lgamma
+// sets the global signgam, a race when fits run on several threads (a series in parallel).
+double Gamma(double x) {
+  int sign = 0;
+  return std::exp(lgamma_r(x, &sign));
+}
 
 }  // namespace
 

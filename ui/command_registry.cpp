@@ -33,6 +33,7 @@
 #include "ui/report_window.h"
 #include "ui/results_window.h"
 #include "ui/scan_plot_controller.h"
+#include "ui/series_dialog.h"
 #include "ui/single_line_dialog.h"
 #include "ui/standard_editor.h"
 
@@ -117,6 +118,15 @@ TCommandTable MainWindowCommands(TFitWindow& main) {
          if (TFitRunner* runner = FitRunnerOf(*window)) runner->Start();
        }}},
       {cmd::kAbandonFit, {[&ws, &platform] { CMAbandonFit(ws, platform); }}},
+      {cmd::kFitSeries, {[&ws, &platform, window] {
+         if (ws.Fit.PeakCount < 1) {
+           platform.Message(kNoPeaksText, "Error", TMsgIcon::Stop, true);
+           return;
+         }
+         auto* dialog = new TSeriesDialog(ws, window);
+         dialog->setAttribute(Qt::WA_DeleteOnClose);
+         dialog->show();
+       }}},
       {cmd::kEditPeaks, {[&ws, &platform, window] {
          CMEditPeaks(ws, platform, [window](TPeakEditor& editor) { RunPeakDialog(editor, window); });
        }}},

@@ -54,6 +54,7 @@
 #include "ui/qt_platform.h"
 #include "ui/range_dialog.h"
 #include "ui/results_window.h"
+#include "ui/series_dialog.h"
 #include "ui/single_line_dialog.h"
 #include "ui/standard_editor.h"
 #include "ui/status_line.h"
@@ -174,6 +175,7 @@ TEST_F(ScreenFitTest, EveryDialogAndItsControlsFitTheScreen) {
   dialogs.emplace_back(new TPeakDialog(editor, &main));
   std::atomic<bool> stop{false};
   dialogs.emplace_back(new TFitStateDialog(stop, platform, &main));
+  dialogs.emplace_back(new TSeriesDialog(ws, &main));
   testing::TempDir dir;
   dir.Write("oreval.std", "40 0.05 0.05 1.5 1.5\n0 0 0 0 0\n");
   dialogs.emplace_back(new TStandardEditor(dir.File("oreval.std"), platform, &main));
