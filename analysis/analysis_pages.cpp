@@ -41,13 +41,6 @@ constexpr double kPageRight = 1897;
 constexpr double kRightColumn = 1200;
 constexpr double kColumnGap = 30;
 
-TFont PlotFont(double height) {
-  TFont font;
-  font.Height = height;
-  font.Weight = 400;
-  return font;
-}
-
 // Coordinates from real values are truncated toward zero; far-off values are pinned so no device sees them.
 double Coord(double v) {
   if (!std::isfinite(v)) return v > 0 ? 1e6 : -1e6;
@@ -61,22 +54,22 @@ class PageWriter {
   explicit PageWriter(Surface& surface) : Surface_(surface) {}
 
   void Text(double x, double y, const std::string& text, TColor color) {
-    Surface_.Text(x, y, text, PlotFont(kTextHeight), THAlign::Left, TVAlign::Top, color);
+    Surface_.Text(x, y, text, PlainFont(kTextHeight), THAlign::Left, TVAlign::Top, color);
   }
   // A result text in its slot of one line step: shrunk to end before right, down to the smallest size, and
   // beyond that wrapped at blanks onto a second line of that size (cut with "…" if even that is too short).
   void FittedText(double x, double y, const std::string& text, double right, TColor color) {
     const double room = right - x;
-    const double width = Surface_.TextWidth(text, PlotFont(kTextHeight));
+    const double width = Surface_.TextWidth(text, PlainFont(kTextHeight));
     if (width <= room) return Text(x, y, text, color);
     const double height = kTextHeight * room / width;
     if (height >= kSmallestText) {
-      Surface_.Text(x, y, text, PlotFont(height), THAlign::Left, TVAlign::Top, color);
+      Surface_.Text(x, y, text, PlainFont(height), THAlign::Left, TVAlign::Top, color);
       return;
     }
-    const std::vector<std::string> lines = WrapWords(text, PlotFont(kSmallestText), room, 2);
+    const std::vector<std::string> lines = WrapWords(text, PlainFont(kSmallestText), room, 2);
     for (std::size_t i = 0; i < lines.size(); ++i)
-      Surface_.Text(x, y + kSmallestText * static_cast<double>(i), lines[i], PlotFont(kSmallestText), THAlign::Left,
+      Surface_.Text(x, y + kSmallestText * static_cast<double>(i), lines[i], PlainFont(kSmallestText), THAlign::Left,
                     TVAlign::Top, color);
   }
   // The words of text in lines no wider than width, at most maxLines (the last cut with "…" when more remain).
@@ -104,7 +97,7 @@ class PageWriter {
     return lines;
   }
   void Label(double x, double y, const std::string& text, TColor color) {
-    Surface_.Text(Coord(x), y, text, PlotFont(kLabelHeight), THAlign::Center, TVAlign::Top, color);
+    Surface_.Text(Coord(x), y, text, PlainFont(kLabelHeight), THAlign::Center, TVAlign::Top, color);
   }
   void Pen(TColor color, double width, TPenStyle style = TPenStyle::Solid) { Surface_.SetPen({color, width, style}); }
   void Polyline(const std::vector<TPoint>& points, const TPageRect& panel) {
@@ -141,7 +134,7 @@ void BeginPage(Surface& surface) {
 // last row with "…" (the batch tool prints the notes in full).
 void ExtraLines(PageWriter& page, const std::vector<std::string>& lines, TColor color) {
   const auto rows = static_cast<std::size_t>((kAnalysisPageHeight - kExtraTop) / kExtraStep);
-  const TFont font = PlotFont(kSmallestText);
+  const TFont font = PlainFont(kSmallestText);
   std::vector<std::string> shown;
   for (std::size_t i = 0; i < lines.size() && shown.size() < rows; ++i) {
     const std::vector<std::string> wrapped = page.WrapWords(lines[i], font, kPageRight - 30, rows - shown.size());
@@ -181,13 +174,13 @@ void CoefficientCurve(PageWriter& page, const std::vector<double>& a, int n) {
 void LengthLabels(PageWriter& page, double x0, double unitsPerL, const TPageRect& panel, TColor color) {
   if (!(unitsPerL > 0) || !std::isfinite(unitsPerL)) return;
   const double longest = (panel.Right - x0) / unitsPerL;
-  const double room = page.Device().TextWidth(CFormat("%.0f", longest), PlotFont(kLabelHeight)) + 30;
+  const double room = page.Device().TextWidth(CFormat("%.0f", longest), PlainFont(kLabelHeight)) + 30;
   double step = 1;
   for (int k = 0; step * unitsPerL < room && k < 60; ++k) step *= (k % 3 == 1) ? 2.5 : 2;  // 1, 2, 5, 10, 20 …
   for (double length = step; x0 + unitsPerL * length <= panel.Right; length += step) {
     const std::string text = CFormat("%.0f", length);
     const double x = x0 + unitsPerL * length;
-    const double half = page.Device().TextWidth(text, PlotFont(kLabelHeight)) / 2;
+    const double half = page.Device().TextWidth(text, PlainFont(kLabelHeight)) / 2;
     if (x - half < panel.Left || x + half > panel.Right) continue;
     page.Label(x, panel.Bottom, text, color);
   }

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "core/numtext.h"
+#include "display/page.h"
 #include "fit/fit_problem.h"
 
 namespace oreval {
@@ -27,16 +28,9 @@ constexpr double kWarningTop = 1330, kWarningStep = 28;
 constexpr int kWarningRows = 4;
 constexpr double kCellHeight = 20;
 
-TFont Font(double height, int weight = 400) {
-  TFont f;
-  f.Height = height;
-  f.Weight = weight;
-  return f;
-}
-
 void Write(Surface& s, double x, double y, const std::string& text, TColor color, double height = 24,
            int weight = 400) {
-  s.Text(x, y, text, Font(height, weight), THAlign::Left, TVAlign::Top, color);
+  s.Text(x, y, text, PlainFont(height, weight), THAlign::Left, TVAlign::Top, color);
 }
 
 struct TPanel {
@@ -69,9 +63,9 @@ void Frame(Surface& s, const TPanel& p, const std::string& title, const std::str
   s.SetPen({kBlack, 1, TPenStyle::Solid});
   s.Rectangle(p.X0, kPlotTop, p.X1, kPlotBottom);
   Write(s, p.X0, kPlotTop - 34, title, kBlack, 24, 700);
-  s.Text(p.X0, kPlotBottom + 4, xLow, Font(20), THAlign::Left, TVAlign::Top, kGrey);
-  s.Text(p.X1, kPlotBottom + 4, xHigh, Font(20), THAlign::Right, TVAlign::Top, kGrey);
-  s.Text((p.X0 + p.X1) / 2, kPlotBottom + 4, xLabel, Font(20), THAlign::Center, TVAlign::Top, kGrey);
+  s.Text(p.X0, kPlotBottom + 4, xLow, PlainFont(20), THAlign::Left, TVAlign::Top, kGrey);
+  s.Text(p.X1, kPlotBottom + 4, xHigh, PlainFont(20), THAlign::Right, TVAlign::Top, kGrey);
+  s.Text((p.X0 + p.X1) / 2, kPlotBottom + 4, xLabel, PlainFont(20), THAlign::Center, TVAlign::Top, kGrey);
   Write(s, p.X0 + 6, kPlotTop + 4, yHigh, kGrey, 20);
 }
 
@@ -131,7 +125,7 @@ void CoefficientPlot(Surface& s, const TReport& r, double x0, double x1) {
       xy.emplace_back((k - 1) * x.Fourier->M, x.Fourier->Coefficients[static_cast<std::size_t>(k)]);
     const TColor c = kCurveColors[color++ % std::size(kCurveColors)];
     Curve(s, p, xy, c);
-    s.Text(p.X1 - 6, legend, x.Input.Name, Font(20), THAlign::Right, TVAlign::Top, c);
+    s.Text(p.X1 - 6, legend, x.Input.Name, PlainFont(20), THAlign::Right, TVAlign::Top, c);
     legend += 26;
   }
   for (const auto& [direction, wa] : r.WarrenAverbach) {
@@ -141,7 +135,7 @@ void CoefficientPlot(Surface& s, const TReport& r, double x0, double x1) {
     for (int line = 1; line <= carried; ++line)
       xy.emplace_back((line - 1) * wa.M, wa.SizeCoefficients[static_cast<std::size_t>(line)]);
     Curve(s, p, xy, kBlack);
-    s.Text(p.X1 - 6, legend, "A_S " + direction, Font(20), THAlign::Right, TVAlign::Top, kBlack);
+    s.Text(p.X1 - 6, legend, "A_S " + direction, PlainFont(20), THAlign::Right, TVAlign::Top, kBlack);
     legend += 26;
   }
 }
@@ -228,7 +222,7 @@ void DrawReportPage(Surface& s, const TReport& r) {
     left[c] = x;
     double width = 0;
     for (std::size_t i = 0; i < cells.size(); ++i)
-      width = std::max(width, s.TextWidth(cells[i][c], Font(kCellHeight, i == 0 ? 700 : 400)));
+      width = std::max(width, s.TextWidth(cells[i][c], PlainFont(kCellHeight, i == 0 ? 700 : 400)));
     x += width + 16;
   }
   for (std::size_t i = 0; i < cells.size(); ++i) {

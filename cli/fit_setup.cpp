@@ -64,17 +64,24 @@ bool ReadFitSetup(const TOptions& options, TFitSetup& setup, std::ostream& err) 
   return true;
 }
 
-bool LoadStartingFit(Workspace& ws, HeadlessPlatform& platform, const TFitSetup& setup, std::ostream& err) {
-  if (!setup.FromFitFile.empty()) {
-    // The starting model comes first, as at start-up; the settings and the scan follow and win.
-    const TFitLoadResult loaded = LoadFitFile(ws, platform, setup.FromFitFile);
-    if (loaded == TFitLoadResult::Missing) {
-      err << setup.FromFitFile << ": fit file not found\n";
-      return false;
-    }
-    if (loaded == TFitLoadResult::Rejected) return false;
+bool LoadBatchFitFile(Workspace& ws, HeadlessPlatform& platform, const std::string& path, std::ostream& err,
+                      bool needPeaks) {
+  const TFitLoadResult loaded = LoadFitFile(ws, platform, path);
+  if (loaded == TFitLoadResult::Missing) {
+    err << path << ": fit file not found\n";
+    return false;
+  }
+  if (loaded == TFitLoadResult::Rejected) return false;  // the refusal is on err already
+  if (needPeaks && ws.Fit.PeakCount < 1) {
+    err << path << ": holds no fitted peaks\n";
+    return false;
   }
   return true;
+}
+
+bool LoadStartingFit(Workspace& ws, HeadlessPlatform& platform, const TFitSetup& setup, std::ostream& err) {
+  // The starting model comes first, as at start-up; the settings and the scan follow and win.
+  return setup.FromFitFile.empty() || LoadBatchFitFile(ws, platform, setup.FromFitFile, err, false);
 }
 
 bool PrepareFit(Workspace& ws, HeadlessPlatform& platform, const TFitSetup& setup, std::ostream& err) {

@@ -33,6 +33,11 @@ bool LoadStartingFit(Workspace& ws, HeadlessPlatform& platform, const TFitSetup&
 // the scan's load (LoadScanForBatch), then the range, peaks and model options over the loaded scan.
 bool FinishFitSetup(Workspace& ws, HeadlessPlatform& platform, const TFitSetup& setup, std::ostream& err);
 
+// A fit file loaded for a batch command; false after a line on err (not found, refused, or with needPeaks no
+// fitted peaks).
+bool LoadBatchFitFile(Workspace& ws, HeadlessPlatform& platform, const std::string& path, std::ostream& err,
+                      bool needPeaks);
+
 // The fit request the options make (run settings, range, peaks, model options).
 TFitRequest RequestOf(const TFitSetup& setup);
 

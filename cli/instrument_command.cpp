@@ -5,6 +5,7 @@
 
 #include "analysis/instrument_function.h"
 #include "cli/commands.h"
+#include "cli/fit_setup.h"
 #include "cli/headless_platform.h"
 #include "cli/options.h"
 #include "fit/fit_file.h"
@@ -73,16 +74,7 @@ int RunInstrument(const std::vector<std::string>& args, TStreams io) {
   for (const std::string& fitFile : options.Positional()) {
     auto ws = std::make_unique<Workspace>();
     HeadlessPlatform platform(io.Err);
-    const TFitLoadResult loaded = LoadFitFile(*ws, platform, fitFile);
-    if (loaded == TFitLoadResult::Missing) {
-      io.Err << fitFile << ": fit file not found\n";
-      return kExitFailure;
-    }
-    if (loaded == TFitLoadResult::Rejected) return kExitFailure;
-    if (ws->Fit.PeakCount < 1) {
-      io.Err << fitFile << ": holds no fitted peaks\n";
-      return kExitFailure;
-    }
+    if (!LoadBatchFitFile(*ws, platform, fitFile, io.Err, true)) return kExitFailure;
     if (const std::string w = FitNotConvergedWarning(ws->Fit.Results.Ending, ws->Fit.Results.TotalIterations);
         !w.empty())
       warnings.push_back(fitFile + ": " + w);

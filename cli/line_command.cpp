@@ -30,25 +30,7 @@ constexpr const char* kLineHelp =
     "harmonic the deconvolution kept, the corrected profile's negative area, the conditioned coefficients of\n"
     "harmonics 0 … N/4, the files written and the warnings.\n";
 
-// An option whose value must be one of a few numbers or lie in a range; false after a usage message.
-template <typename T>
-bool ReadChoice(const TOptions& options, const char* name, std::initializer_list<double> allowed, T& field,
-                std::ostream& err) {
-  const auto text = options.Value(name);
-  if (!text) return true;
-  const auto v = ParseNumber(*text);
-  for (double a : allowed) {
-    if (v && *v == a) {
-      field = static_cast<T>(a);
-      return true;
-    }
-  }
-  err << "oreval-batch: " << name << " takes one of";
-  for (double a : allowed) err << ' ' << ExactText(a);
-  err << '\n';
-  return false;
-}
-
+// An option whose value must lie in a range; false after a usage message.
 bool ReadRange(const TOptions& options, const char* name, int lo, int hi, int& field, std::ostream& err) {
   const auto text = options.Value(name);
   if (!text) return true;

@@ -1,12 +1,15 @@
 // A small option reader: flags, options with values, and positional words.
 #pragma once
 
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <ostream>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "core/json_text.h"
 
 namespace oreval::batch {
 
@@ -42,5 +45,24 @@ std::optional<std::string> OutputFolder(const TOptions& options, std::ostream& e
 // Integer and number arguments: the whole word must be a number.
 std::optional<int> ParseInt(const std::string& text);
 std::optional<double> ParseNumber(const std::string& text);
+
+// An option whose value must be one of a few numbers (absent: field unchanged); false after a usage message.
+template <typename T>
+bool ReadChoice(const TOptions& options, const char* name, std::initializer_list<double> allowed, T& field,
+                std::ostream& err) {
+  const auto text = options.Value(name);
+  if (!text) return true;
+  const auto v = ParseNumber(*text);
+  for (double a : allowed) {
+    if (v && *v == a) {
+      field = static_cast<T>(a);
+      return true;
+    }
+  }
+  err << "oreval-batch: " << name << " takes one of";
+  for (double a : allowed) err << ' ' << ExactText(a);
+  err << '\n';
+  return false;
+}
 
 }  // namespace oreval::batch

@@ -9,6 +9,7 @@
 #include "analysis/report.h"
 #include "analysis/report_page.h"
 #include "cli/commands.h"
+#include "cli/fit_setup.h"
 #include "cli/headless_platform.h"
 #include "cli/options.h"
 #include "core/file_io.h"
@@ -166,20 +167,8 @@ int RunReport(const std::vector<std::string>& args, TStreams io) {
     }
     settings.ScherrerK = *v;
   }
-  const auto choice = [&](const char* name, std::initializer_list<double> allowed, float& field) {
-    const auto text = options.Value(name);
-    if (!text) return true;
-    const auto v = ParseNumber(*text);
-    for (double a : allowed)
-      if (v && *v == a) {
-        field = static_cast<float>(a);
-        return true;
-      }
-    io.Err << "oreval-batch: " << name << " takes one of the values its help names\n";
-    return false;
-  };
-  if (!choice("--points", {256, 512, 1024}, settings.Line.DataPoints) ||
-      !choice("--interval", {2.5, 5, 10, 20}, settings.Line.Interval) ||
+  if (!ReadChoice(options, "--points", {256, 512, 1024}, settings.Line.DataPoints, io.Err) ||
+      !ReadChoice(options, "--interval", {2.5, 5, 10, 20}, settings.Line.Interval, io.Err) ||
       !ReadDerivativeOptions(options, settings.Line.DerivOrder, settings.Line.DerivPoints, io.Err))
     return kExitUsage;
   settings.Fourier = !options.Has("--no-fourier");
@@ -204,12 +193,7 @@ int RunReport(const std::vector<std::string>& args, TStreams io) {
   for (const std::string& fitFile : options.Positional()) {
     auto ws = std::make_shared<Workspace>();
     HeadlessPlatform platform(io.Err);
-    const TFitLoadResult loaded = LoadFitFile(*ws, platform, fitFile);
-    if (loaded == TFitLoadResult::Missing) {
-      io.Err << fitFile << ": fit file not found\n";
-      return kExitFailure;
-    }
-    if (loaded == TFitLoadResult::Rejected) return kExitFailure;
+    if (!LoadBatchFitFile(*ws, platform, fitFile, io.Err, false)) return kExitFailure;
     TReportFit f{std::filesystem::path(fitFile).filename().string(), ws, {}};
     for (int k = 0; k < ws->Fit.PeakCount; ++k) f.Hkl.push_back(nextHkl < hkls.size() ? hkls[nextHkl++] : std::nullopt);
     fits.push_back(std::move(f));

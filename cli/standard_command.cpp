@@ -4,6 +4,7 @@
 
 #include "analysis/standard_file.h"
 #include "cli/commands.h"
+#include "cli/fit_setup.h"
 #include "cli/headless_platform.h"
 #include "cli/options.h"
 #include "core/file_io.h"
@@ -62,16 +63,7 @@ int RunStandard(const std::vector<std::string>& args, TStreams io) {
   for (const std::string& fitFile : options.Positional()) {
     auto ws = std::make_unique<Workspace>();
     HeadlessPlatform platform(io.Err);
-    const TFitLoadResult loaded = LoadFitFile(*ws, platform, fitFile);
-    if (loaded == TFitLoadResult::Missing) {
-      io.Err << fitFile << ": fit file not found\n";
-      return kExitFailure;
-    }
-    if (loaded == TFitLoadResult::Rejected) return kExitFailure;
-    if (ws->Fit.PeakCount < 1) {
-      io.Err << fitFile << ": holds no fitted peaks\n";
-      return kExitFailure;
-    }
+    if (!LoadBatchFitFile(*ws, platform, fitFile, io.Err, true)) return kExitFailure;
     for (int i = 0; i < ws->Fit.PeakCount; ++i) {
       const TStandardLine line = StandardLineFromPeak(ws->Fit.Peaks[i]);
       if (line.Angle > 0)

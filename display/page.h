@@ -41,6 +41,13 @@ double PlotToPageCoordinate(double plot);
 
 // The bold face the plot pages write with, at a height in page units.
 TFont PageFont(double height);
+// The surface's default face at a height in page units and a weight: the analysis and report pages.
+inline TFont PlainFont(double height, int weight = 400) {
+  TFont font;
+  font.Height = height;
+  font.Weight = weight;
+  return font;
+}
 // The page font for a line starting at x, shrunk where needed so the text ends inside the page frame (a long
 // path must not run off the page).
 TFont FittedPageFont(Surface& surface, const std::string& text, double height, double x);

@@ -155,35 +155,22 @@ void TSeriesDialog::FrameDone(std::size_t index, const std::string& rows, const 
   if (index >= Pending_.size()) return;
   ++Done_;
   if (status == static_cast<int>(TFrameStatus::Failed) || status == static_cast<int>(TFrameStatus::NotRead)) ++Failed_;
-  Pending_[index] = rows;
+  Pending_[index].first = rows;
+  if (status != static_cast<int>(TFrameStatus::NotRead)) Pending_[index].second = plot;
   Arrived_[index] = true;
-  // Rows and plot points in frame order, as the batch tool writes them.
-  if (status != static_cast<int>(TFrameStatus::NotRead))
-    for (std::size_t j = 0; j < plot.size(); ++j) {
-      auto it = std::find_if(Curves_.begin(), Curves_.end(),
-                             [&](const TPlotCurve& c) { return c.Peak == static_cast<int>(j); });
-      if (it == Curves_.end()) it = Curves_.insert(Curves_.end(), {Plotted_, static_cast<int>(j), {}, {}, {}});
-      it->X.push_back(static_cast<double>(index + 1));
-      it->Y.push_back(plot[j].first);
-      it->Sigma.push_back(plot[j].second);
-    }
-  for (auto& c : Curves_) {
-    // Points arrive in any order in parallel; the curve is drawn along the frames.
-    std::vector<std::size_t> order(c.X.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return c.X[a] < c.X[b]; });
-    TPlotCurve sorted{c.Parameter, c.Peak, {}, {}, {}};
-    for (std::size_t i : order) {
-      sorted.X.push_back(c.X[i]);
-      sorted.Y.push_back(c.Y[i]);
-      sorted.Sigma.push_back(c.Sigma[i]);
-    }
-    c = std::move(sorted);
-  }
+  // Rows and plot points go out in frame order, as the batch tool writes them; later frames wait.
   for (; Written_ < Pending_.size() && Arrived_[Written_]; ++Written_) {
-    Table_ += Pending_[Written_];
-    Rows_->appendPlainText(FromUtf8(Pending_[Written_]).trimmed());
-    Pending_[Written_].clear();
+    auto& [frameRows, framePlot] = Pending_[Written_];
+    Table_ += frameRows;
+    if (!frameRows.empty()) Rows_->appendPlainText(FromUtf8(frameRows).trimmed());
+    for (std::size_t j = 0; j < framePlot.size(); ++j) {
+      if (Curves_.size() <= j) Curves_.push_back({Plotted_, static_cast<int>(j), {}, {}, {}});
+      Curves_[j].X.push_back(static_cast<double>(Written_ + 1));
+      Curves_[j].Y.push_back(framePlot[j].first);
+      Curves_[j].Sigma.push_back(framePlot[j].second);
+    }
+    frameRows.clear();
+    framePlot.clear();
   }
   if (!errors.empty()) {
     Errors_ += errors;

@@ -76,7 +76,8 @@ class TSeriesDialog : public QDialog {
   std::atomic<bool> StopFlag_{false};
   bool Running_ = false;
   std::string Table_, Errors_;
-  std::vector<std::string> Pending_;  // rows of frames done out of order, by frame
+  // Rows and plotted values of frames done out of frame order, by frame, until every earlier one is done.
+  std::vector<std::pair<std::string, std::vector<std::pair<double, double>>>> Pending_;
   std::vector<bool> Arrived_;
   std::size_t Written_ = 0;
   int Frames_ = 0, Done_ = 0, Failed_ = 0;
