@@ -94,12 +94,13 @@ bool StopNow(TFitModel& fit, std::atomic<bool>* stop) {
 
 TFitSummary RunFitPasses(Workspace& ws, const TFitOptions& options, TFitReporter& dialog, std::atomic<bool>* stop) {
   TFitModel& fit = ws.Fit;
-  fit.Results.StopRequested = false;
-  fit.Results.Chisq = 0;
-  fit.Results.Reliability = 0;
-  fit.Results.TotalIterations = 0;
-  fit.Results.Covariance.clear();
-  fit.Results.CovarianceParams.clear();
+  TFitResults& results = fit.Results;
+  results.StopRequested = false;
+  results.Chisq = 0;
+  results.Reliability = 0;
+  results.TotalIterations = 0;
+  results.Covariance.clear();
+  results.CovarianceParams.clear();
   dialog.State(ProgressOf(fit));
 
   const TFitProblem problem = BuildFitProblem(ws, options);
@@ -138,46 +139,46 @@ TFitSummary RunFitPasses(Workspace& ws, const TFitOptions& options, TFitReporter
   bool ranOut = false;     // the cap or the time limit ended a pass
   bool finished = false;   // converged past the budget: the remaining passes only initialise
   bool improving = false;  // the last pass gained more than Convergence
-  for (int pass = 1; pass <= kPasses || (options.UntilConverged && improving && !ranOut && !fit.Results.StopRequested);
+  for (int pass = 1; pass <= kPasses || (options.UntilConverged && improving && !ranOut && !results.StopRequested);
        ++pass) {
     int failed = 0;
     double lambda = -1;
     ia = problem.RefineFlags(std::min(pass, kPasses));  // the exponents are held in pass 1
     TMarquardtState state;
-    MarquardtStep(state, dialog, data, a, ia.data(), ma, covar, alpha, fit.Results.Chisq, options, lambda);
-    fit.Results.Reliability = state.Quality.Reliability;
-    fit.Results.ResidualError = state.Quality.ResidualError;
-    const float passStart = fit.Results.Chisq;
+    MarquardtStep(state, dialog, data, a, ia.data(), ma, covar, alpha, results.Chisq, options, lambda);
+    results.Reliability = state.Quality.Reliability;
+    results.ResidualError = state.Quality.ResidualError;
+    const float passStart = results.Chisq;
     const auto mayGoOn = [&] {
       if (finished || failed >= options.Iterations || StopNow(fit, stop)) return false;
-      if (fit.Results.TotalIterations < budget) return true;
+      if (results.TotalIterations < budget) return true;
       if (!options.UntilConverged) return false;
-      if (fit.Results.TotalIterations >= cap || std::chrono::steady_clock::now() > deadline) {
+      if (results.TotalIterations >= cap || std::chrono::steady_clock::now() > deadline) {
         ranOut = true;
         return false;
       }
       return true;
     };
     while (mayGoOn()) {
-      ++fit.Results.TotalIterations;
-      fit.Results.ChisqOld = fit.Results.Chisq;
-      const float reliability = fit.Results.Reliability;
-      MarquardtStep(state, dialog, data, a, ia.data(), ma, covar, alpha, fit.Results.Chisq, options, lambda);
-      fit.Results.Reliability = std::max(state.Quality.Reliability, reliability);
-      fit.Results.ResidualError = state.Quality.ResidualError;
+      ++results.TotalIterations;
+      results.ChisqOld = results.Chisq;
+      const float reliability = results.Reliability;
+      MarquardtStep(state, dialog, data, a, ia.data(), ma, covar, alpha, results.Chisq, options, lambda);
+      results.Reliability = std::max(state.Quality.Reliability, reliability);
+      results.ResidualError = state.Quality.ResidualError;
       dialog.State(ProgressOf(fit));
-      if (options.Progress && options.Progress(ProgressOf(fit))) fit.Results.StopRequested = true;
-      const float gain = fit.Results.ChisqOld - fit.Results.Chisq;
-      if (fit.Results.Chisq > fit.Results.ChisqOld)
+      if (options.Progress && options.Progress(ProgressOf(fit))) results.StopRequested = true;
+      const float gain = results.ChisqOld - results.Chisq;
+      if (results.Chisq > results.ChisqOld)
         failed = 0;
-      else if (fit.Results.Chisq == 0 ? gain == 0 : gain / fit.Results.Chisq < options.Convergence)
+      else if (results.Chisq == 0 ? gain == 0 : gain / results.Chisq < options.Convergence)
         ++failed;  // an exact fit (χ² 0 twice) cannot improve: counted as failed instead of dividing 0 by 0
     }
     if (!finished) {
-      const double passGain = static_cast<double>(passStart) - static_cast<double>(fit.Results.Chisq);
-      improving = fit.Results.Chisq > 0 ? passGain / fit.Results.Chisq >= options.Convergence : passGain > 0;
-      if (options.UntilConverged && pass >= 2 && fit.Results.TotalIterations >= budget &&
-          failed >= options.Iterations && !improving)
+      const double passGain = static_cast<double>(passStart) - static_cast<double>(results.Chisq);
+      improving = results.Chisq > 0 ? passGain / results.Chisq >= options.Convergence : passGain > 0;
+      if (options.UntilConverged && pass >= 2 && results.TotalIterations >= budget && failed >= options.Iterations &&
+          !improving)
         finished = true;
     }
     summary.Evaluations += state.Evaluations;
@@ -189,17 +190,17 @@ TFitSummary RunFitPasses(Workspace& ws, const TFitOptions& options, TFitReporter
     fit.Background[static_cast<std::size_t>(b)] = a[BackgroundParamIndex(problem.Peaks, b)];
   ParamsToPeaks(ws);
 
-  if (fit.Results.StopRequested)
+  if (results.StopRequested)
     summary.StopReason = TStopReason::StoppedByUser;
   else if (options.UntilConverged)
     summary.StopReason = ranOut || improving ? TStopReason::IterationLimit : TStopReason::Converged;
   else
-    summary.StopReason = fit.Results.TotalIterations >= budget ? TStopReason::IterationLimit : TStopReason::Converged;
-  fit.Results.Ending = {true, summary.StopReason, options.Weighting};
-  summary.Chisq = fit.Results.Chisq;
-  summary.Reliability = fit.Results.Reliability;
-  summary.ResidualError = fit.Results.ResidualError;
-  summary.Iterations = fit.Results.TotalIterations;
+    summary.StopReason = results.TotalIterations >= budget ? TStopReason::IterationLimit : TStopReason::Converged;
+  results.Ending = {true, summary.StopReason, options.Weighting};
+  summary.Chisq = results.Chisq;
+  summary.Reliability = results.Reliability;
+  summary.ResidualError = results.ResidualError;
+  summary.Iterations = results.TotalIterations;
   // The engine's curvature belongs to the last evaluated vector that was accepted: the minimum found.
   SummariseCovariance(summary, problem, ia.data(), alpha, summary.FreeParameters);
   StoreCovariance(ws, summary);
