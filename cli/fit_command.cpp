@@ -89,6 +89,9 @@ int RunFitCommand(const std::vector<std::string>& args, TStreams io) {
     io.Out << FitJson(*ws, outcome);
   else
     io.Out << ResultsTableText(*ws);
+  // The table does not say how the fit ended; a fit short of its minimum is named where the user looks.
+  if (outcome.Summary.StopReason != TStopReason::Converged)
+    io.Err << setup.Load.Scan << ": " << FitEndingText(outcome.Summary) << '\n';
   int status = kExitOk;
   if (!options.Has("--no-save")) {
     if (!CMSaveFitResult(*ws, platform)) {

@@ -178,11 +178,16 @@ void DrawResultsPage(Surface& surface, const Workspace& ws, const std::tm& now) 
   // A fit restored from a file that keeps no figures has none to show: a dash says so, not a 0.00 %.
   const TFitResults& results = ws.Fit.Results;
   const bool noFigures = !results.Ending.Known && results.Reliability == 0 && results.Chisq == 0;
+  // A fit that did not converge says so beside its figures: its widths may be far from the minimum.
+  const bool unconverged = results.Ending.Known && results.Ending.StopReason != TStopReason::Converged;
   line(-1100,
-       noFigures ? std::string(kNoFitFiguresText)
-                 : CFormat("Reliability %3.2f %% Residual error %3.8f ", double(results.Reliability),
-                           double(results.ResidualError)) +
-                       "%",
+       noFigures
+           ? std::string(kNoFitFiguresText)
+           : CFormat("Reliability %3.2f %% Residual error %3.8f ", double(results.Reliability),
+                     double(results.ResidualError)) +
+                 "%" +
+                 (unconverged ? std::string("   (not converged: ") + StopReasonText(results.Ending.StopReason) + ")"
+                              : std::string()),
        kTextHeight);
   line(-1160,
        ws.Fit.SeparateAlpha2

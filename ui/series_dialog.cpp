@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -67,7 +68,9 @@ TSeriesDialog::TSeriesDialog(const Workspace& ws, QWidget* parent) : QDialog(par
   connect(save, &QPushButton::clicked, this, [this] {
     const QString path =
         QFileDialog::getSaveFileName(this, QStringLiteral("Save the series table"), QStringLiteral("series.dat"));
-    if (!path.isEmpty()) WriteFileAtomically(path.toStdString(), Table_);
+    if (!path.isEmpty() && !WriteFileAtomically(path.toStdString(), Table_))
+      QMessageBox::warning(this, QStringLiteral("Fit series"),
+                           QStringLiteral("%1\ncannot be written; the table is still here.").arg(path));
   });
 
   auto* form = new QGridLayout;

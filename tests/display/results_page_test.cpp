@@ -101,6 +101,14 @@ TEST(ResultsPage, HeaderTableAndFooter) {
   EXPECT_EQ(TextAt(s, 150, 1160)->Text,
             "No Alpha2-correction; positions and breadths refer to the alpha1- and alpha2-component!");
 
+  // A fit that stopped at the iteration limit says so beside its figures.
+  ws.Fit.Results.Ending = {true, TStopReason::IterationLimit, TWeighting::Poisson};
+  TNarrowSurface limited;
+  DrawResultsPage(limited, ws, Noon());
+  ASSERT_TRUE(TextAt(limited, 150, 1100));
+  EXPECT_EQ(TextAt(limited, 150, 1100)->Text,
+            "Reliability 98.77 % Residual error -0.01230000 %   (not converged: iteration limit)");
+
   // A fit restored from an older fit file, which keeps no figures: a dash, not 0.00 %.
   ws.Fit.Results = {};
   TNarrowSurface restored;
